@@ -1,0 +1,22 @@
+// The music clock: refreshes counted at 60 per second, the player's position and row.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+// SyncState
+extern int32_t songPosition;
+extern int32_t patternRow;
+extern std::atomic<int32_t> refreshCount;
+
+void refreshTick();
+void musicStart(const char* fileName);
+void musicStop();
+// Stores the elapsed time (16.16 seconds) and refreshes songPosition and patternRow.
+// Escape ends the process here.
+void readClock(int32_t* elapsed);
+
+// Pure pieces, for tests.
+int32_t elapsedFromRefreshes(int32_t refreshes);
+const char* kitErrorText(int code);
+// The kit's error path: close the kit, print, exit 255.
+[[noreturn]] void kitErrorExit(int code);

@@ -1,0 +1,29 @@
+// The program's options, read by platformConfigure and used across the platform layer.
+#pragma once
+#include <cstdint>
+
+enum class DisplayOffer { all, only32, only16, only15, planarOnly };
+
+struct PlatformOptions {
+    // window
+    DisplayOffer display = DisplayOffer::all;
+    int32_t scale = 3;              // window size in multiples of 320 x 240
+    bool fullscreen = false;
+    bool integerScale = false;
+    bool vsync = true;
+    // stepped clock (capture, statistics, video)
+    bool stepped = false;
+    const char* captureDir = nullptr;   // --capture DIR
+    int32_t every = 1;                  // --every N: write every N-th frame as PNG; 0 writes none
+    int32_t firstFrame = 0;             // --frames A-B
+    int32_t lastFrame = INT32_MAX;
+    int32_t ticksPerFrame = 1;          // --ticks-per-frame K
+    bool stats = false;                 // --stats
+    const char* videoFile = nullptr;    // --video FILE.mp4
+    // keys pressed at given frames of a stepped run: --key FRAME:CODE (repeatable)
+    int32_t scriptedKeyCount = 0;
+    int32_t scriptedKeyFrame[64] = {};
+    int32_t scriptedKeyCode[64] = {};
+};
+
+extern PlatformOptions platformOptions;

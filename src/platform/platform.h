@@ -1,0 +1,69 @@
+// Everything the show asks of the machine: the stand-ins for the display BIOS and VGA, the
+// keyboard, the music kit, and the program's options. The only header of the show's code that
+// reaches SDL2 or libxmp (through the files beside it).
+#pragma once
+#include <cstdint>
+
+// ---- Program ---------------------------------------------------------------------------------
+// Reads the command line. Returns true when the show should run; otherwise the process should
+// end with *exitCode (after --help, or a bad option with its message already printed).
+bool platformConfigure(int argc, char** argv, int* exitCode);
+// Names the timeline part whose frames follow (for progress and statistics).
+void platformBeginPart(const char* name);
+// Ends the process: finishes any capture (logs, PNG, WAV, video, statistics) first.
+[[noreturn]] void platformExit(int code);
+
+// ---- Display: the stand-in for VBE 2.0 linear modes -------------------------------------------
+struct DisplayModeInfo {
+    uint16_t attributes;        // bit 0 supported, bit 7 linear frame buffer
+    uint16_t bytesPerScanLine;
+    uint16_t xResolution;
+    uint16_t yResolution;
+    uint8_t bitsPerPixel;
+};
+// The offered modes, ended by 0xFFFF; null when there is no VBE 2.0 at all.
+const uint16_t* displayModeList();
+// False when the mode information call fails.
+bool displayModeInfo(uint16_t mode, DisplayModeInfo* info);
+// Maps the mode's frame buffer (bytes long); null on failure.
+uint8_t* displayMapFrameBuffer(uint16_t mode, uint32_t bytes);
+// Sets the mode (mode number OR 0x4000 for the linear frame buffer); false on failure.
+bool displaySetMode(uint16_t modeWithFlags);
+
+// ---- Display: the stand-in for VGA (BIOS mode set, ports, the 64 KiB window) ------------------
+void vgaSetBiosMode(uint8_t mode);          // 0x13 for the planar form, 0x03 back to text
+void vgaOut(uint16_t port, uint8_t value);
+uint8_t vgaIn(uint16_t port);
+uint8_t* vgaWindow();                       // the window at 0xA0000; writes land in the planes
+                                            // that the sequencer map mask selects
+
+// ---- Display: showing a presented frame -------------------------------------------------------
+// Called once after every presentation: the window shows the display memory, a capture records
+// it (frame is the presented 0x00RRGGBB buffer of frameBytes bytes, hashed for the logs), and a
+// stepped clock advances by its ticks per frame.
+void displayFrameDone(const uint32_t* frame, uint32_t frameBytes);
+
+// ---- Keyboard ---------------------------------------------------------------------------------
+bool keyboardKeyWaiting();   // does not remove the key
+int keyboardReadChar();      // removes one waiting key; 27 is Escape
+
+// ---- Music kit ------------------------------------------------------------------------------
+// Every operation returns an error code of the kit's table (0 success).
+struct KitPlayInfo {
+    int32_t songPosition;
+    int32_t pattern;
+    int32_t row;
+};
+typedef void (*KitCallback)();
+
+int kitConfigDefaults();
+int kitDetectDevice();
+int kitMeasureRefresh(int32_t* period);
+int kitInit();
+int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, void** module);
+int kitSyncTimer(int32_t period, KitCallback perRefresh, KitCallback second, KitCallback third);
+int kitPlayModule(void* module, int extraChannels, void** play);
+int kitGetInfo(void* play, KitPlayInfo** info);
+int kitStopModule(void* module);
+int kitFreeModule(void* module);
+int kitClose();

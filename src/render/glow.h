@@ -1,0 +1,15 @@
+// Light glows, glow sprites, the visibility measure and lens flares.
+#pragma once
+#include <cstdint>
+#include "scene/scene_format.h"
+
+extern int32_t flareScale;
+extern const uint16_t flareSlotOffset[21];
+extern const uint16_t flareSize[21];
+
+void drawLight(const SceneLight* light, const PlacementMatrix* placement, const SceneCamera* camera);
+void drawLightGlow(float x, float y, float z, float size);
+void drawGlowSprite(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t intensity,
+                    const uint32_t* texture);
+float measureVisibility(int32_t x, int32_t y, int32_t z, int32_t size);
+void drawLensFlare(int32_t x, int32_t y, int32_t z, int32_t intensity);

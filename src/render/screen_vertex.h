@@ -1,0 +1,30 @@
+// The projected vertex record, the clip window and the render mode.
+#pragma once
+#include <cstdint>
+
+struct ScreenVertex {
+    float x;                 // 0: camera x, then screen x
+    float y;                 // 1: camera y, then screen y
+    float z;                 // 2: camera depth, kept through projection
+    float unused3;           // 3
+    float spareTriple[3];    // 4-6
+    float spareAttribute;    // 7
+    float u;                 // 8
+    float v;                 // 9
+    float unused10[2];       // 10-11
+    float spareCoordinates[2];  // 12-13
+    float unused14[2];       // 14-15
+    float spareQuadruple[4]; // 16-19
+    int32_t outcode;         // 20
+};
+static_assert(sizeof(ScreenVertex) == 21 * 4, "21 fields of 32 bits");
+
+// ClipWindow: inclusive pixel bounds and the near plane.
+extern float clipLeft;
+extern float clipTop;
+extern float clipRight;
+extern float clipBottom;
+extern float nearZ;
+
+// 0 filled, 1 vertex glows and edge lines, 2 filled and edge lines, other values draw nothing.
+extern uint8_t renderMode;

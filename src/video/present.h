@@ -1,0 +1,9 @@
+// Frame presentation: a finished 0x00RRGGBB frame converted into the display's format.
+#pragma once
+#include <cstdint>
+
+void presentFrame(const uint32_t* frame);
+void present32(const uint32_t* frame);
+void present16(const uint32_t* frame);
+void present15(const uint32_t* frame);
+void presentPlanar(const uint32_t* frame);
