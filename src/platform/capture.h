@@ -1,0 +1,12 @@
+// What the stepped clock hands to the capture outputs (logs, WAV, video, statistics).
+#pragma once
+#include <cstdint>
+
+// Music rendered for the frames of a stepped run: interleaved stereo 16-bit at 44,100 Hz.
+void captureAudio(const int16_t* samples, int32_t frameCount);
+// One line of clock.txt: a player information query made by the show's clock.
+void captureClockRead(int32_t refreshes, int32_t songPosition, int32_t row);
+// Index of the next frame to be presented in a stepped run (0 for the first).
+int32_t captureFrameIndex();
+// Writes everything that is still open; called once by platformExit.
+void captureFinish(int exitCode);
