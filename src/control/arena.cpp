@@ -1,0 +1,94 @@
+// The arena: one zero-filled block, carved in a fixed order, never freed.
+#include "control/arena.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "fx/lookup_tables.h"
+#include "render/screen_vertex.h"
+#include "video/display.h"
+
+uint8_t* arenaBlock = nullptr;
+uint8_t* arenaNext = nullptr;
+
+uint32_t* backBuffer = nullptr;
+uint32_t* depthBuffer = nullptr;
+uint32_t* trailBuffer = nullptr;
+uint32_t* backgroundBuffer = nullptr;
+float* cameraPositions = nullptr;
+float* worldPositions = nullptr;
+uint32_t* triangleList = nullptr;
+ScreenVertex* screenVertices = nullptr;
+uint32_t* textureBank[textureSlotCount] = {};
+uint16_t* tunnelTable = nullptr;
+uint16_t* rippleTable = nullptr;
+uint8_t* blendTable = nullptr;
+uint8_t* scaleTable = nullptr;
+uint8_t* frameView = nullptr;
+uint8_t* depthView = nullptr;
+
+uint8_t* arenaTake(uint32_t bytes)
+{
+    uint8_t* piece = arenaNext;
+    arenaNext += bytes;
+    return piece;
+}
+
+void carveArena(uint8_t* block)
+{
+    arenaNext = block;
+
+    clipLeft = 2.0f;
+    clipTop = 2.0f;
+    clipRight = static_cast<float>(screenWidth - 2);
+    clipBottom = static_cast<float>(screenHeight - 2);
+    nearZ = 5.0f;
+
+    const uint32_t frame = static_cast<uint32_t>(frameBytes);
+    backBuffer = reinterpret_cast<uint32_t*>(arenaTake(frame));
+    depthBuffer = reinterpret_cast<uint32_t*>(arenaTake(frame));
+    trailBuffer = reinterpret_cast<uint32_t*>(arenaTake(frame));
+    backgroundBuffer = reinterpret_cast<uint32_t*>(arenaTake(frame));
+    cameraPositions = reinterpret_cast<float*>(arenaTake(65536 * 12));
+    worldPositions = reinterpret_cast<float*>(arenaTake(65536 * 12));
+    triangleList = reinterpret_cast<uint32_t*>(arenaTake(16384 * 12));
+    screenVertices = reinterpret_cast<ScreenVertex*>(arenaTake(16384 * sizeof(ScreenVertex)));
+
+    // The filler forms texel addresses by dropping v and u into the low bits of the slot address,
+    // so every slot must start on a multiple of 256 KiB. A whole step is skipped even when the
+    // previous item already ends on one.
+    const uintptr_t unaligned = reinterpret_cast<uintptr_t>(arenaNext);
+    arenaNext = reinterpret_cast<uint8_t*>((unaligned + 0x7FFFF) & ~static_cast<uintptr_t>(0x3FFFF));
+    for (uint32_t slot = 0; slot < textureSlotCount; ++slot)
+        textureBank[slot] = reinterpret_cast<uint32_t*>(arenaTake(textureSlotBytes));
+
+    tunnelTable = reinterpret_cast<uint16_t*>(arenaTake(static_cast<uint32_t>(pixelCount) * 2));
+    rippleTable = reinterpret_cast<uint16_t*>(arenaTake(static_cast<uint32_t>(pixelCount) * 2));
+    blendTable = arenaTake(64 * 64 * 64);
+    fillBlendTable(blendTable);
+    scaleTable = arenaTake(64 * 256);
+    fillScaleTable(scaleTable);
+
+    frameView = reinterpret_cast<uint8_t*>(backBuffer);
+    depthView = reinterpret_cast<uint8_t*>(depthBuffer);
+
+    buildScreenTable(tunnelTable, 0);
+    buildScreenTable(rippleTable, 1);
+    buildSineTable();
+}
+
+void buildArena()
+{
+    // Obtained once and held until the process ends; calloc hands it over zero-filled.
+    if (arenaBlock == nullptr) {
+        arenaBlock = static_cast<uint8_t*>(std::calloc(arenaSize, 1));
+        if (arenaBlock == nullptr) {
+            std::fputs("glimmora: cannot obtain the 18 MiB work arena\n", stderr);
+            std::exit(1);
+        }
+    } else {
+        std::memset(arenaBlock, 0, arenaSize);
+    }
+    carveArena(arenaBlock);
+}

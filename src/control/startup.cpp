@@ -1,0 +1,82 @@
+// Start-up, from nothing to the moment the music starts, and shutdown.
+#include "control/startup.h"
+
+#include <cstdio>
+
+#include "control/arena.h"
+#include "control/music_clock.h"
+#include "data/embedded_data.h"
+#include "fx/font.h"
+#include "fx/palette_image.h"
+#include "fx/textures.h"
+#include "platform/platform.h"
+#include "scene/scene_loader.h"
+#include "scene/scene_update.h"
+#include "video/display.h"
+
+Scene openingScene{};
+Scene flightScene{};
+Scene finaleScene{};
+
+namespace {
+struct EmbeddedBlob {
+    const uint8_t* bytes;
+    uint32_t size;
+    const char* name;
+};
+
+// Refuses to start on a malformed blob, before the loader could read outside it.
+void checkEmbeddedScenes()
+{
+    const EmbeddedBlob blobs[] = {{sceneBlob1, sceneBlob1Size, "scene blob 1 (flight scene)"},
+                                  {sceneBlob2, sceneBlob2Size, "scene blob 2 (opening scene)"},
+                                  {sceneBlob3, sceneBlob3Size, "scene blob 3 (finale scene)"}};
+    for (const EmbeddedBlob& blob : blobs) {
+        char message[256];
+        if (!checkSceneBlob(blob.bytes, blob.size, message, sizeof message)) {
+            std::fprintf(stderr, "glimmora: embedded %s is malformed: %s\n", blob.name, message);
+            platformExit(1);
+        }
+    }
+}
+}  // namespace
+
+void selectDisplay()
+{
+    selectDisplayMode(320, 240, 32);
+    if (displaySurface == nullptr) selectDisplayMode(320, 240, 16);
+    if (displaySurface == nullptr) selectDisplayMode(320, 240, 15);
+    if (displaySurface == nullptr) setPlanarMode();
+}
+
+void prepareShowData()
+{
+    buildArena();
+    prepareTextures();
+    checkEmbeddedScenes();
+    loadScene(sceneBlob2, &openingScene);
+    loadScene(sceneBlob1, &flightScene);
+    loadScene(sceneBlob3, &finaleScene);
+    // Ten rounds bring every track's cursor to the key interval that holds its part's start.
+    for (int round = 0; round < 10; ++round) {
+        drawScene(&openingScene, 200.0f);
+        drawScene(&flightScene, 500.0f);
+        drawScene(&finaleScene, 1300.0f);
+    }
+    buildFont(paletteImagePixels(fontImage), paletteImagePalette(fontImage), paletteImageWidth(fontImage),
+              paletteImageHeight(fontImage), &textFont, 97);
+}
+
+void startUp()
+{
+    selectDisplay();
+    prepareShowData();
+    musicStart("sonora.xm");
+}
+
+void shutDown()
+{
+    restoreTextMode();
+    musicStop();
+    platformExit(0);
+}

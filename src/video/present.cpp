@@ -1,0 +1,83 @@
+// Frame presentation: 0x00RRGGBB words into the display's pixel format, written straight into
+// display memory; the platform then shows that memory.
+#include "video/present.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "video/display.h"
+
+void present32(const uint32_t* frame)
+{
+    uint8_t* row = displaySurface;
+    for (int32_t y = 0; y < screenHeight; ++y) {
+        std::memcpy(row, frame + y * screenWidth, static_cast<size_t>(screenWidth) * 4);
+        row += bytesPerScanLine;
+    }
+}
+
+void present16(const uint32_t* frame)
+{
+    uint8_t* row = displaySurface;
+    for (int32_t y = 0; y < screenHeight; ++y) {
+        uint16_t* out = reinterpret_cast<uint16_t*>(row);
+        const uint32_t* in = frame + y * screenWidth;
+        for (int32_t x = 0; x < screenWidth; ++x) {
+            const uint32_t p = in[x] & 0xF8FCF8;
+            out[x] = static_cast<uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+        }
+        row += bytesPerScanLine;
+    }
+}
+
+void present15(const uint32_t* frame)
+{
+    uint8_t* row = displaySurface;
+    for (int32_t y = 0; y < screenHeight; ++y) {
+        uint16_t* out = reinterpret_cast<uint16_t*>(row);
+        const uint32_t* in = frame + y * screenWidth;
+        for (int32_t x = 0; x < screenWidth; ++x) {
+            const uint32_t p = in[x] & 0xF8F8F8;
+            out[x] = static_cast<uint16_t>(((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F));
+        }
+        row += bytesPerScanLine;
+    }
+}
+
+// Each source row becomes three scan lines (blue, green, red indices of the ramp palette); the
+// four pixels of one plane in a 16-column group are packed into one 32-bit store per line.
+void presentPlanar(const uint32_t* frame)
+{
+    for (uint32_t plane = 0; plane < 4; ++plane) {
+        vgaOut(0x3C4, 2);
+        vgaOut(0x3C5, static_cast<uint8_t>(1u << plane));
+        for (uint32_t y = 0; y < 200; ++y) {
+            const uint32_t* row = frame + y * 320;
+            uint8_t* lines = displaySurface + 240 * y;
+            for (uint32_t group = 0; group < 20; ++group) {
+                uint32_t blue = 0, green = 0, red = 0;
+                for (uint32_t k = 0; k < 4; ++k) {
+                    const uint32_t indices = ((row[16 * group + plane + 4 * k] >> 2) & 0x3F3F3F) + 0x4080;
+                    blue |= (indices & 0xFF) << (8 * k);
+                    green |= ((indices >> 8) & 0xFF) << (8 * k);
+                    red |= ((indices >> 16) & 0xFF) << (8 * k);
+                }
+                std::memcpy(lines + 4 * group, &blue, 4);
+                std::memcpy(lines + 4 * group + 80, &green, 4);
+                std::memcpy(lines + 4 * group + 160, &red, 4);
+            }
+        }
+    }
+}
+
+void presentFrame(const uint32_t* frame)
+{
+    switch (displayDepth) {
+        case 0: presentPlanar(frame); break;
+        case 32: present32(frame); break;
+        case 16: present16(frame); break;
+        case 15: present15(frame); break;
+        default: break;
+    }
+    displayFrameDone(frame, static_cast<uint32_t>(frameBytes));
+}
