@@ -1,0 +1,37 @@
+# The two commands: `make run` and `make test`. Everything else is a step of those.
+BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+JOBS ?= $(shell nproc)
+
+.PHONY: run test bootstrap build build-sanitize module bench clean
+
+bootstrap:
+	@scripts/bootstrap
+
+$(BUILD)/build.ninja: | bootstrap
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+build: bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The composed module, written only when there is none: a sonora.xm of the user's own stays.
+module: build
+	@if [ ! -e sonora.xm ]; then $(BUILD)/tools/compose/compose sonora.xm && echo "wrote sonora.xm"; fi
+
+run: module
+	$(BUILD)/glimmora $(ARGS)
+
+$(SANITIZE_BUILD)/build.ninja: | bootstrap
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMORA_SANITIZE=ON
+
+build-sanitize: bootstrap $(SANITIZE_BUILD)/build.ninja
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+test: build build-sanitize
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD)/bench/glimmora-bench
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
