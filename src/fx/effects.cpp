@@ -1,0 +1,85 @@
+// Full-screen 2D effects: the interference pattern, blends and fades. Integer work only.
+#include "fx/effects.h"
+
+#include "control/arena.h"
+#include "fx/lookup_tables.h"
+#include "video/display.h"
+
+namespace {
+int32_t clampLevel(int32_t level)
+{
+    if (level < 0) return 0;
+    if (level > 63) return 63;
+    return level;
+}
+
+uint32_t topSixBits(uint32_t word, int channelShift) { return (word >> channelShift) & 63; }
+}  // namespace
+
+void blendFrames(uint32_t* destination, const uint32_t* first, const uint32_t* second, int32_t level)
+{
+    // One 64 x 64 plane of the blend table: first source's channel by row, second's by column.
+    const uint8_t* mix = blendTable + clampLevel(level) * 4096;
+    const int32_t count = pixelCount;
+    for (int32_t i = 0; i < count; ++i) {
+        // Both sources are read before the store, so the destination may be either of them.
+        const uint32_t a = first[i];
+        const uint32_t b = second[i];
+        const uint32_t red = mix[(topSixBits(a, 18) << 6) | topSixBits(b, 18)];
+        const uint32_t green = mix[(topSixBits(a, 10) << 6) | topSixBits(b, 10)];
+        const uint32_t blue = mix[(topSixBits(a, 2) << 6) | topSixBits(b, 2)];
+        destination[i] = (red << 16) | (green << 8) | blue;
+    }
+}
+
+void fadeFrame(uint32_t* frame, int32_t level)
+{
+    // The blend table's row for a first channel of 0, widened to take 8-bit channels directly.
+    const uint8_t* row = blendTable + (63 - clampLevel(level)) * 4096;
+    uint8_t faded[256];
+    for (int32_t c = 0; c < 256; ++c) faded[c] = row[c >> 2];
+
+    const int32_t count = pixelCount;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t word = frame[i];
+        frame[i] = (static_cast<uint32_t>(faded[(word >> 16) & 0xFF]) << 16) |
+                   (static_cast<uint32_t>(faded[(word >> 8) & 0xFF]) << 8) | faded[word & 0xFF];
+    }
+}
+
+void drawInterference(int32_t phaseA, int32_t phaseB, int32_t phaseC, int32_t phaseD)
+{
+    // Unsigned arithmetic: the phases may be negative or large, and every index wraps by masking.
+    const uint32_t a = static_cast<uint32_t>(phaseA);
+    const uint32_t b = static_cast<uint32_t>(phaseB);
+    const uint32_t c3 = 3u * static_cast<uint32_t>(phaseC);
+    const uint32_t d4 = 4u * static_cast<uint32_t>(phaseD);
+    const uint32_t tunnelSlide = 257u * a;
+    const uint32_t* texture = textureBank[0];
+    const uint32_t width = static_cast<uint32_t>(screenWidth);
+    const uint32_t height = static_cast<uint32_t>(screenHeight);
+
+    uint32_t* out = backBuffer;
+    const uint16_t* tunnel = tunnelTable;
+    const uint16_t* ripple = rippleTable;
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint32_t s1 = sineTable[(2u * a + 8u * y) & 1023];
+        const uint32_t t1 = sineTable[(c3 - 15u * y) & 1023];
+        const uint32_t s2 = sineTable[(b + 2u * y) & 1023] >> 1;
+        const uint32_t s3 = sineTable[(d4 + 4u * y) & 1023] >> 1;
+        const uint32_t v = sineTable[(s1 - s2) & 1023];
+        const uint32_t uBase = s3 + t1;
+        // The part of the ripple index that stays the same along the row.
+        const uint32_t secondRowOffset = ((y + (v >> 1)) & 255) + a;
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t u = sineTable[(uBase + 6u * x) & 1023];
+            const uint32_t first =
+                (tunnel[x] + (((u + y) >> 1) & 255) * 256u + (((x + v) >> 1) & 255) + tunnelSlide) & 0xFFFF;
+            const uint32_t second = (ripple[x] + ((((u >> 1) + x) & 255) * 256u) + secondRowOffset) & 0xFFFF;
+            out[x] = ((texture[first] >> 1) & 0x7F7F7F) + ((texture[second] >> 2) & 0x3F3F3F);
+        }
+        out += width;
+        tunnel += width;
+        ripple += width;
+    }
+}
