@@ -4,15 +4,6 @@
 
 #include "platform/platform.h"
 
-int32_t screenWidth = 0;
-int32_t screenHeight = 0;
-int32_t pixelCount = 0;
-int32_t frameBytes = 0;
-int32_t displayDepth = 0;
-int32_t displayBytes = 0;
-int32_t bytesPerScanLine = 0;
-uint8_t* displaySurface = nullptr;
-
 namespace {
 constexpr uint16_t modeSupported = 0x0001;
 constexpr uint16_t modeLinearFrameBuffer = 0x0080;

@@ -1,0 +1,11 @@
+// The display description: written by mode selection, read by everything sized from the screen.
+#include "video/display.h"
+
+int32_t screenWidth = 0;
+int32_t screenHeight = 0;
+int32_t pixelCount = 0;
+int32_t frameBytes = 0;
+int32_t displayDepth = 0;
+int32_t displayBytes = 0;
+int32_t bytesPerScanLine = 0;
+uint8_t* displaySurface = nullptr;
