@@ -1,0 +1,38 @@
+// The per-frame update of one scene: camera, then every visible object, then every visible light.
+#include "scene/scene_update.h"
+
+#include "render/glow.h"
+#include "render/mesh_pipeline.h"
+#include "scene/camera.h"
+#include "scene/tracks.h"
+
+void drawScene(Scene* scene, float time)
+{
+    SceneCamera* camera = scene->camera;
+    sampleCamera(camera, time);
+    computeCameraBasis(camera);
+
+    // A hidden object's tracks stand still and its placement keeps its last value.
+    for (int32_t i = 0; i < scene->objectCount; ++i) {
+        SceneObject* object = &scene->objects[i];
+        stepToggleTrack(&object->hiddenTrack, time);
+        if (object->hiddenTrack.hidden) continue;
+        float position[3], rotation[4];
+        const float scale[3] = {1.0f, 1.0f, 1.0f};
+        sampleVec3Track(&object->positionTrack, time, position);
+        sampleRotationTrack(&object->rotationTrack, time, rotation);
+        buildPlacement(&object->placement, position, rotation, scale);
+        drawObject(object, &object->placement, camera);
+    }
+
+    // Glows come after every mesh, so they are depth-tested against the whole frame.
+    for (int32_t i = 0; i < scene->lightCount; ++i) {
+        SceneLight* light = &scene->lights[i];
+        stepToggleTrack(&light->hiddenTrack, time);
+        if (light->hiddenTrack.hidden) continue;
+        float position[3];
+        sampleVec3Track(&light->positionTrack, time, position);
+        setPlacementTranslation(&light->placement, position);
+        drawLight(light, &light->placement, camera);
+    }
+}
