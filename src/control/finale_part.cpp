@@ -1,0 +1,89 @@
+// The finale: the scene with motion trails up to position 20, edge lines from 21 into 23, texts
+// from 25 and a fade to black from 26.
+#include <cstring>
+#include <utility>
+
+#include "control/arena.h"
+#include "control/arithmetic.h"
+#include "control/music_clock.h"
+#include "control/random.h"
+#include "control/startup.h"
+#include "control/timeline.h"
+#include "fx/effects.h"
+#include "fx/font.h"
+#include "render/glow.h"
+#include "render/screen_vertex.h"
+#include "scene/scene_update.h"
+#include "video/display.h"
+#include "video/present.h"
+
+namespace {
+struct Text {
+    const char* text;
+    int32_t x, y, shift;
+};
+const Text texts[6] = {
+    {"quorvex", 100, 70, 1},    {"dalmeno", 80, 110, 1},    {"the cobalts", 40, 50, 3},
+    {"at zephyr", 120, 130, 3}, {"the cobalts", 40, 50, 3}, {"at zephyr", 120, 130, 3},
+};
+
+// Both the trail and the frame become the average of the two; halving each channel before the
+// sum keeps it from carrying into the next channel.
+void mixTrail()
+{
+    for (int32_t i = 0; i < pixelCount; ++i) {
+        const uint32_t mixed = ((trailBuffer[i] >> 1) & 0x7F7F7F) + ((backBuffer[i] >> 1) & 0x7F7F7F);
+        trailBuffer[i] = mixed;
+        backBuffer[i] = mixed;
+    }
+}
+
+void drawTexts()
+{
+    for (const Text& text : texts) {
+        const int32_t y = text.y + jitter(2);
+        const int32_t x = text.x + jitter(2);
+        drawText(text.text, &textFont, text.shift, x, y);
+    }
+}
+
+bool edgeLinesWanted()
+{
+    return songPosition == 21 || songPosition == 22 || (songPosition == 23 && patternRow < 31);
+}
+}  // namespace
+
+void finalePart()
+{
+    renderMode = 0;
+    clipLeft = 2.0f;
+    clipTop = 2.0f;
+    clipRight = static_cast<float>(screenWidth - 2);
+    clipBottom = static_cast<float>(screenHeight - 2);
+    nearZ = 5.0f;
+    float sceneTime = 1300.0f;
+    flareScale = screenWidth >> 2;
+    // From here on faces that name texture 1 show what slot 2 held, and the other way round.
+    std::swap(textureBank[1], textureBank[2]);
+    float fadeLevel = 64.0f;
+    int32_t previous = 0;
+    readClock(&previous);
+    if (songPosition >= 28) return;
+    do {
+        std::memset(backBuffer, 0, static_cast<size_t>(frameBytes));
+        std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
+        renderMode = edgeLinesWanted() ? 2 : 0;
+        drawScene(&finaleScene, sceneTime);
+        if (songPosition <= 20) mixTrail();
+        if (songPosition >= 25) drawTexts();
+        if (fadeLevel < 63.0f) fadeFrame(backBuffer, truncToInt(fadeLevel));
+        presentFrame(backBuffer);
+        int32_t elapsed = 0;
+        readClock(&elapsed);
+        const float frameStep = timeStep(elapsed, previous, 50.0);
+        if (songPosition > 25) fadeLevel = static_cast<float>(fadeLevel - frameStep * 0.14285714285714285);
+        if (fadeLevel < 0.0f) fadeLevel = 0.0f;
+        sceneTime = sceneTime + frameStep;
+        previous = elapsed;
+    } while (songPosition < 28 && fadeLevel > 0.0f);
+}

@@ -1,0 +1,69 @@
+// The opening: the wire scene drawn twice a frame through jittered windows over the previous
+// frame halved, with the credits at song positions 2 and 3.
+#include <cstring>
+
+#include "control/arena.h"
+#include "control/music_clock.h"
+#include "control/random.h"
+#include "control/startup.h"
+#include "control/timeline.h"
+#include "fx/font.h"
+#include "render/glow.h"
+#include "render/screen_vertex.h"
+#include "scene/scene_update.h"
+#include "video/display.h"
+#include "video/present.h"
+
+namespace {
+const char* const credits[5] = {"brisko", "k ran", "tandemo", "quillona", "pallo"};
+
+void jitteredClipWindow()
+{
+    clipLeft = static_cast<float>(1 + jitter(4));
+    clipRight = static_cast<float>((screenWidth - 1) - jitter(4));
+    clipTop = static_cast<float>(1 + jitter(4));
+    clipBottom = static_cast<float>((screenHeight - 1) - jitter(4));
+    nearZ = 5.0f;
+}
+
+void drawCredits()
+{
+    for (uint32_t i = 0; i < 5; ++i) {
+        int32_t y = static_cast<int32_t>(static_cast<uint32_t>(screenHeight) * (10 + 40 * i) / 240);
+        y += jitter(4);
+        const int32_t x = 170 + jitter(4);
+        drawText(credits[i], &textFont, 2, x, y);
+    }
+}
+
+void halveFrame(uint32_t* frame)
+{
+    for (int32_t i = 0; i < pixelCount; ++i) frame[i] = (frame[i] >> 1) & 0x7F7F7F;
+}
+}  // namespace
+
+void openingPart()
+{
+    float sceneTime = 200.0f;
+    renderMode = 1;
+    flareScale = screenWidth >> 2;
+    int32_t previous = 0;
+    readClock(&previous);
+    std::memset(backBuffer, 0, static_cast<size_t>(frameBytes));
+    std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
+    if (songPosition >= 6) return;
+    do {
+        jitteredClipWindow();
+        drawScene(&openingScene, sceneTime);
+        jitteredClipWindow();
+        drawScene(&openingScene, sceneTime);
+        if (songPosition > 1 && songPosition < 4) drawCredits();
+        presentFrame(backBuffer);
+        // depthBuffer is not cleared between frames: the wires never fill, so nothing reads it.
+        halveFrame(backBuffer);
+        int32_t elapsed = 0;
+        readClock(&elapsed);
+        sceneTime = sceneTime + timeStep(elapsed, previous, 30.0);
+        previous = elapsed;
+    } while (songPosition < 6);
+}
