@@ -1,0 +1,25 @@
+# The generated sources in src/data must be exactly what their generators write today.
+set(pairs
+  "tools/make-scenes/make-scenes|scene_blobs.cpp"
+  "tools/make-images/make-images|images.cpp")
+set(failed "")
+foreach(pair ${pairs})
+  string(REPLACE "|" ";" parts "${pair}")
+  list(GET parts 0 generator)
+  list(GET parts 1 source)
+  set(fresh ${BINARY_DIR}/regenerated-${source})
+  execute_process(COMMAND ${BINARY_DIR}/${generator} ${fresh} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    list(APPEND failed "${generator} failed (${result})")
+    continue()
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${fresh} ${SOURCE_DIR}/src/data/${source}
+                  RESULT_VARIABLE different)
+  if(NOT different EQUAL 0)
+    list(APPEND failed "src/data/${source} differs from what ${generator} writes now: regenerate it")
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "${failed}")
+endif()
+message(STATUS "generated data matches its generators")
