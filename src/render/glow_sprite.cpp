@@ -1,0 +1,121 @@
+// Additive, textured, depth-tested square sprites in 6-bit precision, and the measure of how much
+// of such a square nearer geometry leaves uncovered.
+#include "control/arena.h"
+#include "control/arithmetic.h"
+#include "render/glow.h"
+#include "render/screen_vertex.h"
+#include "render/wrapping_math.h"
+#include "video/display.h"
+
+namespace {
+
+constexpr int32_t spriteDepthNumerator = 0x7FFFFFFF;
+
+struct Square {
+    int32_t x0, y0, x1, y1;
+};
+
+Square squareAround(int32_t x, int32_t y, int32_t halfSide)
+{
+    Square s{wrappingSubtract(x, halfSide), wrappingSubtract(y, halfSide), wrappingAdd(x, halfSide),
+             wrappingAdd(y, halfSide)};
+    int32_t swap;
+    if (s.x0 > s.x1) { swap = s.x0; s.x0 = s.x1; s.x1 = swap; }
+    if (s.y0 > s.y1) { swap = s.y0; s.y0 = s.y1; s.y1 = swap; }
+    return s;
+}
+
+// Integers meet the float window as numbers, not rounded to float first.
+bool below(double a, double b) { return a < b; }
+
+// Nothing to draw or measure: outside the window, behind the near plane, or of no extent.
+bool squareIsEmpty(const Square& s, int32_t depthMeasure)
+{
+    return below(clipBottom, s.y0) || below(s.y1, clipTop) || below(clipRight, s.x0) ||
+           below(s.x1, clipLeft) || below(depthMeasure, nearZ) || s.x0 == s.x1 || s.y0 == s.y1;
+}
+
+// The measure the filler's depths are compared with; z is at least 1 on every path of the show.
+int32_t spriteDepth(int32_t z) { return z == 0 ? 0 : spriteDepthNumerator / z; }
+
+}  // namespace
+
+void drawGlowSprite(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t intensity,
+                    const uint32_t* texture)
+{
+    if (intensity < 0) intensity = 0;
+    if (intensity > 63) intensity = 63;
+    const uint8_t* scale = scaleTable + intensity * 256;
+
+    Square s = squareAround(x, y, radius);
+    const int32_t D = spriteDepth(z);
+    if (squareIsEmpty(s, D)) return;
+
+    // 8.8 steps that map the whole square onto the 256 x 256 texture.
+    const int32_t du = 0xFFFF / wrappingSubtract(s.x1, s.x0);
+    const int32_t dv = 0xFFFF / wrappingSubtract(s.y1, s.y0);
+    int32_t firstU = 0;
+    int32_t v = 0;
+    if (below(s.x0, clipLeft)) {
+        firstU = truncToInt((static_cast<double>(clipLeft) - s.x0) * du);
+        s.x0 = truncToInt(clipLeft);
+    }
+    if (below(s.y0, clipTop)) {
+        v = truncToInt((static_cast<double>(clipTop) - s.y0) * dv);
+        s.y0 = truncToInt(clipTop);
+    }
+    if (below(clipRight, s.x1)) s.x1 = truncToInt(clipRight);
+    if (below(clipBottom, s.y1)) s.y1 = truncToInt(clipBottom);
+
+    // Nearer or equally near geometry hides the sprite; sprites never write depth.
+    const uint32_t depthMeasure = static_cast<uint32_t>(D);
+    uint32_t v8 = static_cast<uint32_t>(v);
+    for (int32_t row = s.y0; row <= s.y1; ++row) {
+        const int32_t rowStart = row * screenWidth;
+        const uint32_t* textureRow = texture + (((v8 >> 8) & 0xFFu) << 8);
+        uint32_t u8 = static_cast<uint32_t>(firstU);
+        for (int32_t column = s.x0; column <= s.x1; ++column) {
+            const int32_t i = rowStart + column;
+            if (depthBuffer[i] < depthMeasure) {
+                const uint32_t texel = textureRow[(u8 >> 8) & 0xFFu];
+                const uint32_t pixel = backBuffer[i];
+                uint32_t sum = 0;
+                for (int shift = 0; shift <= 16; shift += 8) {
+                    uint32_t channel = ((pixel >> shift) & 0xFFu) >> 2;
+                    channel += scale[(texel >> shift) & 0xFFu];
+                    if (channel > 63u) channel = 63u;
+                    sum |= channel << (shift + 2);
+                }
+                backBuffer[i] = sum;
+            }
+            u8 += static_cast<uint32_t>(du);
+        }
+        v8 += static_cast<uint32_t>(dv);
+    }
+}
+
+float measureVisibility(int32_t x, int32_t y, int32_t z, int32_t size)
+{
+    Square s = squareAround(x, y, size >> 1);
+    const int32_t D = spriteDepth(z);
+    if (squareIsEmpty(s, D)) return 0.0f;
+
+    if (below(s.x0, clipLeft)) s.x0 = truncToInt(clipLeft);
+    if (below(s.y0, clipTop)) s.y0 = truncToInt(clipTop);
+    if (below(clipRight, s.x1)) s.x1 = truncToInt(clipRight);
+    if (below(clipBottom, s.y1)) s.y1 = truncToInt(clipBottom);
+
+    // The counted square has one more row and column than the area: an uncovered light measures
+    // area / (area + 1), a covered one slightly below zero.
+    const int32_t area = static_cast<int32_t>(static_cast<uint32_t>(wrappingSubtract(s.x1, s.x0)) *
+                                              static_cast<uint32_t>(wrappingSubtract(s.y1, s.y0)));
+    const uint32_t depthMeasure = static_cast<uint32_t>(D);
+    int32_t covered = 0;
+    for (int32_t row = s.y0; row <= s.y1; ++row) {
+        const uint32_t* depth = depthBuffer + row * screenWidth;
+        for (int32_t column = s.x0; column <= s.x1; ++column)
+            if (depth[column] >= depthMeasure) ++covered;
+    }
+    if (area == 0) return 0.0f;
+    return static_cast<float>(static_cast<double>(wrappingSubtract(area, covered)) / (static_cast<double>(area) + 1.0));
+}

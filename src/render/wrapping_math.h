@@ -1,0 +1,24 @@
+// Integer helpers with the machine's wrap-around meaning, free of signed-overflow UB.
+#pragma once
+#include <cstdint>
+
+inline int32_t wrappingAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+inline int32_t wrappingSubtract(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// |INT32_MIN| stays INT32_MIN, as NEG leaves it.
+inline int32_t wrappingAbs(int32_t value)
+{
+    return value < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(value)) : value;
+}
+
+inline int32_t wrappingMultiply(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
