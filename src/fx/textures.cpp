@@ -130,8 +130,8 @@ void makeGlowTexture(uint32_t* texture, int32_t red, int32_t green, int32_t blue
     }
 }
 
-void makeRingTexture(uint32_t* texture, int32_t red, int32_t green, int32_t blue, int32_t outerRadius,
-                     int32_t bandWidth)
+void drawRingTexels(uint32_t* texture, int32_t red, int32_t green, int32_t blue, int32_t outerRadius,
+                    int32_t bandWidth)
 {
     uint32_t* out = texture;
     for (int32_t y = 0; y < textureSize; ++y) {
@@ -146,10 +146,16 @@ void makeRingTexture(uint32_t* texture, int32_t red, int32_t green, int32_t blue
             *out++ = packRgb((red * s) >> 6, (green * s) >> 6, (blue * s) >> 6);
         }
     }
+}
+
+void makeRingTexture(uint32_t* texture, int32_t red, int32_t green, int32_t blue, int32_t outerRadius,
+                     int32_t bandWidth)
+{
+    drawRingTexels(texture, red, green, blue, outerRadius, bandWidth);
     blurTexture(texture, 1);
 }
 
-void makeRainbowRingTexture(uint32_t* texture, int32_t outerRadius, int32_t width, int32_t intensity)
+void drawRainbowRingTexels(uint32_t* texture, int32_t outerRadius, int32_t width, int32_t intensity)
 {
     uint32_t* out = texture;
     for (int32_t y = 0; y < textureSize; ++y) {
@@ -166,6 +172,11 @@ void makeRainbowRingTexture(uint32_t* texture, int32_t outerRadius, int32_t widt
             *out++ = packRgb(r, gr, b);
         }
     }
+}
+
+void makeRainbowRingTexture(uint32_t* texture, int32_t outerRadius, int32_t width, int32_t intensity)
+{
+    drawRainbowRingTexels(texture, outerRadius, width, intensity);
     blurTexture(texture, 1);
 }
 

@@ -12,5 +12,9 @@ void makeGlowTexture(uint32_t* texture, int32_t red, int32_t green, int32_t blue
 void makeRingTexture(uint32_t* texture, int32_t red, int32_t green, int32_t blue, int32_t outerRadius,
                      int32_t bandWidth);
 void makeRainbowRingTexture(uint32_t* texture, int32_t outerRadius, int32_t width, int32_t intensity);
+// The two ring makers above without their closing blur pass.
+void drawRingTexels(uint32_t* texture, int32_t red, int32_t green, int32_t blue, int32_t outerRadius,
+                    int32_t bandWidth);
+void drawRainbowRingTexels(uint32_t* texture, int32_t outerRadius, int32_t width, int32_t intensity);
 void makeSpotTexture(uint32_t* texture, int32_t radius);
 void blurTexture(uint32_t* texture, int32_t passes);

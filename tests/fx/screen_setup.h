@@ -1,0 +1,21 @@
+// Shared set-up of the fx tests: a display description and a freshly carved arena.
+#pragma once
+#include <cstdint>
+
+#include "control/arena.h"
+#include "video/display.h"
+
+inline void setScreen(int32_t width, int32_t height)
+{
+    screenWidth = width;
+    screenHeight = height;
+    pixelCount = width * height;
+    frameBytes = pixelCount * 4;
+}
+
+// A zeroed arena with its tables built for a screen of width x height.
+inline void buildArenaFor(int32_t width, int32_t height)
+{
+    setScreen(width, height);
+    buildArena();
+}
