@@ -1,0 +1,156 @@
+// Background picture: a rising sun of rings and rays over layered hills, the title below, all in
+// one dark ink over a pale wash on warm paper, framed by a double rule.
+#include "background.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "ink_canvas.h"
+#include "noise.h"
+
+namespace {
+
+constexpr Colour paperColour{0.975, 0.962, 0.930};
+constexpr Colour inkColour{0.09, 0.10, 0.17};
+constexpr Colour sunWashColour{0.99, 0.80, 0.45};
+constexpr Colour hillWashColour{0.62, 0.70, 0.82};
+
+constexpr double sunX = 160.0;
+constexpr double sunY = 86.0;
+
+void drawFrame(InkCanvas* ink)
+{
+    const double outer[4] = {5.0, 5.0, backgroundWidth - 5.0, backgroundHeight - 5.0};
+    const double inner[4] = {9.0, 9.0, backgroundWidth - 9.0, backgroundHeight - 9.0};
+    for (const double* r : {outer, inner}) {
+        const double w = r == outer ? 1.6 : 0.8;
+        inkSegment(ink, r[0], r[1], r[2], r[1], w, 1.0f);
+        inkSegment(ink, r[2], r[1], r[2], r[3], w, 1.0f);
+        inkSegment(ink, r[2], r[3], r[0], r[3], w, 1.0f);
+        inkSegment(ink, r[0], r[3], r[0], r[1], w, 1.0f);
+    }
+}
+
+// A circle drawn as short strokes whose width breathes a little, as a pen would.
+void drawRing(InkCanvas* ink, double cx, double cy, double radius, double width, uint32_t seed)
+{
+    const int steps = std::max(24, static_cast<int>(radius * 2.0));
+    for (int i = 0; i < steps; ++i) {
+        const double a0 = 2.0 * pi * i / steps;
+        const double a1 = 2.0 * pi * (i + 1) / steps;
+        const double w = width * (0.8 + 0.4 * hashUnit(static_cast<uint32_t>(i / 3), 0, seed));
+        inkSegment(ink, cx + radius * portableCos(a0), cy + radius * portableSin(a0),
+                   cx + radius * portableCos(a1), cy + radius * portableSin(a1), w, 1.0f);
+    }
+}
+
+void drawSun(InkCanvas* ink, InkCanvas* wash)
+{
+    inkDisc(wash, sunX, sunY, 40.0, 1.0f);
+    drawRing(ink, sunX, sunY, 36.0, 2.2, 3);
+    drawRing(ink, sunX, sunY, 29.0, 1.0, 5);
+    drawRing(ink, sunX, sunY, 22.5, 0.8, 7);
+    // Tapered rays, long and short in turn.
+    const int rays = 40;
+    for (int i = 0; i < rays; ++i) {
+        const double angle = 2.0 * pi * (i + 0.5) / rays;
+        const double inner = 42.0;
+        const double outer = inner + (i % 2 == 0 ? 26.0 : 13.0) + 4.0 * hashUnit(static_cast<uint32_t>(i), 1, 9);
+        const double half = (i % 2 == 0 ? 2.0 : 1.3) * 0.5;
+        const double c = portableCos(angle), s = portableSin(angle);
+        const double wedge[6] = {sunX + inner * c - half * s, sunY + inner * s + half * c,
+                                 sunX + outer * c, sunY + outer * s,
+                                 sunX + inner * c + half * s, sunY + inner * s - half * c};
+        inkPolygon(ink, wedge, 3, 1.0f);
+    }
+}
+
+double ridgeHeight(int layer, double x)
+{
+    const double base[3] = {146.0, 156.0, 168.0};
+    const double amplitude[3] = {9.0, 7.0, 5.0};
+    const double phase = layer * 1.7;
+    return base[layer] - amplitude[layer] * (0.6 * portableSin(x * 0.021 + phase) + 0.4 * portableSin(x * 0.047 + phase * 2.3));
+}
+
+void drawHills(InkCanvas* ink, InkCanvas* wash)
+{
+    const double left = 10.0, right = backgroundWidth - 10.0;
+    for (int layer = 0; layer < 3; ++layer) {
+        // The hill in front hides the ridges behind it, so each layer clears below its ridge.
+        for (double x = left; x < right; x += 0.5) {
+            const double y = ridgeHeight(layer, x);
+            if (layer == 0) inkSegment(wash, x, y, x, 176.0, 0.6, 0.6f);
+            inkSegment(ink, x, y, x + 0.5, ridgeHeight(layer, x + 0.5), 1.5 - layer * 0.25, 1.0f);
+        }
+        // Hatching under each ridge: short slanted strokes, denser towards the front.
+        const double spacing = 5.0 - layer * 1.2;
+        for (double x = left + 2.0; x < right - 2.0; x += spacing) {
+            const double y = ridgeHeight(layer, x) + 3.0;
+            const double length = 4.0 + 3.0 * hashUnit(static_cast<uint32_t>(x * 4), static_cast<uint32_t>(layer), 13);
+            inkSegment(ink, x, y, x - length * 0.35, y + length, 0.6, 0.85f);
+        }
+    }
+    inkSegment(ink, left, 176.0, right, 176.0, 1.2, 1.0f);
+}
+
+bool drawTitle(TypeFace* face, InkCanvas* ink)
+{
+    const char* title = "glimmora";
+    const long size = 46 * inkSamples * 64;
+    // Measure the advances to centre the word.
+    double advance = 0.0;
+    for (const char* c = title; *c; ++c) {
+        if (!loadGlyphOutline(face, static_cast<uint32_t>(*c), size)) return false;
+        advance += face->face->glyph->advance.x / 64.0;
+    }
+    const double baseline = 216.0 * inkSamples;
+    double penX = 160.0 * inkSamples - advance / 2.0;
+    for (const char* c = title; *c; ++c) {
+        loadGlyphOutline(face, static_cast<uint32_t>(*c), size);
+        FT_Outline* outline = &face->face->glyph->outline;
+        const FT_BBox box = outlineBounds(outline);
+        const int left = static_cast<int>(std::floor(penX + box.xMin / 64.0)) - 2;
+        const int top = static_cast<int>(std::floor(baseline - box.yMax / 64.0)) - 2;
+        const int width = static_cast<int>((box.xMax - box.xMin) / 64) + 6;
+        const int height = static_cast<int>((box.yMax - box.yMin) / 64) + 6;
+        // Place the outline so that the map's bottom-left is (left, top + height) on the canvas.
+        FT_Outline_Translate(outline, static_cast<FT_Pos>(std::floor((penX - left) * 64.0 + 0.5)),
+                             static_cast<FT_Pos>(std::floor((top + height - baseline) * 64.0 + 0.5)));
+        const CoverageMap map = renderOutline(*face, outline, width, height);
+        inkCoverage(ink, map, left, top, 1.0f);
+        penX += face->face->glyph->advance.x / 64.0;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool drawBackground(TypeFace* titleFace, ColourImage* picture)
+{
+    InkCanvas ink = makeInkCanvas(backgroundWidth, backgroundHeight);
+    InkCanvas sunWash = makeInkCanvas(backgroundWidth, backgroundHeight);
+    InkCanvas hillWash = makeInkCanvas(backgroundWidth, backgroundHeight);
+    drawFrame(&ink);
+    drawSun(&ink, &sunWash);
+    drawHills(&ink, &hillWash);
+    if (!drawTitle(titleFace, &ink)) return false;
+
+    *picture = makeColourImage(backgroundWidth, backgroundHeight, paperColour);
+    for (int y = 0; y < backgroundHeight; ++y) {
+        for (int x = 0; x < backgroundWidth; ++x) {
+            // Paper fibre: a faint grain and slow blotches.
+            const double grain = hashUnit(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 17) - 0.5;
+            const double blotch = tilingFractalNoise(x / 320.0, y / 240.0, 5, 4, 3, 0.5, 19) - 0.5;
+            Colour colour = paperColour;
+            const double shade = 0.012 * grain + 0.03 * blotch;
+            colour = {colour.red + shade, colour.green + shade, colour.blue + shade * 1.2};
+            colour = mixColour(colour, sunWashColour, 0.55 * inkAt(sunWash, x, y));
+            colour = mixColour(colour, hillWashColour, 0.35 * inkAt(hillWash, x, y));
+            colour = mixColour(colour, inkColour, inkAt(ink, x, y));
+            picture->texels[y * backgroundWidth + x] = colour;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,11 @@
+// The 320 x 240 still picture the interference part flashes towards: an ink drawing on paper
+// with the show's title.
+#pragma once
+#include "picture.h"
+#include "type_face.h"
+
+constexpr int backgroundWidth = 320;
+constexpr int backgroundHeight = 240;
+
+// titleFace draws the title; returns false if one of its letters is missing.
+bool drawBackground(TypeFace* titleFace, ColourImage* picture);

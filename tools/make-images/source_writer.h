@@ -1,0 +1,13 @@
+// Writes the generated C++ source that embeds the pictures.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct EmbeddedArray {
+    const char* name;
+    const char* description;
+    std::vector<uint8_t> bytes;
+};
+
+// Returns false (after a message) when the file cannot be written.
+bool writeEmbeddedSource(const char* path, const std::vector<EmbeddedArray>& arrays);

@@ -1,0 +1,89 @@
+// Surface textures drawn from tiling noise; every term repeats over the 64 x 64 tile.
+#include "surfaces.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "noise.h"
+
+namespace {
+
+constexpr int tileSize = 64;
+
+double clampUnit(double value) { return std::min(1.0, std::max(0.0, value)); }
+
+// Piecewise-linear colour ramp through `count` stops spread evenly over 0..1.
+Colour rampColour(const Colour* stops, int count, double t)
+{
+    const double position = clampUnit(t) * (count - 1);
+    int index = static_cast<int>(position);
+    if (index >= count - 1) index = count - 2;
+    return mixColour(stops[index], stops[index + 1], position - index);
+}
+
+}  // namespace
+
+ColourImage drawWarmSurface()
+{
+    const Colour ramp[] = {
+        {0.16, 0.07, 0.03}, {0.38, 0.17, 0.06}, {0.62, 0.31, 0.10},
+        {0.82, 0.46, 0.16}, {0.94, 0.62, 0.28}, {1.00, 0.80, 0.52},
+    };
+    ColourImage image = makeColourImage(tileSize, tileSize, {0, 0, 0});
+    for (int y = 0; y < tileSize; ++y) {
+        for (int x = 0; x < tileSize; ++x) {
+            const double u = (x + 0.5) / tileSize;
+            const double v = (y + 0.5) / tileSize;
+            // Large, softly shaded plates separated by worn grooves.
+            const CellDistances cells = tilingCellNoise(u, v, 4, 11);
+            const double groove = clampUnit((cells.second - cells.nearest) * 3.2);
+            const double body = tilingFractalNoise(u, v, 4, 4, 4, 0.55, 23);
+            const double grain = tilingFractalNoise(u, v, 16, 16, 2, 0.5, 37);
+            const double tint = tilingFractalNoise(u, v, 2, 2, 2, 0.5, 51);
+            double level = 0.22 + 0.62 * body + 0.22 * (grain - 0.5);
+            level = level * (0.45 + 0.55 * std::sqrt(groove));
+            level -= 0.10 * (1.0 - cells.nearest);
+            Colour colour = rampColour(ramp, 6, level);
+            // A slow drift between redder and yellower areas keeps the palette varied.
+            const double drift = (tint - 0.5) * 0.16;
+            colour.red = clampUnit(colour.red + drift * 0.5);
+            colour.green = clampUnit(colour.green - drift * 0.2);
+            colour.blue = clampUnit(colour.blue - drift * 0.4);
+            image.texels[y * tileSize + x] = colour;
+        }
+    }
+    return image;
+}
+
+ColourImage drawStreakedSurface()
+{
+    const Colour ramp[] = {
+        {0.03, 0.02, 0.09}, {0.08, 0.05, 0.22}, {0.18, 0.10, 0.38},
+        {0.32, 0.18, 0.55}, {0.52, 0.38, 0.78}, {0.78, 0.70, 0.98},
+    };
+    ColourImage image = makeColourImage(tileSize, tileSize, {0, 0, 0});
+    for (int y = 0; y < tileSize; ++y) {
+        for (int x = 0; x < tileSize; ++x) {
+            const double u = (x + 0.5) / tileSize;
+            const double v = (y + 0.5) / tileSize;
+            // Streaks run along x: the noise has few cells across and many down, and a slow
+            // vertical warp bends them.
+            const double warp = (tilingFractalNoise(u, v, 2, 2, 2, 0.5, 71) - 0.5) * 0.18;
+            const double streaks = tilingFractalNoise(u, v + warp, 2, 24, 3, 0.5, 83);
+            const double fine = tilingFractalNoise(u, v + warp, 4, 64, 1, 0.5, 97);
+            const double glow = tilingFractalNoise(u, v, 3, 3, 2, 0.5, 109);
+            double level = 0.12 + 0.55 * streaks * streaks + 0.20 * (fine - 0.5) + 0.25 * (glow - 0.5);
+            const double highlight = clampUnit((streaks - 0.72) * 4.0);
+            level += 0.35 * highlight * highlight;
+            Colour colour = rampColour(ramp, 6, level);
+            // Violet and blue areas drift apart independently of the brightness.
+            const double hue = (glow - 0.5) * 0.16;
+            const double depth = (tilingFractalNoise(u, v, 4, 8, 2, 0.5, 113) - 0.5) * 0.14;
+            colour.red = clampUnit(colour.red + hue);
+            colour.green = clampUnit(colour.green + depth * 0.3);
+            colour.blue = clampUnit(colour.blue - hue * 0.3 + depth);
+            image.texels[y * tileSize + x] = colour;
+        }
+    }
+    return image;
+}
