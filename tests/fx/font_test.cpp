@@ -228,6 +228,6 @@ TEST_F(Font, GlyphsClipAtTheScreenEdgesAndKeepTheirWidth)
                 ASSERT_EQ(glyphRowAt(pixel), c.glyphRow + y - c.firstRow) << c.x << ", " << c.y;
             }
         }
-        if (c.firstColumn <= c.lastColumn) EXPECT_GT(drawn, 0);
+        if (c.firstColumn <= c.lastColumn) { EXPECT_GT(drawn, 0); }
     }
 }

@@ -134,7 +134,7 @@ TEST(GlowTexture, SaturatedCoreAndDarkOutside)
     for (int index : texelsAtDistance(100)) ASSERT_EQ(texture[index], word({55, 25, 0}));
     for (int row = 0; row < 256; ++row)
         for (int column = 0; column < 256; ++column)
-            if (centreDistance(row, column) >= 130) ASSERT_EQ(texture[row * 256 + column], 0u);
+            if (centreDistance(row, column) >= 130) { ASSERT_EQ(texture[row * 256 + column], 0u); }
 }
 
 TEST(RingTexture, BandsBeforeTheBlur)
@@ -177,7 +177,7 @@ TEST(RainbowRingTexture, ZeroInsideTheRingAndBeyondItsRadius)
     for (int row = 0; row < 256; ++row) {
         for (int column = 0; column < 256; ++column) {
             const int f = centreDistance(row, column);
-            if (f < 100 || f >= 120) ASSERT_EQ(texture[row * 256 + column], 0u) << f;
+            if (f < 100 || f >= 120) { ASSERT_EQ(texture[row * 256 + column], 0u) << f; }
         }
     }
     const struct {
@@ -203,10 +203,10 @@ TEST(SpotTexture, SaturatedWithinEightThenFalling)
         for (int column = 0; column < 256; ++column) {
             const int f = centreDistance(row, column);
             const uint32_t texel = texture[row * 256 + column];
-            if (f <= 8) ASSERT_EQ(texel, 0xFFFFFFu) << f;
-            if (f == 9) ASSERT_EQ(texel, word({235, 235, 235}));
-            if (f == 20) ASSERT_EQ(texel, word({53, 53, 53}));
-            if (f >= 29) ASSERT_EQ(texel, 0u) << f;
+            if (f <= 8) { ASSERT_EQ(texel, 0xFFFFFFu) << f; }
+            if (f == 9) { ASSERT_EQ(texel, word({235, 235, 235})); }
+            if (f == 20) { ASSERT_EQ(texel, word({53, 53, 53})); }
+            if (f >= 29) { ASSERT_EQ(texel, 0u) << f; }
         }
     }
 }
