@@ -1,0 +1,145 @@
+// The music clock: starts and stops the music kit, counts display refreshes and turns them into
+// the show's elapsed time, and snapshots the player's song position and pattern row.
+#include "control/music_clock.h"
+
+#include <cstdio>
+
+#include "control/arithmetic.h"
+#include "platform/platform.h"
+#include "video/display.h"
+
+int32_t songPosition = 0;
+int32_t patternRow = 0;
+std::atomic<int32_t> refreshCount{0};
+
+namespace {
+constexpr int escapeKey = 27;
+constexpr int kitFailureExitCode = 255;
+
+// The kit's handles and the measured refresh period, kept from musicStart to musicStop.
+struct MusicHandles {
+    void* module = nullptr;
+    void* play = nullptr;
+    int32_t refreshPeriod = 0;
+};
+
+MusicHandles music;
+
+constexpr const char* kitErrorTexts[] = {
+    "OK",
+    "Undefined error",
+    "Out of memory",
+    "Heap corrupted",
+    "Invalid memory block",
+    "Out of EMS memory",
+    "EMS memory heap corrupted",
+    "Invalid EMS memory block",
+    "Expanded Memory Manager failure",
+    "Out of soundcard memory",
+    "Soundcard memory heap corrupted",
+    "Invalid soundcard memory block",
+    "Out of sample handles",
+    "Unable to open file",
+    "Unable to read file",
+    "Invalid module file",
+    "Invalid instrument in module",
+    "Invalid pattern data in module",
+    "Invalid channel number",
+    "Invalid sample handle",
+    "Sound Device channels not open",
+    "Sound Device hardware failure",
+    "Invalid function arguments",
+    "File does not exist",
+    "Invalid file handle",
+    "Access denied",
+    "File exists",
+    "Too many open files",
+    "Disk full",
+    "Unexpected end of file",
+    "Invalid path",
+    "Unable to write file",
+    "Unable to lock Virtual DMA buffer",
+    "Unable to use Virtual DMA Services",
+    "Invalid Virtual DMA Service version",
+    "DPMI failure",
+    "Invalid segment descriptor",
+    "Out of system resources",
+    "Invalid device used",
+    "Unsupported function used",
+    "Device is not available",
+    "Device is busy",
+    "Unsupported output mode used",
+    "Unable to lock memory",
+};
+constexpr int kitErrorTextCount = static_cast<int>(sizeof kitErrorTexts / sizeof kitErrorTexts[0]);
+
+void checkKit(int code)
+{
+    if (code != 0) kitErrorExit(code);
+}
+
+// Closing the kit, on the way out either way.
+void closeKit()
+{
+    const int code = kitClose();
+    if (code != 0) {
+        std::fprintf(stderr, "FATAL MIDAS uninitialization failure: %s\n", kitErrorText(code));
+        platformExit(kitFailureExitCode);
+    }
+}
+}  // namespace
+
+void refreshTick() { refreshCount.fetch_add(1); }
+
+int32_t elapsedFromRefreshes(int32_t refreshes)
+{
+    // (count x 65536) x (the double nearest 1/60), each product a double, then truncated.
+    return truncToInt(((double)refreshes * 65536.0) * 0.016666666666666666);
+}
+
+const char* kitErrorText(int code)
+{
+    if (code < 0 || code >= kitErrorTextCount) return kitErrorTexts[1];
+    return kitErrorTexts[code];
+}
+
+void kitErrorExit(int code)
+{
+    closeKit();
+    std::fprintf(stderr, "MIDAS Error: %s\n", kitErrorText(code));
+    platformExit(kitFailureExitCode);
+}
+
+void musicStart(const char* fileName)
+{
+    checkKit(kitConfigDefaults());
+    checkKit(kitDetectDevice());
+    checkKit(kitMeasureRefresh(&music.refreshPeriod));
+    checkKit(kitInit());
+    checkKit(kitLoadModule(fileName, 1, nullptr, &music.module));
+    checkKit(kitSyncTimer(music.refreshPeriod, refreshTick, nullptr, nullptr));
+    checkKit(kitPlayModule(music.module, 0, &music.play));
+}
+
+void musicStop()
+{
+    kitStopModule(music.module);
+    checkKit(kitFreeModule(music.module));
+    closeKit();
+}
+
+void readClock(int32_t* elapsed)
+{
+    if (keyboardKeyWaiting()) {
+        if (keyboardReadChar() == escapeKey) {
+            restoreTextMode();
+            musicStop();
+            platformExit(0);
+        }
+    }
+    *elapsed = elapsedFromRefreshes(refreshCount.load());
+    KitPlayInfo* info = nullptr;
+    checkKit(kitGetInfo(music.play, &info));
+    songPosition = info->songPosition;
+    patternRow = info->row;
+}

@@ -1,0 +1,13 @@
+// Reading the module file and checking that it holds a whole XM module.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/music_kit_failures.h"
+
+// Reads the whole file into a malloc'ed block (the caller frees *bytes).
+KitFailure readModuleFile(const char* fileName, uint8_t** bytes, size_t* size);
+// Walks the XM layout (header, patterns, instruments, samples) and reports a file that ends
+// before its last part. Layouts it cannot measure (old versions, unusual header sizes) pass, and
+// the player judges them.
+KitFailure checkXmLayout(const uint8_t* bytes, size_t size);
