@@ -1,0 +1,21 @@
+// Helpers shared by the music tests: temporary directories and a kit driven without any device.
+#pragma once
+#include <string>
+
+#include "xm_fixture.h"
+
+// A fresh directory under the system's temporary directory, removed by the destructor.
+struct TemporaryDirectory {
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    std::string path;
+};
+
+// Loads the module through the kit's first five steps with the stepped clock (no audio device)
+// and returns kitLoadModule's code; the kit is closed again.
+int kitLoadCode(const std::string& fileName);
+
+// Runs the kit up to playback with the stepped clock; ticks then come only from audioStreamRender.
+// Returns false (with a test failure) when a step fails.
+bool startSteppedKit(const std::string& fileName, void (*onTick)());
+void stopSteppedKit();

@@ -1,0 +1,15 @@
+// Small XM modules written by the tests themselves: a looping saw-tooth instrument playing a
+// short figure, speed 6 at 150 BPM (one player tick = 735 samples).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TestModuleShape {
+    int32_t orders = 29;
+    int32_t rows = 64;
+    int32_t jumpBackAtOrder = -1;   // this order ends with B00: back to order 0
+};
+
+std::vector<uint8_t> buildTestModule(const TestModuleShape& shape);
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
