@@ -4,6 +4,8 @@
 #include "platform/audio_device.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -24,6 +26,28 @@ struct RealTimeAudio {
 };
 
 RealTimeAudio audio;
+
+// The sound libraries under SDL (alsa-lib) write their probing errors straight to stderr; while
+// the device is probed they go to /dev/null, and one line of ours says what matters.
+int silenceStderr()
+{
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int nothing = open("/dev/null", O_WRONLY);
+    if (nothing >= 0) {
+        dup2(nothing, STDERR_FILENO);
+        close(nothing);
+    }
+    return saved;
+}
+
+void restoreStderr(int saved)
+{
+    if (saved < 0) return;
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+}
 
 void SDLCALL fillDeviceBuffer(void*, Uint8* bytes, int length)
 {
@@ -57,20 +81,20 @@ int SDLCALL runSilentTimer(void*)
 bool audioDeviceOpen()
 {
     audio.source = Source::timer;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "glimmora: no audio (%s); the music plays silently\n", SDL_GetError());
-        return false;
+    const int savedStderr = silenceStderr();
+    audio.subsystemOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (audio.subsystemOpen) {
+        SDL_AudioSpec wanted{};
+        wanted.freq = audioRate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 2;
+        wanted.samples = 1024;
+        wanted.callback = fillDeviceBuffer;
+        SDL_AudioSpec obtained{};
+        // No changes allowed: SDL converts if the hardware wants another format.
+        audio.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     }
-    audio.subsystemOpen = true;
-    SDL_AudioSpec wanted{};
-    wanted.freq = audioRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 2;
-    wanted.samples = 1024;
-    wanted.callback = fillDeviceBuffer;
-    SDL_AudioSpec obtained{};
-    // No changes allowed: SDL converts if the hardware wants another format.
-    audio.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    restoreStderr(savedStderr);
     if (audio.device == 0) {
         std::fprintf(stderr, "glimmora: no audio device (%s); the music plays silently\n", SDL_GetError());
         return false;
