@@ -23,7 +23,10 @@ constexpr int greyLevels[8] = {0, 6, 16, 24, 33, 47, 55, 63};
 constexpr int baselineRow = 39;
 constexpr double xHeight = 27.0;
 // Width of every vertical stem after fitting, in pixels.
-constexpr double stemWidth = 8.0;
+constexpr double stemWidth = 7.0;
+// A single-stem letter wider than a stem keeps the stem and lets its edge columns fade; they
+// must keep some ink, so the fade stops short of a whole pixel.
+constexpr double widestFade = 0.9;
 
 int nearestGreyLevel(int coverage)
 {
@@ -73,17 +76,21 @@ bool drawFontSheet(TypeFace* typeFace, PalettePicture* sheet, std::FILE* report)
         // solve both for the target width and the common stem. Single-stem letters only scale.
         double scale = target / natural;
         double embolden = 0.0;
+        double fade = 0.0;
         if (natural - naturalStem > 3.0) {
             scale = (target - stemWidth) / (natural - naturalStem);
             embolden = stemWidth - scale * naturalStem;
+        } else {
+            fade = std::min(widestFade, std::max(0.0, (target - stemWidth) / 2.0));
         }
         scaleOutlineX(outline, scale);
         if (embolden != 0.0)
             FT_Outline_EmboldenXY(outline, static_cast<FT_Pos>(std::floor(embolden * 64.0 + 0.5)), 0);
         // A last small correction makes the ink exactly as wide as the column range.
-        scaleOutlineX(outline, target / widthOf(outlineBounds(outline)));
+        scaleOutlineX(outline, (target - 2.0 * fade) / widthOf(outlineBounds(outline)));
         const FT_BBox placed = outlineBounds(outline);
-        FT_Outline_Translate(outline, columns.start * 64 - placed.xMin, (fontSheetHeight - baselineRow) * 64);
+        FT_Outline_Translate(outline, static_cast<FT_Pos>(std::floor((columns.start + fade) * 64.0 + 0.5)) - placed.xMin,
+                             (fontSheetHeight - baselineRow) * 64);
 
         const CoverageMap coverage = renderOutline(*typeFace, outline, fontSheetWidth, fontSheetHeight);
         int clipped = 0;
@@ -114,8 +121,8 @@ bool drawFontSheet(TypeFace* typeFace, PalettePicture* sheet, std::FILE* report)
         }
         if (report)
             std::fprintf(report, "%c columns %3d..%3d width %2d: natural %5.2f scale %.3f embolden %+.2f"
-                         " rows %.2f..%.2f clipped %d mended %d\n",
-                         'a' + letter, columns.start, columns.end, target, natural, scale, embolden,
+                         " fade %.2f rows %.2f..%.2f clipped %d mended %d\n",
+                         'a' + letter, columns.start, columns.end, target, natural, scale, embolden, fade,
                          baselineRow - placed.yMax / 64.0, baselineRow - placed.yMin / 64.0, clipped, mended);
     }
     return true;
