@@ -17,7 +17,7 @@ constexpr Colour sunWashColour{0.99, 0.80, 0.45};
 constexpr Colour hillWashColour{0.62, 0.70, 0.82};
 
 constexpr double sunX = 160.0;
-constexpr double sunY = 86.0;
+constexpr double sunY = 122.0;
 
 void drawFrame(InkCanvas* ink)
 {
@@ -74,14 +74,28 @@ double ridgeHeight(int layer, double x)
     return base[layer] - amplitude[layer] * (0.6 * portableSin(x * 0.021 + phase) + 0.4 * portableSin(x * 0.047 + phase * 2.3));
 }
 
+// Clears every sample below a ridge: what lies behind that hill does not show.
+void hideBelowRidge(InkCanvas* canvas, int layer)
+{
+    const int wide = canvas->width * inkSamples;
+    for (int sx = 0; sx < wide; ++sx) {
+        const double ridge = ridgeHeight(layer, (sx + 0.5) / inkSamples) * inkSamples;
+        for (int sy = std::max(0, static_cast<int>(std::ceil(ridge - 0.5))); sy < canvas->height * inkSamples; ++sy)
+            canvas->coverage[static_cast<size_t>(sy) * wide + sx] = 0.0f;
+    }
+}
+
+// Three ridges, far to near; each nearer hill hides the hatching of the ones behind it and
+// carries a deeper wash.
 void drawHills(InkCanvas* ink, InkCanvas* wash)
 {
     const double left = 10.0, right = backgroundWidth - 10.0;
+    const float washStrength[3] = {0.45f, 0.65f, 0.85f};
     for (int layer = 0; layer < 3; ++layer) {
-        // The hill in front hides the ridges behind it, so each layer clears below its ridge.
+        hideBelowRidge(ink, layer);
         for (double x = left; x < right; x += 0.5) {
             const double y = ridgeHeight(layer, x);
-            if (layer == 0) inkSegment(wash, x, y, x, 176.0, 0.6, 0.6f);
+            inkSegment(wash, x, y, x, 176.0, 0.6, washStrength[layer]);
             inkSegment(ink, x, y, x + 0.5, ridgeHeight(layer, x + 0.5), 1.5 - layer * 0.25, 1.0f);
         }
         // Hatching under each ridge: short slanted strokes, denser towards the front.
@@ -93,6 +107,43 @@ void drawHills(InkCanvas* ink, InkCanvas* wash)
         }
     }
     inkSegment(ink, left, 176.0, right, 176.0, 1.2, 1.0f);
+}
+
+// Stippled shading that thickens away from the sun towards the upper corners, so the light
+// seems to clear the sky around it.
+void drawSkyStipple(InkCanvas* ink)
+{
+    for (int cellY = 12; cellY < 150; cellY += 3) {
+        for (int cellX = 12; cellX < backgroundWidth - 12; cellX += 3) {
+            const uint32_t hx = static_cast<uint32_t>(cellX), hy = static_cast<uint32_t>(cellY);
+            const double x = cellX + 3.0 * hashUnit(hx, hy, 29);
+            const double y = cellY + 3.0 * hashUnit(hx, hy, 31);
+            const double dx = x - sunX, dy = (y - sunY) * 1.3;
+            const double distance = std::sqrt(dx * dx + dy * dy);
+            const double density = std::min(1.0, std::max(0.0, (distance - 85.0) / 110.0)) * (1.0 - y / 190.0);
+            if (hashUnit(hx, hy, 37) < density * 0.75) inkDisc(ink, x, y, 0.45 + 0.2 * hashUnit(hx, hy, 41), 1.0f);
+        }
+    }
+}
+
+// A few birds: two curved strokes each.
+void drawBirds(InkCanvas* ink)
+{
+    const double birds[][3] = {{232.0, 50.0, 11.0}, {256.0, 36.0, 8.0}, {266.0, 60.0, 6.0}, {70.0, 42.0, 8.0}, {88.0, 56.0, 5.5}};
+    for (const auto& bird : birds) {
+        const double x = bird[0], y = bird[1], span = bird[2];
+        for (int side = -1; side <= 1; side += 2) {
+            double px = x, py = y;
+            for (int step = 1; step <= 8; ++step) {
+                const double t = step / 8.0;
+                const double nx = x + side * span * t;
+                const double ny = y - span * 0.55 * portableSin(t * pi * 0.9);
+                inkSegment(ink, px, py, nx, ny, 1.3 * (1.1 - 0.6 * t), 1.0f);
+                px = nx;
+                py = ny;
+            }
+        }
+    }
 }
 
 bool drawTitle(TypeFace* face, InkCanvas* ink)
@@ -132,9 +183,13 @@ bool drawBackground(TypeFace* titleFace, ColourImage* picture)
     InkCanvas ink = makeInkCanvas(backgroundWidth, backgroundHeight);
     InkCanvas sunWash = makeInkCanvas(backgroundWidth, backgroundHeight);
     InkCanvas hillWash = makeInkCanvas(backgroundWidth, backgroundHeight);
-    drawFrame(&ink);
+    // The sky (sun, stipple, birds) first; the hills then cover its lower part.
     drawSun(&ink, &sunWash);
+    drawSkyStipple(&ink);
+    drawBirds(&ink);
+    hideBelowRidge(&sunWash, 0);
     drawHills(&ink, &hillWash);
+    drawFrame(&ink);
     if (!drawTitle(titleFace, &ink)) return false;
 
     *picture = makeColourImage(backgroundWidth, backgroundHeight, paperColour);
@@ -147,7 +202,7 @@ bool drawBackground(TypeFace* titleFace, ColourImage* picture)
             const double shade = 0.012 * grain + 0.03 * blotch;
             colour = {colour.red + shade, colour.green + shade, colour.blue + shade * 1.2};
             colour = mixColour(colour, sunWashColour, 0.55 * inkAt(sunWash, x, y));
-            colour = mixColour(colour, hillWashColour, 0.35 * inkAt(hillWash, x, y));
+            colour = mixColour(colour, hillWashColour, 0.45 * inkAt(hillWash, x, y));
             colour = mixColour(colour, inkColour, inkAt(ink, x, y));
             picture->texels[y * backgroundWidth + x] = colour;
         }

@@ -10,6 +10,13 @@ namespace {
 
 constexpr int tileSize = 64;
 
+double power(double base, int exponent)
+{
+    double result = 1.0;
+    for (int i = 0; i < exponent; ++i) result *= base;
+    return result;
+}
+
 double clampUnit(double value) { return std::min(1.0, std::max(0.0, value)); }
 
 // Piecewise-linear colour ramp through `count` stops spread evenly over 0..1.
@@ -59,24 +66,25 @@ ColourImage drawStreakedSurface()
 {
     const Colour ramp[] = {
         {0.03, 0.02, 0.09}, {0.08, 0.05, 0.22}, {0.18, 0.10, 0.38},
-        {0.32, 0.18, 0.55}, {0.52, 0.38, 0.78}, {0.78, 0.70, 0.98},
+        {0.32, 0.18, 0.55}, {0.52, 0.38, 0.78}, {0.80, 0.72, 0.98},
     };
     ColourImage image = makeColourImage(tileSize, tileSize, {0, 0, 0});
     for (int y = 0; y < tileSize; ++y) {
         for (int x = 0; x < tileSize; ++x) {
             const double u = (x + 0.5) / tileSize;
             const double v = (y + 0.5) / tileSize;
-            // Streaks run along x: the noise has few cells across and many down, and a slow
-            // vertical warp bends them.
-            const double warp = (tilingFractalNoise(u, v, 2, 2, 2, 0.5, 71) - 0.5) * 0.18;
-            const double streaks = tilingFractalNoise(u, v + warp, 2, 24, 3, 0.5, 83);
-            const double fine = tilingFractalNoise(u, v + warp, 4, 64, 1, 0.5, 97);
-            const double glow = tilingFractalNoise(u, v, 3, 3, 2, 0.5, 109);
-            double level = 0.12 + 0.55 * streaks * streaks + 0.20 * (fine - 0.5) + 0.25 * (glow - 0.5);
-            const double highlight = clampUnit((streaks - 0.72) * 4.0);
-            level += 0.35 * highlight * highlight;
+            // Veins where a slanted wave crosses zero; whole numbers of waves per tile in both
+            // directions keep the tile seamless, and the noise bends the waves.
+            const double bend = tilingFractalNoise(u, v, 3, 3, 3, 0.5, 71) - 0.5;
+            const double wide = 1.0 - std::fabs(portableSin(2.0 * pi * (u + 3.0 * v) + 5.0 * bend));
+            const double thin = 1.0 - std::fabs(portableSin(2.0 * pi * (2.0 * u + 8.0 * v) + 9.0 * bend + 1.3));
+            const double veins = power(wide, 3);
+            const double hairlines = power(thin, 5);
+            const double body = tilingFractalNoise(u, v, 4, 4, 4, 0.55, 83);
+            double level = 0.06 + 0.38 * body + 0.42 * veins + 0.16 * hairlines;
             Colour colour = rampColour(ramp, 6, level);
             // Violet and blue areas drift apart independently of the brightness.
+            const double glow = tilingFractalNoise(u, v, 2, 2, 2, 0.5, 109);
             const double hue = (glow - 0.5) * 0.16;
             const double depth = (tilingFractalNoise(u, v, 4, 8, 2, 0.5, 113) - 0.5) * 0.14;
             colour.red = clampUnit(colour.red + hue);
