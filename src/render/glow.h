@@ -13,3 +13,5 @@ void drawGlowSprite(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t int
                     const uint32_t* texture);
 float measureVisibility(int32_t x, int32_t y, int32_t z, int32_t size);
 void drawLensFlare(int32_t x, int32_t y, int32_t z, int32_t intensity);
+// The flare's intensity from the measured visibility and the light's camera-space x and y.
+int32_t flareIntensity(float visibility, float x, float y);

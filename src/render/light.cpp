@@ -40,13 +40,17 @@ void drawLightGlow(float x, float y, float z, float size)
     drawGlowSprite(sx, sy, depth, radius, 63, textureBank[lightGlowSlot]);
 
     const float visibility = measureVisibility(sx, sy, depth, radius);
+    drawLensFlare(sx, sy, depth, flareIntensity(visibility, x, y));
+}
+
+int32_t flareIntensity(float visibility, float x, float y)
+{
     // Lights far off the view axis get weaker flares.
     int32_t spread = 48;
     const int32_t offX = wrappingAbs(truncToInt(x));
     const int32_t offY = wrappingAbs(truncToInt(y));
     if (offX > spread) spread = offX;
     if (offY > spread) spread = offY;
-    int32_t intensity = wrappingMultiply(truncToInt(visibility * 48.0), 32) / spread;
-    if (intensity > 63) intensity = 63;
-    drawLensFlare(sx, sy, depth, intensity);
+    const int32_t intensity = wrappingMultiply(truncToInt(visibility * 48.0), 32) / spread;
+    return intensity > 63 ? 63 : intensity;
 }
