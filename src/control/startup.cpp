@@ -41,14 +41,6 @@ void checkEmbeddedScenes()
 }
 }  // namespace
 
-void selectDisplay()
-{
-    selectDisplayMode(320, 240, 32);
-    if (displaySurface == nullptr) selectDisplayMode(320, 240, 16);
-    if (displaySurface == nullptr) selectDisplayMode(320, 240, 15);
-    if (displaySurface == nullptr) setPlanarMode();
-}
-
 void prepareShowData()
 {
     buildArena();
