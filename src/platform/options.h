@@ -27,3 +27,7 @@ struct PlatformOptions {
 };
 
 extern PlatformOptions platformOptions;
+
+// Reads the command line into *options (from the defaults). False on a bad option, after a
+// message on stderr naming it; *showHelp when --help was asked for.
+bool parsePlatformOptions(int argc, char** argv, PlatformOptions* options, bool* showHelp);

@@ -1,0 +1,50 @@
+// The stand-in for the keyboard BIOS: a small queue of characters. The window puts key presses
+// into it; in stepped runs the --key presses do.
+#include "platform/keyboard_queue.h"
+#include "platform/options.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+
+namespace {
+struct KeyQueue {
+    int codes[keyboardQueueCapacity] = {};
+    int32_t head = 0;
+    int32_t count = 0;
+};
+
+KeyQueue queue;
+}  // namespace
+
+void keyboardPush(int code)
+{
+    if (queue.count == keyboardQueueCapacity) return;
+    queue.codes[(queue.head + queue.count) % keyboardQueueCapacity] = code;
+    ++queue.count;
+}
+
+void keyboardPressScriptedKeys(int32_t frameIndex)
+{
+    for (int32_t i = 0; i < platformOptions.scriptedKeyCount; ++i)
+        if (platformOptions.scriptedKeyFrame[i] == frameIndex) keyboardPush(platformOptions.scriptedKeyCode[i]);
+}
+
+void keyboardClear()
+{
+    queue.head = 0;
+    queue.count = 0;
+}
+
+bool keyboardKeyWaiting()
+{
+    if (queue.count == 0 && windowIsOpen()) windowPumpEvents();
+    return queue.count > 0;
+}
+
+int keyboardReadChar()
+{
+    if (queue.count == 0) return 0;
+    const int code = queue.codes[queue.head];
+    queue.head = (queue.head + 1) % keyboardQueueCapacity;
+    --queue.count;
+    return code;
+}

@@ -1,0 +1,242 @@
+// The program's options. Without any the show runs as it always has: in a window, in real time.
+// --capture, --stats and --video make it a stepped run instead: no window, no audio device, the
+// clock advanced by a fixed number of ticks per presented frame.
+#include "platform/options.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/capture_session.h"
+#include "platform/keyboard_queue.h"
+#include "platform/platform.h"
+
+PlatformOptions platformOptions;
+
+namespace {
+constexpr int badUsage = 2;
+
+const char* const helpText =
+    "Usage: glimmora [OPTION]...\n"
+    "Plays the show in a window, in step with sonora.xm from the current directory.\n"
+    "\n"
+    "Display:\n"
+    "  --display 32|16|15|planar  offer only this form of the display (default: 32, 16 and 15;\n"
+    "                             the show takes the first it can use)\n"
+    "  --scale N                  window of N x 320 x 240 pixels (default 3)\n"
+    "  --fullscreen               fill the desktop, keeping the picture 4:3\n"
+    "  --integer-scale            scale by whole multiples only\n"
+    "  --no-vsync                 do not wait for the display's vertical blank\n"
+    "  Alt+Enter or F11 toggles fullscreen; closing the window ends the show like Escape.\n"
+    "\n"
+    "Stepped runs (no window, no sound; every frame advances the music by the same amount):\n"
+    "  --capture [DIR]            write DIR/frame-NNNNNN.png, frames.txt, clock.txt and\n"
+    "                             sonora.wav (without DIR: run the stepped show, write nothing)\n"
+    "  --every N                  write every N-th frame as PNG (default 1; 0 writes none)\n"
+    "  --frames A-B               write PNGs only of frames A to B (A- runs to the end)\n"
+    "  --ticks-per-frame K        advance the music by K sixtieths of a second per frame (default 1)\n"
+    "  --stats                    render as fast as possible and print the speed of each part\n"
+    "  --video FILE.mp4           encode the show with ffmpeg (H.264 and AAC, 960 x 720)\n"
+    "  --key FRAME:CODE           press the key with character code CODE before frame FRAME is\n"
+    "                             drawn (27 is Escape); may be repeated\n"
+    "\n"
+    "  --help                     show this text\n";
+
+struct Argument {
+    const char* name;    // the option as written, without any "=value"
+    char nameStore[64];
+    const char* value;   // from "--name=value", or null
+};
+
+bool fail(const char* option, const char* problem, const char* given)
+{
+    if (given != nullptr)
+        std::fprintf(stderr, "glimmora: %s %s, not \"%s\"\n", option, problem, given);
+    else
+        std::fprintf(stderr, "glimmora: %s %s\n", option, problem);
+    std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
+    return false;
+}
+
+bool parseWhole(const char* text, int64_t low, int64_t high, int32_t* out)
+{
+    if (text == nullptr || *text < '0' || *text > '9') return false;   // no sign, no blanks
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high) return false;
+    *out = static_cast<int32_t>(value);
+    return true;
+}
+
+bool parseFrameRange(const char* text, int32_t* first, int32_t* last)
+{
+    if (text == nullptr) return false;
+    const char* dash = std::strchr(text, '-');
+    if (dash == nullptr || dash == text) return false;
+    char firstText[16];
+    const size_t length = static_cast<size_t>(dash - text);
+    if (length >= sizeof firstText) return false;
+    std::memcpy(firstText, text, length);
+    firstText[length] = '\0';
+    if (!parseWhole(firstText, 0, INT32_MAX, first)) return false;
+    if (dash[1] == '\0') {
+        *last = INT32_MAX;
+        return true;
+    }
+    return parseWhole(dash + 1, *first, INT32_MAX, last);
+}
+
+bool parseKey(const char* text, int32_t* frame, int32_t* code)
+{
+    if (text == nullptr) return false;
+    const char* colon = std::strchr(text, ':');
+    if (colon == nullptr || colon == text) return false;
+    char frameText[16];
+    const size_t length = static_cast<size_t>(colon - text);
+    if (length >= sizeof frameText) return false;
+    std::memcpy(frameText, text, length);
+    frameText[length] = '\0';
+    return parseWhole(frameText, 0, INT32_MAX, frame) && parseWhole(colon + 1, 1, 255, code);
+}
+
+bool parseDisplay(const char* text, DisplayOffer* offer)
+{
+    if (text == nullptr) return false;
+    if (std::strcmp(text, "32") == 0) *offer = DisplayOffer::only32;
+    else if (std::strcmp(text, "16") == 0) *offer = DisplayOffer::only16;
+    else if (std::strcmp(text, "15") == 0) *offer = DisplayOffer::only15;
+    else if (std::strcmp(text, "planar") == 0) *offer = DisplayOffer::planarOnly;
+    else return false;
+    return true;
+}
+
+// Splits "--name=value"; a name too long for the store cannot be an option anyway.
+void splitArgument(const char* text, Argument* argument)
+{
+    argument->name = text;
+    argument->value = nullptr;
+    const char* equals = std::strchr(text, '=');
+    if (equals == nullptr || std::strncmp(text, "--", 2) != 0) return;
+    const size_t length = static_cast<size_t>(equals - text);
+    if (length >= sizeof argument->nameStore) return;
+    std::memcpy(argument->nameStore, text, length);
+    argument->nameStore[length] = '\0';
+    argument->name = argument->nameStore;
+    argument->value = equals + 1;
+}
+
+bool isOption(const char* name, const char* option) { return std::strcmp(name, option) == 0; }
+
+bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showHelp)
+{
+    const char* steppedOnlyOption = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        Argument argument;
+        splitArgument(argv[i], &argument);
+        const char* name = argument.name;
+        // The value of an option that takes one: after "=", or the next argument.
+        auto takeValue = [&]() -> const char* {
+            if (argument.value != nullptr) return argument.value;
+            if (i + 1 < argc) return argv[++i];
+            return nullptr;
+        };
+        auto flagOnly = [&]() -> bool {
+            if (argument.value == nullptr) return true;
+            return fail(name, "takes no value", argument.value);
+        };
+
+        if (isOption(name, "--help") || isOption(name, "-h")) {
+            *showHelp = true;
+            return true;
+        } else if (isOption(name, "--display")) {
+            const char* value = takeValue();
+            if (!parseDisplay(value, &options->display)) return fail(name, "needs 32, 16, 15 or planar", value);
+        } else if (isOption(name, "--scale")) {
+            const char* value = takeValue();
+            if (!parseWhole(value, 1, 16, &options->scale)) return fail(name, "needs a whole number from 1 to 16", value);
+        } else if (isOption(name, "--fullscreen")) {
+            if (!flagOnly()) return false;
+            options->fullscreen = true;
+        } else if (isOption(name, "--integer-scale")) {
+            if (!flagOnly()) return false;
+            options->integerScale = true;
+        } else if (isOption(name, "--no-vsync")) {
+            if (!flagOnly()) return false;
+            options->vsync = false;
+        } else if (isOption(name, "--capture")) {
+            // The directory may be left out: a stepped run that writes nothing.
+            const char* value = argument.value;
+            if (value == nullptr && i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) value = argv[++i];
+            if (value != nullptr && *value == '\0') return fail(name, "needs a directory name", value);
+            options->captureDir = value;
+            options->stepped = true;
+        } else if (isOption(name, "--every")) {
+            const char* value = takeValue();
+            if (!parseWhole(value, 0, INT32_MAX, &options->every)) return fail(name, "needs a whole number of 0 or more", value);
+            steppedOnlyOption = "--every";
+        } else if (isOption(name, "--frames")) {
+            const char* value = takeValue();
+            if (!parseFrameRange(value, &options->firstFrame, &options->lastFrame))
+                return fail(name, "needs a range of frames A-B with A <= B (or A-)", value);
+            steppedOnlyOption = "--frames";
+        } else if (isOption(name, "--ticks-per-frame")) {
+            const char* value = takeValue();
+            if (!parseWhole(value, 1, 60, &options->ticksPerFrame)) return fail(name, "needs a whole number from 1 to 60", value);
+            steppedOnlyOption = "--ticks-per-frame";
+        } else if (isOption(name, "--stats")) {
+            if (!flagOnly()) return false;
+            options->stats = true;
+            options->stepped = true;
+        } else if (isOption(name, "--video")) {
+            const char* value = takeValue();
+            if (value == nullptr || *value == '\0') return fail(name, "needs the name of the video file to write", value);
+            options->videoFile = value;
+            options->stepped = true;
+        } else if (isOption(name, "--key")) {
+            const char* value = takeValue();
+            int32_t frame = 0, code = 0;
+            if (!parseKey(value, &frame, &code)) return fail(name, "needs FRAME:CODE with a character code from 1 to 255", value);
+            if (options->scriptedKeyCount == 64) return fail(name, "can be given at most 64 times", nullptr);
+            options->scriptedKeyFrame[options->scriptedKeyCount] = frame;
+            options->scriptedKeyCode[options->scriptedKeyCount] = code;
+            ++options->scriptedKeyCount;
+            steppedOnlyOption = "--key";
+        } else if (name[0] == '-') {
+            return fail(name, "is not an option of glimmora", nullptr);
+        } else {
+            return fail(name, "is not an option: glimmora takes no other arguments", nullptr);
+        }
+    }
+    if (steppedOnlyOption != nullptr && !options->stepped)
+        return fail(steppedOnlyOption, "only applies to a stepped run (--capture, --stats or --video)", nullptr);
+    return true;
+}
+}  // namespace
+
+bool parsePlatformOptions(int argc, char** argv, PlatformOptions* options, bool* showHelp)
+{
+    *options = PlatformOptions{};
+    *showHelp = false;
+    return parseArguments(argc, argv, options, showHelp);
+}
+
+bool platformConfigure(int argc, char** argv, int* exitCode)
+{
+    bool showHelp = false;
+    if (!parsePlatformOptions(argc, argv, &platformOptions, &showHelp)) {
+        *exitCode = badUsage;
+        return false;
+    }
+    if (showHelp) {
+        std::fputs(helpText, stdout);
+        *exitCode = 0;
+        return false;
+    }
+    if (platformOptions.stepped) {
+        if (!captureStart(exitCode)) return false;
+        keyboardPressScriptedKeys(0);
+    }
+    return true;
+}

@@ -1,0 +1,46 @@
+// PNG output through libpng.
+#include "platform/png_writer.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+namespace {
+png_byte rowBytes[pngMaxWidth * 3];
+
+// libpng reports failures by jumping back to the setjmp in writeRows; everything it touches here
+// is plain data, so nothing is left half-destroyed by the jump.
+bool writeRows(png_structp png, png_infop info, FILE* file, const uint32_t* picture, int32_t width, int32_t height)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 6);
+    png_write_info(png, info);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t* row = picture + static_cast<int64_t>(y) * width;
+        for (int32_t x = 0; x < width; ++x) {
+            rowBytes[3 * x] = static_cast<png_byte>(row[x] >> 16);
+            rowBytes[3 * x + 1] = static_cast<png_byte>(row[x] >> 8);
+            rowBytes[3 * x + 2] = static_cast<png_byte>(row[x]);
+        }
+        png_write_row(png, rowBytes);
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+}  // namespace
+
+bool writePng(const char* path, const uint32_t* picture, int32_t width, int32_t height)
+{
+    if (width <= 0 || height <= 0 || width > pngMaxWidth) return false;
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool written = info != nullptr && writeRows(png, info, file, picture, width, height);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file) != 0) written = false;
+    return written;
+}

@@ -1,0 +1,10 @@
+// PNG pictures of 0x00RRGGBB words, written the same way every time (no time stamp, fixed
+// compression), so the same picture gives the same file.
+#pragma once
+#include <cstdint>
+
+constexpr int32_t pngMaxWidth = 4096;
+
+// 8-bit RGB. False (with errno-style reason left to the caller's message) when the file cannot
+// be written or the width exceeds pngMaxWidth.
+bool writePng(const char* path, const uint32_t* picture, int32_t width, int32_t height);

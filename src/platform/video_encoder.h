@@ -1,0 +1,18 @@
+// --video: the captured pictures and music handed to ffmpeg. The pictures go through a pipe into
+// an H.264 stream beside the output file; at the end that stream and the captured WAV are put
+// together into the output (AAC audio), and the stream is removed.
+#pragma once
+#include <cstdint>
+
+// The ffmpeg that PATH finds, or false (nothing to run).
+bool videoFindEncoder();
+// Starts the picture encoder for pictures of this size, at 60 / ticksPerFrame pictures a second.
+bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t ticksPerFrame);
+// One picture of width x height 0x00RRGGBB words; false when the encoder has gone away.
+bool videoAddPicture(const uint32_t* picture);
+// Ends the picture stream and writes the output file with the music of wavPath.
+bool videoFinish(const char* wavPath);
+// Stops the encoder without writing the output (a run that failed).
+void videoAbandon();
+// The name of the picture stream beside the output (for messages).
+const char* videoStreamPath();

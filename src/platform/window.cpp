@@ -1,0 +1,201 @@
+// The window: the display memory shown scaled with nearest-neighbour filtering into the largest
+// 4:3 area of the window, letterboxed. Alt+Enter and F11 toggle fullscreen here, so the show never
+// sees them; closing the window is Escape.
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "platform/display_scanout.h"
+#include "platform/display_state.h"
+#include "platform/keyboard_queue.h"
+#include "platform/options.h"
+#include "platform/vga_emulation.h"
+#include "platform/window_layout.h"
+
+namespace {
+struct Window {
+    bool videoReady = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    uint32_t textureFormat = 0;
+    int32_t textureWidth = 0;
+    int32_t textureHeight = 0;
+    bool fullscreen = false;
+    bool hidden = false;
+};
+
+Window win;
+uint32_t planarPicture[displayPictureCapacity];
+
+// A real display if there is one; otherwise SDL's offscreen driver, then its dummy driver.
+bool startVideo()
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    const char* reason = SDL_GetError();
+    char saved[256];
+    std::snprintf(saved, sizeof saved, "%s", reason);
+    for (const char* driver : {"offscreen", "dummy"}) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            std::fprintf(stderr, "glimmora: no display (%s); the picture is drawn offscreen\n", saved);
+            return true;
+        }
+    }
+    std::fprintf(stderr, "glimmora: no display and no offscreen driver (%s); nothing is shown\n", saved);
+    return false;
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window)
+{
+    const uint32_t vsync = platformOptions.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+}
+
+void toggleFullscreen()
+{
+    win.fullscreen = !win.fullscreen;
+    SDL_SetWindowFullscreen(win.window, win.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+// The character the keyboard BIOS would give for a key, or -1 for keys without one.
+int characterOfKey(const SDL_Keysym& key)
+{
+    const SDL_Keycode code = key.sym;
+    if (code < 0 || code > 127) return -1;
+    if (code >= 'a' && code <= 'z' && (key.mod & (KMOD_SHIFT | KMOD_CAPS)))
+        return static_cast<int>(code - 'a' + 'A');
+    if (code == SDLK_DELETE) return -1;
+    return static_cast<int>(code);
+}
+
+// The texture follows the form the display is in: the frame buffer itself for the linear depths,
+// the scanned-out 320 x 600 picture for the planar form.
+bool prepareTexture(uint32_t format, int32_t width, int32_t height)
+{
+    if (win.texture != nullptr && win.textureFormat == format && win.textureWidth == width &&
+        win.textureHeight == height)
+        return true;
+    if (win.texture != nullptr) SDL_DestroyTexture(win.texture);
+    win.texture = SDL_CreateTexture(win.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (win.texture == nullptr) return false;
+    SDL_SetTextureScaleMode(win.texture, SDL_ScaleModeNearest);
+    win.textureFormat = format;
+    win.textureWidth = width;
+    win.textureHeight = height;
+    return true;
+}
+
+bool uploadDisplay()
+{
+    const ActiveDisplay& display = activeDisplay;
+    if (display.form == DisplayForm::planar) {
+        vgaScanOut(planarPicture);
+        if (!prepareTexture(SDL_PIXELFORMAT_RGB888, vgaScanWidth, vgaScanLines)) return false;
+        return SDL_UpdateTexture(win.texture, nullptr, planarPicture, vgaScanWidth * 4) == 0;
+    }
+    if (display.form != DisplayForm::linear || display.memory == nullptr) return false;
+    uint32_t format = 0;
+    switch (display.depth) {
+        case 32: format = SDL_PIXELFORMAT_RGB888; break;
+        case 16: format = SDL_PIXELFORMAT_RGB565; break;
+        case 15: format = SDL_PIXELFORMAT_RGB555; break;
+        default: return false;
+    }
+    if (!prepareTexture(format, display.width, display.height)) return false;
+    return SDL_UpdateTexture(win.texture, nullptr, display.memory, display.pitch) == 0;
+}
+}  // namespace
+
+void windowOpen()
+{
+    if (win.window != nullptr) {
+        if (win.hidden) SDL_ShowWindow(win.window);
+        win.hidden = false;
+        return;
+    }
+    if (!win.videoReady) {
+        if (!startVideo()) return;
+        win.videoReady = true;
+    }
+    win.fullscreen = platformOptions.fullscreen;
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (win.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    win.window = SDL_CreateWindow("glimmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  320 * platformOptions.scale, 240 * platformOptions.scale, flags);
+    if (win.window == nullptr) {
+        std::fprintf(stderr, "glimmora: cannot open a window (%s); nothing is shown\n", SDL_GetError());
+        return;
+    }
+    win.renderer = createRenderer(win.window);
+    if (win.renderer == nullptr) {
+        std::fprintf(stderr, "glimmora: cannot draw into the window (%s); nothing is shown\n", SDL_GetError());
+        return;
+    }
+    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(win.renderer);
+    SDL_RenderPresent(win.renderer);
+}
+
+void windowShowDisplay()
+{
+    if (win.renderer == nullptr || win.hidden) return;
+    const bool picture = uploadDisplay();
+    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(win.renderer);
+    if (picture) {
+        int outputWidth = 0, outputHeight = 0;
+        SDL_GetRendererOutputSize(win.renderer, &outputWidth, &outputHeight);
+        const PictureRect rect = letterboxRect(outputWidth, outputHeight, platformOptions.integerScale);
+        const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
+        SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
+    }
+    SDL_RenderPresent(win.renderer);
+}
+
+void windowPumpEvents()
+{
+    if (win.window == nullptr) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            keyboardPush(27);
+        } else if (event.type == SDL_KEYDOWN) {
+            const SDL_Keysym& key = event.key.keysym;
+            if (key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT))) {
+                if (!event.key.repeat) toggleFullscreen();
+                continue;
+            }
+            const int character = characterOfKey(key);
+            if (character >= 0) keyboardPush(character);
+        }
+    }
+}
+
+void windowHide()
+{
+    if (win.window == nullptr) return;
+    SDL_HideWindow(win.window);
+    win.hidden = true;
+}
+
+void windowClose()
+{
+    if (win.texture != nullptr) SDL_DestroyTexture(win.texture);
+    if (win.renderer != nullptr) SDL_DestroyRenderer(win.renderer);
+    if (win.window != nullptr) SDL_DestroyWindow(win.window);
+    win.texture = nullptr;
+    win.renderer = nullptr;
+    win.window = nullptr;
+    win.hidden = false;
+}
+
+bool windowIsOpen()
+{
+    return win.window != nullptr;
+}

@@ -1,0 +1,19 @@
+// The picture's place in the window.
+#include "platform/window_layout.h"
+
+PictureRect letterboxRect(int32_t outputWidth, int32_t outputHeight, bool wholeMultiples)
+{
+    int32_t width = outputWidth;
+    int32_t height = outputHeight;
+    if (static_cast<int64_t>(width) * 3 > static_cast<int64_t>(height) * 4)
+        width = static_cast<int32_t>(static_cast<int64_t>(height) * 4 / 3);
+    else
+        height = static_cast<int32_t>(static_cast<int64_t>(width) * 3 / 4);
+    if (wholeMultiples) {
+        int32_t factor = width / 320 < height / 240 ? width / 320 : height / 240;
+        if (factor < 1) factor = 1;
+        width = 320 * factor;
+        height = 240 * factor;
+    }
+    return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+}

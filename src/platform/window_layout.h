@@ -1,0 +1,11 @@
+// Where the picture goes inside the window: the largest 4:3 area, centred, never stretched.
+#pragma once
+#include <cstdint>
+
+struct PictureRect {
+    int32_t x, y, width, height;
+};
+
+// For an output of the given size in pixels. With wholeMultiples the area is a whole multiple of
+// 320 x 240 (at least 1x, even if that overflows a tiny window).
+PictureRect letterboxRect(int32_t outputWidth, int32_t outputHeight, bool wholeMultiples);

@@ -1,0 +1,137 @@
+// Reading the command line: every option's value, and clear refusals of bad ones.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/options.h"
+
+namespace {
+struct Parsed {
+    bool ok;
+    bool help;
+    PlatformOptions options;
+    std::string errors;
+};
+
+Parsed parse(std::vector<const char*> arguments)
+{
+    arguments.insert(arguments.begin(), "glimmora");
+    std::vector<char*> argv;
+    for (const char* argument : arguments) argv.push_back(const_cast<char*>(argument));
+    Parsed parsed{};
+    testing::internal::CaptureStderr();
+    parsed.ok = parsePlatformOptions(static_cast<int>(argv.size()), argv.data(), &parsed.options, &parsed.help);
+    parsed.errors = testing::internal::GetCapturedStderr();
+    return parsed;
+}
+
+TEST(Options, NoArgumentsIsTheShowInAWindowInRealTime)
+{
+    const Parsed parsed = parse({});
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_FALSE(parsed.options.stepped);
+    EXPECT_EQ(parsed.options.display, DisplayOffer::all);
+    EXPECT_EQ(parsed.options.scale, 3);
+    EXPECT_TRUE(parsed.options.vsync);
+    EXPECT_TRUE(parsed.errors.empty());
+}
+
+TEST(Options, WindowOptions)
+{
+    const Parsed parsed = parse({"--display", "planar", "--scale=5", "--fullscreen", "--integer-scale", "--no-vsync"});
+    ASSERT_TRUE(parsed.ok) << parsed.errors;
+    EXPECT_EQ(parsed.options.display, DisplayOffer::planarOnly);
+    EXPECT_EQ(parsed.options.scale, 5);
+    EXPECT_TRUE(parsed.options.fullscreen);
+    EXPECT_TRUE(parsed.options.integerScale);
+    EXPECT_FALSE(parsed.options.vsync);
+    EXPECT_FALSE(parsed.options.stepped);
+}
+
+TEST(Options, SteppedRunOptions)
+{
+    const Parsed parsed = parse({"--capture", "out/dir", "--every", "0", "--frames", "10-20", "--ticks-per-frame", "2",
+                                 "--stats", "--video", "show.mp4", "--key", "5:27", "--key=9:97", "--display", "15"});
+    ASSERT_TRUE(parsed.ok) << parsed.errors;
+    const PlatformOptions& o = parsed.options;
+    EXPECT_TRUE(o.stepped);
+    EXPECT_STREQ(o.captureDir, "out/dir");
+    EXPECT_EQ(o.every, 0);
+    EXPECT_EQ(o.firstFrame, 10);
+    EXPECT_EQ(o.lastFrame, 20);
+    EXPECT_EQ(o.ticksPerFrame, 2);
+    EXPECT_TRUE(o.stats);
+    EXPECT_STREQ(o.videoFile, "show.mp4");
+    ASSERT_EQ(o.scriptedKeyCount, 2);
+    EXPECT_EQ(o.scriptedKeyFrame[0], 5);
+    EXPECT_EQ(o.scriptedKeyCode[0], 27);
+    EXPECT_EQ(o.scriptedKeyFrame[1], 9);
+    EXPECT_EQ(o.scriptedKeyCode[1], 97);
+    EXPECT_EQ(o.display, DisplayOffer::only15);
+}
+
+TEST(Options, CaptureWithoutDirectoryIsASteppedRunWithoutFiles)
+{
+    for (const auto& arguments : {std::vector<const char*>{"--capture", "--stats"}, std::vector<const char*>{"--capture"}}) {
+        const Parsed parsed = parse(arguments);
+        ASSERT_TRUE(parsed.ok) << parsed.errors;
+        EXPECT_TRUE(parsed.options.stepped);
+        EXPECT_EQ(parsed.options.captureDir, nullptr);
+    }
+    const Parsed open = parse({"--stats", "--frames", "7-"});
+    ASSERT_TRUE(open.ok) << open.errors;
+    EXPECT_EQ(open.options.firstFrame, 7);
+    EXPECT_EQ(open.options.lastFrame, INT32_MAX);
+}
+
+TEST(Options, HelpStopsReading)
+{
+    const Parsed parsed = parse({"--help", "--bogus"});
+    EXPECT_TRUE(parsed.ok);
+    EXPECT_TRUE(parsed.help);
+}
+
+TEST(Options, BadOptionsAreRefusedWithAMessageNamingThem)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* named;   // must appear in the message
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"stray"}, "stray"},
+        {{"--display", "24"}, "--display"},
+        {{"--display"}, "--display"},
+        {{"--scale", "0"}, "--scale"},
+        {{"--scale", "17"}, "--scale"},
+        {{"--scale", "2x"}, "--scale"},
+        {{"--scale", "-3"}, "--scale"},
+        {{"--scale", " 3"}, "--scale"},
+        {{"--fullscreen=yes"}, "--fullscreen"},
+        {{"--stats", "--every", "-1"}, "--every"},
+        {{"--stats", "--frames", "20-10"}, "--frames"},
+        {{"--stats", "--frames", "5"}, "--frames"},
+        {{"--stats", "--frames", "-5"}, "--frames"},
+        {{"--stats", "--ticks-per-frame", "0"}, "--ticks-per-frame"},
+        {{"--stats", "--key", "10"}, "--key"},
+        {{"--stats", "--key", "10:0"}, "--key"},
+        {{"--stats", "--key", "10:256"}, "--key"},
+        {{"--stats", "--key", ":27"}, "--key"},
+        {{"--video"}, "--video"},
+        {{"--capture="}, "--capture"},
+        {{"--key", "3:27"}, "--key"},         // only for stepped runs
+        {{"--every", "5"}, "--every"},
+        {{"--ticks-per-frame", "2"}, "--ticks-per-frame"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* argument : c.arguments) shown += std::string(argument) + " ";
+        SCOPED_TRACE(shown);
+        const Parsed parsed = parse(c.arguments);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_NE(parsed.errors.find(c.named), std::string::npos) << parsed.errors;
+        EXPECT_NE(parsed.errors.find("--help"), std::string::npos);
+    }
+}
+}  // namespace
