@@ -21,9 +21,16 @@ const char* usage =
 
 bool quantiseOrSay(const ColourImage& draft, int entries, const char* name, PalettePicture* picture)
 {
-    if (quantiseToPalette(draft, entries, picture)) return true;
-    std::fprintf(stderr, "make-images: %s has fewer than %d distinct colours\n", name, entries);
-    return false;
+    if (!quantiseToPalette(draft, entries, picture)) {
+        std::fprintf(stderr, "make-images: %s has fewer than %d distinct colours\n", name, entries);
+        return false;
+    }
+    if (paletteEntriesInUse(*picture) != entries) {
+        std::fprintf(stderr, "make-images: %s uses %d palette entries, not %d\n", name,
+                     paletteEntriesInUse(*picture), entries);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace

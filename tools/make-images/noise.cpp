@@ -92,7 +92,7 @@ CellDistances tilingCellNoise(double x, double y, int cells, uint32_t seed)
     const double v = y * cells;
     const int cu = static_cast<int>(std::floor(u));
     const int cv = static_cast<int>(std::floor(v));
-    CellDistances result{1e9, 1e9};
+    CellDistances result{1e9, 1e9, 0};
     for (int dy = -2; dy <= 2; ++dy) {
         for (int dx = -2; dx <= 2; ++dx) {
             const int gx = cu + dx;
@@ -105,6 +105,7 @@ CellDistances tilingCellNoise(double x, double y, int cells, uint32_t seed)
             if (distance < result.nearest) {
                 result.second = result.nearest;
                 result.nearest = distance;
+                result.nearestCell = hashBits(hx, hy, seed ^ 0x27D4EB2Fu);
             } else if (distance < result.second) {
                 result.second = distance;
             }

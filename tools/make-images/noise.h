@@ -21,9 +21,11 @@ double tilingValueNoise(double u, double v, int periodX, int periodY, uint32_t s
 double tilingFractalNoise(double x, double y, int baseX, int baseY, int octaves, double gain, uint32_t seed);
 
 // Cellular noise over one tile of cells x cells, one feature point per cell, wrapping:
-// distances (in cells) to the nearest and the second nearest feature point.
+// distances (in cells) to the nearest and the second nearest feature point, and a number that
+// tells the nearest cell apart from its neighbours.
 struct CellDistances {
     double nearest;
     double second;
+    uint32_t nearestCell;
 };
 CellDistances tilingCellNoise(double x, double y, int cells, uint32_t seed);

@@ -47,7 +47,8 @@ ColourImage drawWarmSurface()
             const double body = tilingFractalNoise(u, v, 4, 4, 4, 0.55, 23);
             const double grain = tilingFractalNoise(u, v, 16, 16, 2, 0.5, 37);
             const double tint = tilingFractalNoise(u, v, 2, 2, 2, 0.5, 51);
-            double level = 0.22 + 0.62 * body + 0.22 * (grain - 0.5);
+            const double plateShade = 0.14 * (hashUnit(cells.nearestCell, 0, 61) - 0.5);
+            double level = 0.22 + 0.62 * body + 0.22 * (grain - 0.5) + plateShade;
             level = level * (0.45 + 0.55 * std::sqrt(groove));
             level -= 0.10 * (1.0 - cells.nearest);
             Colour colour = rampColour(ramp, 6, level);
