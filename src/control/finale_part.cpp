@@ -9,6 +9,7 @@
 #include "control/random.h"
 #include "control/startup.h"
 #include "control/timeline.h"
+#include "control/timeline_steps.h"
 #include "fx/effects.h"
 #include "fx/font.h"
 #include "render/glow.h"
@@ -81,8 +82,7 @@ void finalePart()
         int32_t elapsed = 0;
         readClock(&elapsed);
         const float frameStep = timeStep(elapsed, previous, 50.0);
-        if (songPosition > 25) fadeLevel = static_cast<float>(fadeLevel - frameStep * 0.14285714285714285);
-        if (fadeLevel < 0.0f) fadeLevel = 0.0f;
+        fadeLevel = fallenFadeLevel(fadeLevel, frameStep, songPosition);
         sceneTime = sceneTime + frameStep;
         previous = elapsed;
     } while (songPosition < 28 && fadeLevel > 0.0f);

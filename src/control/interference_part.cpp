@@ -5,6 +5,7 @@
 #include "control/music_clock.h"
 #include "control/random.h"
 #include "control/timeline.h"
+#include "control/timeline_steps.h"
 #include "fx/effects.h"
 #include "fx/font.h"
 #include "render/glow.h"
@@ -34,13 +35,6 @@ void drawWords()
         }
     }
 }
-
-// The fraction of each frame's advance is dropped, so a phase moves only when the advance
-// carries it past the next whole number.
-int32_t advancePhase(int32_t phase, float rate, float frameStep)
-{
-    return truncToInt(phase + static_cast<double>(rate) * frameStep);
-}
 }  // namespace
 
 void interferencePart()
@@ -57,16 +51,16 @@ void interferencePart()
         readClock(&elapsed);
         if ((patternRow & 31) < 2) flashLevel = 64.0f;
         const float frameStep = timeStep(elapsed, previous, 15.0);
+        // The fraction of each advance is dropped: a phase moves only when it reaches the next
+        // whole number within one frame.
         phaseA = advancePhase(phaseA, 3.0f, frameStep);
         phaseB = advancePhase(phaseB, 7.0f, frameStep);
         phaseC = advancePhase(phaseC, 5.0f, frameStep);
         phaseD = advancePhase(phaseD, 3.0f, frameStep);
         previous = elapsed;
         if (songPosition <= 16) drawWords();
-        flashLevel = static_cast<float>(flashLevel - 2.0 * frameStep);
-        if (songPosition <= 16 || songPosition >= 19) flashLevel = 0.0f;
-        if (flashLevel < 0.0f) flashLevel = 0.0f;
-        else if (flashLevel > 0.0f) blendFrames(backBuffer, backgroundBuffer, backBuffer, truncToInt(flashLevel));
+        flashLevel = fallenFlashLevel(flashLevel, frameStep, songPosition);
+        if (flashLevel > 0.0f) blendFrames(backBuffer, backgroundBuffer, backBuffer, truncToInt(flashLevel));
         presentFrame(backBuffer);
     } while (songPosition < 19);
 }

@@ -7,6 +7,7 @@
 #include "control/random.h"
 #include "control/startup.h"
 #include "control/timeline.h"
+#include "control/timeline_steps.h"
 #include "fx/font.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
@@ -29,16 +30,10 @@ void jitteredClipWindow()
 void drawCredits()
 {
     for (uint32_t i = 0; i < 5; ++i) {
-        int32_t y = static_cast<int32_t>(static_cast<uint32_t>(screenHeight) * (10 + 40 * i) / 240);
-        y += jitter(4);
+        const int32_t y = creditBaseY(i) + jitter(4);
         const int32_t x = 170 + jitter(4);
         drawText(credits[i], &textFont, 2, x, y);
     }
-}
-
-void halveFrame(uint32_t* frame)
-{
-    for (int32_t i = 0; i < pixelCount; ++i) frame[i] = (frame[i] >> 1) & 0x7F7F7F;
 }
 }  // namespace
 
@@ -60,7 +55,7 @@ void openingPart()
         if (songPosition > 1 && songPosition < 4) drawCredits();
         presentFrame(backBuffer);
         // depthBuffer is not cleared between frames: the wires never fill, so nothing reads it.
-        halveFrame(backBuffer);
+        halveFrame(backBuffer, pixelCount);
         int32_t elapsed = 0;
         readClock(&elapsed);
         sceneTime = sceneTime + timeStep(elapsed, previous, 30.0);
