@@ -1,0 +1,205 @@
+// The real program with the music kit: bad modules end with the kit's message and 255, keys and
+// Escape in stepped runs, and a stepped capture's music is the same on every run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "music_test_support.h"
+
+namespace {
+struct RunResult {
+    int exitCode = -1;
+    std::string err;
+};
+
+std::string readText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs glimmora in the directory; a hang ends after the time limit with exit code 124.
+RunResult runGlimmora(const std::string& directory, const std::string& arguments, int seconds = 120)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(GLIMMORA_BINARY_DIR "/glimmora", error)) {
+        ADD_FAILURE() << "the program " GLIMMORA_BINARY_DIR "/glimmora is not built";
+        return {};
+    }
+    const std::string command = "cd '" + directory + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout -k 5 " +
+                                std::to_string(seconds) + " '" GLIMMORA_BINARY_DIR "/glimmora' " + arguments +
+                                " > run-stdout.txt 2> run-stderr.txt";
+    const int status = std::system(command.c_str());
+    RunResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = readText(directory + "/run-stderr.txt");
+    return result;
+}
+
+int lineCount(const std::string& text)
+{
+    int lines = 0;
+    for (char c : text) lines += c == '\n';
+    return lines;
+}
+
+// A stepped run without pictures in directory/capture.
+RunResult captureRun(const std::string& directory, const std::string& arguments)
+{
+    return runGlimmora(directory, "--capture capture --every 0 " + arguments);
+}
+
+struct Capture {
+    std::string frames;
+    std::string clock;
+    std::string wav;
+};
+
+Capture readCapture(const std::string& directory)
+{
+    return {readText(directory + "/capture/frames.txt"), readText(directory + "/capture/clock.txt"),
+            readText(directory + "/capture/sonora.wav")};
+}
+
+struct ShowDirectory {
+    explicit ShowDirectory(const TestModuleShape& shape = {}) { writeBytes(directory.path + "/sonora.xm", buildTestModule(shape)); }
+    const std::string& path() const { return directory.path; }
+    TemporaryDirectory directory;
+};
+}  // namespace
+
+TEST(ProgramRun, BadModuleEndsWithTheKitsMessageAndExitCode255)
+{
+    struct Case {
+        const char* what;
+        void (*prepare)(const std::string& file);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing file", [](const std::string&) {}, "MIDAS Error: File does not exist\n"},
+        {"empty file", [](const std::string& file) { writeBytes(file, {}); }, "MIDAS Error: Unexpected end of file\n"},
+        {"truncated module",
+         [](const std::string& file) {
+             std::vector<uint8_t> bytes = buildTestModule({});
+             bytes.resize(bytes.size() - 10);
+             writeBytes(file, bytes);
+         },
+         "MIDAS Error: Unexpected end of file\n"},
+        {"random bytes",
+         [](const std::string& file) {
+             std::vector<uint8_t> bytes(3000);
+             for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+             writeBytes(file, bytes);
+         },
+         "MIDAS Error: Invalid module file\n"},
+        {"directory",
+         [](const std::string& file) {
+             std::error_code error;
+             std::filesystem::create_directory(file, error);
+         },
+         "MIDAS Error: Unable to read file\n"},
+    };
+    for (const char* mode : {"--capture capture --every 0", ""}) {
+        for (const Case& c : cases) {
+            TemporaryDirectory directory;
+            c.prepare(directory.path + "/sonora.xm");
+            const RunResult run = runGlimmora(directory.path, mode, 60);
+            EXPECT_EQ(run.exitCode, 255) << c.what << " [" << mode << "] " << run.err;
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << " [" << mode << "] " << run.err;
+        }
+    }
+}
+
+TEST(ProgramRun, EscapeEndsTheShowAtTheFrameItIsPressed)
+{
+    const ShowDirectory show;
+    const RunResult run = captureRun(show.path(), "--key 30:27");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(lineCount(readCapture(show.path()).frames), 30);
+}
+
+TEST(ProgramRun, OtherKeysAreConsumedOnePerFrame)
+{
+    const ShowDirectory show;
+    ASSERT_EQ(captureRun(show.path(), "--key 30:27").exitCode, 0);
+    const Capture escapeOnly = readCapture(show.path());
+
+    // A letter earlier changes nothing at all.
+    ASSERT_EQ(captureRun(show.path(), "--key 10:97 --key 30:27").exitCode, 0);
+    const Capture withLetter = readCapture(show.path());
+    EXPECT_EQ(withLetter.frames, escapeOnly.frames);
+    EXPECT_EQ(withLetter.clock, escapeOnly.clock);
+    EXPECT_TRUE(withLetter.wav == escapeOnly.wav);
+
+    // A letter and Escape in the same frame: the Escape is read one frame later.
+    ASSERT_EQ(captureRun(show.path(), "--key 30:97 --key 30:27").exitCode, 0);
+    EXPECT_EQ(lineCount(readCapture(show.path()).frames), 31);
+}
+
+TEST(ProgramRun, CapturedMusicIsTheSameOnEveryRunAndForEveryTicksPerFrame)
+{
+    const ShowDirectory show;
+    ASSERT_EQ(captureRun(show.path(), "--key 60:27").exitCode, 0);
+    const Capture first = readCapture(show.path());
+    ASSERT_EQ(captureRun(show.path(), "--key 60:27").exitCode, 0);
+    const Capture second = readCapture(show.path());
+    EXPECT_EQ(first.frames, second.frames);
+    EXPECT_TRUE(first.wav == second.wav);
+    // 60 frames of one tick: 60 x 735 stereo 16-bit frames after the 44-byte header.
+    ASSERT_EQ(first.wav.size(), 44u + 60u * 735u * 4u);
+    EXPECT_NE(first.wav.find_first_not_of('\0', 44), std::string::npos);
+
+    // Three ticks per frame, the same 60 ticks: the very same music.
+    ASSERT_EQ(captureRun(show.path(), "--ticks-per-frame 3 --key 20:27").exitCode, 0);
+    EXPECT_TRUE(readCapture(show.path()).wav == first.wav);
+}
+
+TEST(ProgramRun, EveryClockReadSeesThePositionAndRowOfTheTicksDelivered)
+{
+    const ShowDirectory show({.rows = 16});   // 16 rows at speed 6: 96 ticks per order position
+    ASSERT_EQ(captureRun(show.path(), "--ticks-per-frame 7 --key 40:27").exitCode, 0);
+    std::istringstream lines(readCapture(show.path()).clock);
+    int32_t refreshes = 0;
+    int32_t position = 0;
+    int32_t row = 0;
+    int32_t reads = 0;
+    int32_t lastRefreshes = 0;
+    while (lines >> refreshes >> position >> row) {
+        ++reads;
+        const int32_t tick = refreshes > 0 ? refreshes - 1 : 0;
+        EXPECT_EQ(position, tick / 96) << refreshes;
+        EXPECT_EQ(row, tick / 6 % 16) << refreshes;
+        EXPECT_GE(refreshes, lastRefreshes);
+        lastRefreshes = refreshes;
+    }
+    EXPECT_GE(reads, 40);
+    EXPECT_EQ(lastRefreshes, 39 * 7);   // the read that saw Escape did not query the player
+}
+
+TEST(ProgramRun, SteppedRunEndsWithCode3WhenTheMusicLoopsBeforeTheShowEnds)
+{
+    struct Case {
+        const char* what;
+        TestModuleShape shape;
+        bool warnsAtStart;
+    };
+    const Case cases[] = {
+        {"two order positions", {.orders = 2, .rows = 8}, true},
+        {"jump back to position 0", {.orders = 29, .rows = 8, .jumpBackAtOrder = 1}, false},
+    };
+    for (const Case& c : cases) {
+        const ShowDirectory show(c.shape);
+        const RunResult run = captureRun(show.path(), "");
+        EXPECT_EQ(run.exitCode, 3) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find("went back from order position 1 to 0"), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err.find("has 2 order positions") != std::string::npos, c.warnsAtStart) << c.what << ": " << run.err;
+        // The loop comes after 96 ticks, one per frame.
+        EXPECT_EQ(lineCount(readCapture(show.path()).frames), 97) << c.what;
+    }
+}
