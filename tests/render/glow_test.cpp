@@ -137,6 +137,8 @@ protected:
 TEST_F(FlareTest, LightAtTheCentreStacksAllElements)
 {
     // Intensity 52 turns a texel of 5 into 1 per element. Radius = size x 80 / 10 >= 64.
+    // Elements lie in front of all geometry, even the nearest the filler can store.
+    std::fill(depthBuffer, depthBuffer + pixelCount, 0x7FFF0000u / 5);
     flareScale = 80;
     drawLensFlare(160, 120, 10, 52);
     EXPECT_EQ(pixel(160, 120), 0x545454u);  // 21 elements

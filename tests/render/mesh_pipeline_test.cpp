@@ -229,6 +229,17 @@ TEST_F(PipelineTest, PerTriangleTestTruncatesWhereTheEarlyTestDoesNot)
     TestMesh away({{0, 0, 2}, {20, 0, 50}, {0, 20, 50}}, {{0, 1, 2}});
     away.draw();
     EXPECT_EQ(countDrawnPixels(), 0);
+    // A corner on the near plane with two behind: three equal records, cross 0, nothing drawn.
+    TestMesh point({{1, 2, 5}, {0, 20, 2}, {20, 0, 2}}, {{0, 1, 2}});
+    point.draw();
+    EXPECT_EQ(countDrawnPixels(), 0);
+    // With a fractional left bound, a face reaching 0.4 pixels past it is dropped: its truncated
+    // largest x lies left of the bound.
+    setWindow(10.5f, 0, 210.5f, 200);
+    TestMesh sliver({{-95, 0, 100}, {-95, 20, 100}, {-89.1f, 10, 100}}, {{0, 1, 2}});
+    EXPECT_EQ(sliver.clip(&triangles), 3);
+    sliver.draw();
+    EXPECT_EQ(countDrawnPixels(), 0);
     // The same face the other way round is drawn.
     TestMesh front({{0, 0, 2}, {0, 20, 50}, {20, 0, 50}}, {{0, 1, 2}});
     front.draw();

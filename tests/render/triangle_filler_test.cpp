@@ -68,7 +68,11 @@ TEST_F(FillerTest, CoversTheRowsAndColumnsOfTheRoundingRules)
             for (int32_t x = span.first; x <= span.last; ++x) expected[span.row * screenWidth + x] = 1;
         for (int32_t y = 0; y < screenHeight; ++y)
             for (int32_t x = 0; x < screenWidth; ++x)
+            {
                 ASSERT_EQ(pixel(x, y) != 0, expected[y * screenWidth + x] != 0) << "at " << x << ", " << y;
+                // Constant depth, zero determinant included: 0x7FFF0000 / 100 as a float, rounded.
+                if (pixel(x, y) != 0) ASSERT_EQ(depth(x, y), 21474182u) << "at " << x << ", " << y;
+            }
     }
 }
 
@@ -162,7 +166,7 @@ TEST_F(FillerTest, AdditiveLinesDrawFromTheFirstEndToBeforeTheSecond)
         {"entering from above", screenVertex(50.5f, -2.5f, 10.0f), screenVertex(50.5f, 2.5f, 10.0f),
          {{50, 0}, {50, 1}}},
     };
-    fillSlot(0, 0x80FE40);
+    fillSlot(0, 0x81FF41);  // halved per channel: no low bit runs into the next channel
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::fill(backBuffer, backBuffer + pixelCount, 0u);
@@ -179,7 +183,7 @@ TEST_F(FillerTest, AdditiveLinesSaturateEachChannel)
     } cases[] = {
         {0x000000, 0x407F20}, {0xFFFFFF, 0xFFFFFF}, {0x102030, 0x509F50}, {0xC08101, 0xFFFF21},
     };
-    fillSlot(0, 0x80FE41);  // halved to 0x407F20: the low bit of every channel is dropped
+    fillSlot(0, 0x81FF41);  // halved to 0x407F20: the low bit of every channel is dropped
     for (const auto& c : cases) {
         pixel(10, 10) = c.before;
         drawAdditiveLine(screenVertex(10.5f, 10.5f, 10.0f), screenVertex(11.5f, 10.5f, 10.0f), textureBank[0]);
