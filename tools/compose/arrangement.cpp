@@ -1,0 +1,401 @@
+// The piece. A minor for the opening and the flight, D minor for the interference groove, B minor
+// for the finale. Two themes: the main theme (dotted 3+3+2 rhythm, first heard slowed down on the
+// bell at the credits, then in full from position 10) and the finale theme (long notes, from 19),
+// which return together at the climax (24-25), the main theme a tone higher.
+#include "arrangement.h"
+
+#include "accompaniment.h"
+#include "instruments.h"
+#include "score.h"
+
+#include <string>
+
+namespace {
+
+enum Channel : int {
+    chKick,
+    chSnare,
+    chHats,
+    chCrash,
+    chBass,
+    chPad,  // and the two channels after it
+    chLead = chPad + 3,
+    chLeadEcho,
+    chArp,
+    chEcho,  // echo of the arpeggio or of the bell
+    chBell,
+    chFx,  // hits, swells, risers
+    chCounter,
+    chControl,  // global volume
+    channelCount,
+};
+
+constexpr int drumNote = 49;  // drums play at their own rate on C-4
+
+// The main theme in A minor: phrase one over Am F C G, phrase two over Am F G Am.
+constexpr const char* mainOne =
+    "A5:3 G5:3 E5:2 D5:2 E5:6 | C5:3 D5:3 E5:2 F5:4 E5:2 D5:2 | E5:3 D5:3 C5:2 G4:8 | B4:3 C5:3 D5:2 G5:8";
+constexpr const char* mainTwo =
+    "A5:3 G5:3 E5:2 D5:2 E5:6 | C5:3 D5:3 E5:2 A5:4 G5:4 | G5:3 F5:3 E5:2 D5:4 E5:2 D5:2 | C5:3 B4:3 A4:8 r:2";
+// Its second time: reaching higher, the same harmony.
+constexpr const char* mainOneHigh =
+    "A5:3 G5:3 E5:2 D5:2 E5:4 A5:2 | C6:3 B5:3 A5:2 F5:4 E5:2 D5:2 | E5:3 D5:3 C5:2 G5:6 A5:2 | B5:3 C6:3 D6:2 G5:8";
+constexpr const char* mainTwoHigh =
+    "A5:3 G5:3 E5:2 D5:2 E5:4 G5:2 | A5:3 G5:3 A5:2 C6:4 B5:2 A5:2 | G5:3 F5:3 E5:2 D5:4 B4:2 D5:2 | C5:3 B4:3 A4:10";
+
+// The finale theme in B minor: over Bm G D A, then Bm G Em F#.
+constexpr const char* finaleOne = "B4:4 D5:4 F#5:8 | G5:6 F#5:2 E5:4 D5:4 | F#5:8 A5:4 F#5:4 | E5:12 C#5:4";
+constexpr const char* finaleTwo = "B4:4 D5:4 F#5:8 | G5:6 A5:2 B5:4 G5:4 | B5:4 A5:4 G5:4 E5:4 | F#5:12 r:4";
+
+constexpr int kickVolume = 60;
+constexpr int snareVolume = 50;
+constexpr int bassVolume = 44;
+constexpr int padVolume = 20;
+constexpr int leadVolume = 44;
+constexpr int bellVolume = 36;
+constexpr int echoPercent = 40;
+
+std::string repeated(std::string_view bar, int count)
+{
+    std::string s;
+    for (int i = 0; i < count; ++i)
+        s += bar;
+    return s;
+}
+
+// A note held for `rows` rows in a bass pattern.
+std::string held(char symbol, int rows)
+{
+    std::string s((size_t)rows, '-');
+    s[0] = symbol;
+    return s;
+}
+
+void kick(Score& s, int row, std::string_view pattern)
+{
+    playDrums(s, chKick, row, pattern, {{'X', insKick, drumNote, kickVolume}, {'x', insKick, drumNote, 44}});
+}
+
+void snare(Score& s, int row, std::string_view pattern)
+{
+    playDrums(s, chSnare, row, pattern,
+              {{'X', insSnare, drumNote, snareVolume}, {'x', insSnare, drumNote, 32}, {'g', insSnare, drumNote, 14}});
+}
+
+void hats(Score& s, int row, std::string_view pattern, int volume = 26)
+{
+    playDrums(s, chHats, row, pattern,
+              {{'c', insClosedHat, drumNote, volume},
+               {'g', insClosedHat, drumNote, volume / 2},
+               {'o', insOpenHat, drumNote, volume}});
+}
+
+void crash(Score& s, int row, int volume = 44)
+{
+    playNote(s, chCrash, row, drumNote, insCrash, volume);
+}
+
+void hit(Score& s, int row, const char* pitch)
+{
+    playNote(s, chFx, row, pitchOf(pitch), insHit, 56);
+    crash(s, row, 48);
+}
+
+// A reversed cymbal that ends exactly on the row 16 rows later.
+void swell(Score& s, int row)
+{
+    playNote(s, chFx, row, drumNote, insSwell, 40);
+}
+
+// Noise that rises in pitch and volume over `rows` rows and stops on the last.
+void riser(Score& s, int row, int rows, uint8_t speed, int fromVolume, int toVolume)
+{
+    playNote(s, chFx, row, pitchOf("C3"), insRiser, fromVolume);
+    for (int k = 1; k < rows - 1; ++k) {
+        setEffect(s, chFx, row + k, xm::fxPortamentoUp, speed);
+        setVolume(s, chFx, row + k, fromVolume + (toVolume - fromVolume) * k / (rows - 2));
+    }
+    releaseNote(s, chFx, row + rows - 1);
+}
+
+// Four on the floor with the snare on two and four; open hats on the off-beats.
+void straightBeat(Score& s, int position, int bars = 4, int hatVolume = 26)
+{
+    int row = at(position, 0);
+    kick(s, row, repeated("X...X...X...X...", bars));
+    snare(s, row, repeated("....X.......X...", bars));
+    hats(s, row, repeated("cgo.cgo.cgo.cgo.", bars), hatVolume);
+}
+
+// A snare roll over the last `rows` rows of a position.
+void fill(Score& s, int position, int rows, int fromVolume, int toVolume)
+{
+    playRoll(s, chSnare, at(position, rowsPerPattern - rows), rows, 1, insSnare, drumNote, fromVolume, toVolume);
+}
+
+// A few soft rising notes at the end of each two-bar chord, answered by an echo: the glints of the
+// opening scene.
+void glints(Score& s, int position)
+{
+    static const char* figures[2] = {
+        "r:20 A5:2@14 C6:2@14 E6:8@16 | r:20 F5:2@14 A5:2@14 C6:8@16",
+        "r:20 G5:2@14 C6:2@14 E6:8@16 | r:20 G5:2@14 B5:2@14 D6:8@16",
+    };
+    playLine(s, chArp, at(position, 0), figures[position % 2], {insPluck, 14});
+    echo(s, chArp, chEcho, at(position, 0), rowsPerPattern, 3, 50);
+}
+
+// 0-5: pads alone, then the bell with the main theme slowed to half speed, then the build.
+void opening(Score& s, PadVoicing& pads)
+{
+    const char* slowHarmony[2] = {"Am F", "C G"};
+    for (int p = 0; p < 4; ++p) {
+        playPads(s, chPad, at(p, 0), slowHarmony[p % 2], 2 * rowsPerBar, padVolume + (p >= 2 ? 2 : 0), pads);
+        playBass(s, chBass, at(p, 0), slowHarmony[p % 2], 2 * rowsPerBar, held('R', 32), 28 + 2 * p);
+    }
+    glints(s, 0);
+    glints(s, 1);
+
+    // The credits: the first phrase of the main theme at half speed on the bell.
+    playLine(s, chBell, at(2, 0), mainOne, {insBell, bellVolume, 0, 2});
+    echo(s, chBell, chEcho, at(2, 0), 2 * rowsPerPattern, 6, 45);
+
+    // Build: one chord per bar, an arpeggio swelling in, hats, then snare and riser.
+    playPads(s, chPad, at(4, 0), "Am F C G", rowsPerBar, padVolume + 2, pads);
+    playPads(s, chPad, at(5, 0), "Am F G E", rowsPerBar, padVolume + 4, pads);
+    playBass(s, chBass, at(4, 0), "Am F C G", rowsPerBar, held('R', 16), 36);
+    playBass(s, chBass, at(5, 0), "Am F G E", rowsPerBar, "R-------R---O---", 40);
+    playArpeggio(s, chArp, at(4, 0), "Am F C G", rowsPerBar, "0 1 2 3 4 3 2 1", 1, pitchOf("A3"), insPluck, 6,
+                 20);
+    playArpeggio(s, chArp, at(5, 0), "Am F G E", rowsPerBar, "0 1 2 3 4 3 2 1", 1, pitchOf("A3"), insPluck, 20,
+                 30);
+    echo(s, chArp, chEcho, at(4, 0), 2 * rowsPerPattern, 3, echoPercent);
+    playLine(s, chBell, at(4, 0), "A5:3 G5:3 E5:2 r:8 | r:16 | E5:3 D5:3 C5:2 r:8 | r:16", {insBell, 30});
+
+    hats(s, at(4, 0), repeated("c.g.c.g.c.g.c.g.", 4), 16);
+    hats(s, at(5, 0), repeated("cgcgcgcgcgcgcgcg", 3) + "cgcocgcocgcocgco", 22);
+    playRoll(s, chSnare, at(5, 0), 32, 4, insSnare, drumNote, 10, 22);
+    playRoll(s, chSnare, at(5, 32), 16, 2, insSnare, drumNote, 24, 36);
+    playRoll(s, chSnare, at(5, 48), 15, 1, insSnare, drumNote, 36, 54);
+    riser(s, at(5, 0), rowsPerPattern, 0x01, 4, 36);
+}
+
+// 6-14: the beat, the hit at 9, the main theme from 10, the break from row 47 of 14.
+void flight(Score& s, PadVoicing& pads)
+{
+    const char* harmony[9] = {"Am F C G", "Am F C G", "Am F G E", "Am F C G", "Am F C G",
+                              "Am F G Am", "Am F C G", "Am F G Am", "F G Em"};
+    for (int p = 6; p <= 13; ++p) {
+        playPads(s, chPad, at(p, 0), harmony[p - 6], rowsPerBar, padVolume, pads);
+        straightBeat(s, p);
+    }
+    crash(s, at(6, 0));
+
+    // The beat starts with off-beat bass, then octaves, then a rolling line from the hit on.
+    playBass(s, chBass, at(6, 0), harmony[0], rowsPerBar, "..R-", bassVolume);
+    playBass(s, chBass, at(7, 0), harmony[1], rowsPerBar, "..R-..O-..R-..O-", bassVolume);
+    playBass(s, chBass, at(8, 0), harmony[2], rowsPerBar, "..R-..O-..R-..O-", bassVolume);
+    for (int p = 9; p <= 13; ++p)
+        playBass(s, chBass, at(p, 0), harmony[p - 6], rowsPerBar, ".rRr", bassVolume);
+
+    playArpeggio(s, chArp, at(7, 0), harmony[1], rowsPerBar, "0 2 1 3", 2, pitchOf("A3"), insPluck, 18, 24);
+    echo(s, chArp, chEcho, at(7, 0), rowsPerPattern, 3, echoPercent);
+
+    // A call on the bell before the hit, over the dominant at its end.
+    playLine(s, chBell, at(8, 0), "E5:3 D5:3 C5:2 r:8 | C5:3 D5:3 E5:2 r:8 | D5:3 E5:3 F5:2 r:8 | G#5:8 B5:8",
+             {insBell, 32});
+    echo(s, chBell, chEcho, at(8, 0), rowsPerPattern, 3, 45);
+    fill(s, 8, 16, 20, 56);
+    swell(s, at(8, 48));
+
+    // The window opens on the hit.
+    hit(s, at(9, 0), "A3");
+    playArpeggio(s, chArp, at(9, 0), harmony[3], rowsPerBar, "0 1 2 1", 1, pitchOf("A3"), insPluck, 16, 20);
+    echo(s, chArp, chEcho, at(9, 0), rowsPerPattern, 3, echoPercent);
+    playLine(s, chLead, at(9, 60), "E5:2 G5:2", {insLead, leadVolume - 8});
+
+    // The main theme, twice; the second time higher, with bell chimes and the arpeggio.
+    int row = playLine(s, chLead, at(10, 0), mainOne, {insLead, leadVolume});
+    row = playLine(s, chLead, row, mainTwo, {insLead, leadVolume});
+    row = playLine(s, chLead, row, mainOneHigh, {insLead, leadVolume});
+    playLine(s, chLead, row, mainTwoHigh, {insLead, leadVolume});
+    playLine(s, chBell, at(12, 0),
+             "C6:8 E6:8 | C6:8 A5:8 | G5:8 C6:8 | B5:8 D6:8 | C6:8 E6:8 | C6:8 A5:8 | B5:8 D6:8 | C6:8 E6:8",
+             {insBell, 24});
+    playArpeggio(s, chArp, at(12, 0), "Am F C G Am F G Am", rowsPerBar, "0 1 2 3", 1, pitchOf("A3"), insPluck, 14,
+                 16);
+    echo(s, chArp, chEcho, at(12, 0), 2 * rowsPerPattern, 3, echoPercent);
+    crash(s, at(10, 0));
+    crash(s, at(12, 0));
+    fill(s, 11, 4, 30, 44);
+    fill(s, 13, 8, 24, 52);
+
+    // 14: a bridge over F G Em, then everything stops on row 47 but the pad; a swell leads into
+    // the interference groove.
+    playPads(s, chPad, at(14, 0), harmony[8], rowsPerBar, padVolume, pads);
+    playPads(s, chPad, at(14, 48), "Asus4 A", 8, padVolume + 4, pads);
+    kick(s, at(14, 0), repeated("X...X...X...X...", 2) + "X...X...X......");
+    snare(s, at(14, 0), repeated("....X.......X...", 2) + "....X...");
+    playRoll(s, chSnare, at(14, 40), 7, 1, insSnare, drumNote, 24, 52);
+    hats(s, at(14, 0), repeated("cgo.cgo.cgo.cgo.", 2) + "cgo.cgo.cgcgcgc");
+    playBass(s, chBass, at(14, 0), harmony[8], rowsPerBar, ".rRr", bassVolume);
+    releaseNote(s, chBass, at(14, 47));
+    playLine(s, chLead, at(14, 0),
+             "A5:3 G5:3 F5:2 E5:2 F5:6 | G5:3 F5:3 D5:2 C5:2 D5:6 | E5:3 G5:3 B5:2 A5:2 G5:5 r:1", {insLead, leadVolume});
+    echo(s, chLead, chLeadEcho, at(9, 60), 5 * rowsPerPattern + 4, 3, echoPercent);
+    playLine(s, chBell, at(14, 48), "E6:16", {insBell, 30});
+    echo(s, chBell, chEcho, at(14, 48), 16, 3, 45);
+    swell(s, at(14, 48));
+}
+
+// 15-18: D minor, a broken beat, bass in syncopation, an arpeggio in threes against the bar; the
+// lead calls from 16; hits on rows 0 and 32 of 17 and 18.
+void interference(Score& s, PadVoicing& pads)
+{
+    const char* harmony[4] = {"Dm Bb C A", "Dm Bb Gm A", "Dm Bb C A", "Dm Bb G F#"};
+    for (int p = 15; p <= 18; ++p) {
+        int row = at(p, 0);
+        playPads(s, chPad, row, harmony[p - 15], rowsPerBar, padVolume - 4, pads);
+        playBass(s, chBass, row, harmony[p - 15], rowsPerBar, "R-.R-.O-.RR-F-O-", bassVolume);
+        kick(s, row, repeated("X......X..X.....", 4));
+        snare(s, row, repeated("....X.......X..g", 4));
+        hats(s, row, repeated("cgcgcgocgcgcgcgc", 4), 24);
+        playArpeggio(s, chArp, row, harmony[p - 15], rowsPerBar, "0 2 4", 1, pitchOf("D4"), insPluck, 18, 18);
+    }
+    echo(s, chArp, chEcho, at(15, 0), 4 * rowsPerPattern, 3, echoPercent);
+    crash(s, at(15, 0));
+
+    int row = playLine(s, chLead, at(16, 0), "A5:6 F5:2 D5:8 | F5:6 D5:2 Bb4:8 | Bb4:4 D5:4 G5:8 | E5:4 C#5:4 A4:8",
+                       {insLead, leadVolume - 2});
+    row = playLine(s, chLead, row, "D6:8 C6:4 A5:4 | Bb5:6 A5:2 F5:8 | G5:4 E5:4 C5:8 | C#6:8 E6:8",
+                   {insLead, leadVolume - 2});
+    playLine(s, chLead, row, "D6:8 C6:4 A5:4 | Bb5:6 A5:2 F5:8 | G5:6 A5:2 B5:8 | A#5:8 C#6:7 r:1",
+             {insLead, leadVolume - 2});
+    echo(s, chLead, chLeadEcho, at(16, 0), 3 * rowsPerPattern, 3, echoPercent);
+
+    hit(s, at(17, 0), "D4");
+    hit(s, at(17, 32), "C4");
+    hit(s, at(18, 0), "D4");
+    hit(s, at(18, 32), "G3");
+    playRoll(s, chSnare, at(18, 48), 8, 2, insSnare, drumNote, 24, 36);
+    playRoll(s, chSnare, at(18, 56), 8, 1, insSnare, drumNote, 36, 56);
+    swell(s, at(18, 48));
+}
+
+// 19-28: B minor. The finale theme (19-20), its variation (21-23), the climax with both themes
+// (24-25), the theme once more while the music fades (26-27), and a last chord (28).
+void finale(Score& s, PadVoicing& pads)
+{
+    const char* harmony[9] = {"Bm G D A", "Bm G Em F#", "G A F#m Bm", "Em G A F#", "G A Bm F#",
+                              "Bm G D A", "Bm G A Bm", "Bm G D A", "Bm G Em F#"};
+    for (int p = 19; p <= 27; ++p) {
+        int row = at(p, 0);
+        playPads(s, chPad, row, harmony[p - 19], rowsPerBar, padVolume, pads);
+        const char* bass = p <= 20 ? "..R-..R-..R-..O-" : p <= 23 ? "..R-..O-..R-..O-" : ".rRr";
+        playBass(s, chBass, row, harmony[p - 19], rowsPerBar, bass, bassVolume);
+        if (p != 23)
+            straightBeat(s, p);
+        playArpeggio(s, chArp, row, harmony[p - 19], rowsPerBar, p <= 20 ? "0 1 2 3 2 1" : "0 1 2 3 4 3 2 1", 1,
+                     pitchOf("F#3"), insPluck, 14, 14);
+    }
+    echo(s, chArp, chEcho, at(19, 0), 9 * rowsPerPattern, 3, echoPercent);
+    crash(s, at(19, 0));
+    crash(s, at(21, 0));
+
+    int row = playLine(s, chLead, at(19, 0), finaleOne, {insLead, leadVolume});
+    row = playLine(s, chLead, row, finaleTwo, {insLead, leadVolume});
+    // The variation: higher, in the dotted rhythm of the main theme.
+    row = playLine(s, chLead, row,
+                   "D6:3 B5:3 G5:2 A5:4 B5:4 | C#6:3 A5:3 E5:2 A5:8 | A5:3 F#5:3 C#5:2 E5:4 F#5:4 | F#5:6 D5:2 B4:8",
+                   {insLead, leadVolume - 2});
+    row = playLine(s, chLead, row,
+                   "E5:3 G5:3 B5:2 A5:4 G5:4 | G5:3 B5:3 D6:2 B5:8 | C#6:3 B5:3 A5:2 E5:4 A5:4 | A#5:8 C#6:4 F#5:4",
+                   {insLead, leadVolume - 2});
+    playLine(s, chLead, row, "B5:6 A5:2 G5:4 F#5:4 | E5:6 F#5:2 G5:4 A5:4 | B5:16 | A#5:8 r:8",
+             {insLead, leadVolume - 2});
+    playLine(s, chBell, at(21, 0),
+             "B5:8 D6:8 | C#6:8 E6:8 | C#6:8 A5:8 | D6:8 F#6:8 | G5:8 B5:8 | B5:8 D6:8 | C#6:8 E6:8 | C#6:8 A#5:8",
+             {insBell, 22});
+
+    // 23: the edges go at row 31; the beat thins to kick and a rising snare roll.
+    kick(s, at(23, 0), repeated("X...X...X...X...", 4));
+    snare(s, at(23, 0), repeated("....X.......X...", 2));
+    hats(s, at(23, 0), repeated("cgo.cgo.cgo.cgo.", 2));
+    playRoll(s, chSnare, at(23, 32), 16, 2, insSnare, drumNote, 18, 36);
+    playRoll(s, chSnare, at(23, 48), 16, 1, insSnare, drumNote, 36, 58);
+    riser(s, at(23, 32), 32, 0x02, 6, 34);
+
+    // The climax: the main theme a tone up, the finale theme under it on the pad.
+    hit(s, at(24, 0), "B3");
+    crash(s, at(24, 32));
+    crash(s, at(25, 0));
+    crash(s, at(25, 32));
+    row = playLine(s, chLead, at(24, 0), mainOne, {insLead, leadVolume + 2, 2});
+    playLine(s, chLead, row, mainTwo, {insLead, leadVolume + 2, 2});
+    playLine(s, chCounter, at(24, 0),
+             "B3:4 D4:4 F#4:8 | G4:6 F#4:2 E4:4 D4:4 | F#4:8 A4:4 F#4:4 | E4:12 C#4:4 |"
+             " B3:4 D4:4 F#4:8 | G4:6 A4:2 B4:4 G4:4 | A4:4 G4:4 F#4:4 E4:4 | F#4:14 r:2",
+             {insPad, 30});
+    fill(s, 25, 8, 28, 54);
+
+    // The fade: the finale theme once more, the global volume falling to silence over 9 seconds.
+    crash(s, at(26, 0));
+    row = playLine(s, chLead, at(26, 0), finaleOne, {insLead, leadVolume});
+    playLine(s, chLead, row, finaleTwo, {insLead, leadVolume});
+    echo(s, chLead, chLeadEcho, at(19, 0), 9 * rowsPerPattern, 3, echoPercent);
+    const int fadeRows = 91;  // rows 0..90 after the start of 26: 9.0 s
+    rampGlobalVolume(s, chControl, at(26, 0), fadeRows, 64, 0);
+
+    // Silent from row 27 of 27: the music stops there and every voice is let go before the last chord.
+    int quiet = at(27, 32);
+    for (int ch = 0; ch < chControl; ++ch) {
+        clearRows(s, ch, quiet, at(28, 0) - quiet);
+        releaseNote(s, ch, quiet);
+    }
+    pads.valid = false;
+
+    // 28: a last chord of B minor with the head of the main theme on the bell, dying away.
+    setEffect(s, chControl, at(28, 0), xm::fxGlobalVolume, 44);
+    playPads(s, chPad, at(28, 0), "Bmadd9", rowsPerPattern, padVolume + 4, pads);
+    releasePads(s, chPad, at(28, 36), pads);
+    playBass(s, chBass, at(28, 0), "Bm", 37, held('R', 36) + ".", 30);
+    playLine(s, chBell, at(28, 4), "B5:3 A5:3 F#5:2 E5:2 F#5:6 | D5:8 B4:12 r:1", {insBell, 34});
+    echo(s, chBell, chEcho, at(28, 4), 40, 3, 45);
+}
+
+void setPanning(Score& s)
+{
+    s.channelPanning[chPad] = 72;
+    s.channelPanning[chPad + 1] = 128;
+    s.channelPanning[chPad + 2] = 184;
+    s.channelPanning[chLead] = 120;
+    s.channelPanning[chLeadEcho] = 200;
+    s.channelPanning[chArp] = 80;
+    s.channelPanning[chEcho] = 176;
+    s.channelPanning[chBell] = 148;
+    s.channelPanning[chCounter] = 96;
+}
+
+}  // namespace
+
+xm::Module composeSonora()
+{
+    Score s = makeScore(channelCount, songPositions);
+    setPanning(s);
+    PadVoicing pads;
+    opening(s, pads);
+    flight(s, pads);
+    interference(s, pads);
+    finale(s, pads);
+
+    xm::Module m;
+    m.name = "sonora";
+    m.trackerName = "glimmora compose";
+    m.channels = channelCount;
+    m.speed = 6;
+    m.bpm = 150;
+    m.restart = 0;
+    splitIntoPatterns(s, m.patterns, m.orders);
+    m.instruments = buildInstruments();
+    return m;
+}
