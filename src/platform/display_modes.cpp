@@ -9,7 +9,6 @@
 #include "platform/display_test_hooks.h"
 #include "platform/options.h"
 #include "platform/platform.h"
-#include "platform/window.h"
 
 namespace {
 constexpr uint16_t supportedGraphics = 0x1B;   // supported, colour, graphics
@@ -154,6 +153,5 @@ bool displaySetMode(uint16_t modeWithFlags)
     activeDisplay.memory = mapping.mode == number ? mapping.memory : nullptr;
     if (activeDisplay.memory != nullptr && !(modeWithFlags & keepMemoryFlag))
         std::memset(mapping.memory, 0, mapping.capacity);
-    if (!platformOptions.stepped) windowOpen();
     return true;
 }

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "platform/display_state.h"
-#include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/vga_emulation.h"
 #include "platform/window.h"
@@ -139,7 +138,6 @@ void vgaSetBiosMode(uint8_t mode)
         setMode13();
         activeDisplay = ActiveDisplay{};
         activeDisplay.form = DisplayForm::planar;
-        if (!platformOptions.stepped) windowOpen();
         return;
     }
     // Any other mode stands for text mode: the graphics picture is no longer shown.

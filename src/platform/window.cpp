@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include "platform/display_scanout.h"
@@ -26,27 +28,39 @@ struct Window {
     int32_t textureHeight = 0;
     bool fullscreen = false;
     bool hidden = false;
+    bool openFailed = false;   // told once on stderr, not tried again
 };
 
 Window win;
 uint32_t planarPicture[displayPictureCapacity];
 
-// A real display if there is one; otherwise SDL's offscreen driver, then its dummy driver.
+bool isHeadlessDriver(const char* driver)
+{
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// A real display if there is one; otherwise SDL's offscreen driver, then its dummy driver. With no
+// display server named in the environment the probing is skipped (it only prints noise), unless
+// SDL_VIDEODRIVER asks for a driver.
 bool startVideo()
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-    const char* reason = SDL_GetError();
-    char saved[256];
-    std::snprintf(saved, sizeof saved, "%s", reason);
-    for (const char* driver : {"offscreen", "dummy"}) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            std::fprintf(stderr, "glimmora: no display (%s); the picture is drawn offscreen\n", saved);
-            return true;
+    const bool serverNamed = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+    if (!serverNamed && std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    char reason[256] = "no display server";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::snprintf(reason, sizeof reason, "%s", SDL_GetError());
+        for (const char* driver : {"offscreen", "dummy"}) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) break;
+        }
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            std::fprintf(stderr, "glimmora: no display and no offscreen driver (%s); nothing is shown\n", reason);
+            return false;
         }
     }
-    std::fprintf(stderr, "glimmora: no display and no offscreen driver (%s); nothing is shown\n", saved);
-    return false;
+    if (isHeadlessDriver(SDL_GetCurrentVideoDriver()))
+        std::fprintf(stderr, "glimmora: no display (%s); the picture is drawn offscreen\n", reason);
+    return true;
 }
 
 SDL_Renderer* createRenderer(SDL_Window* window)
@@ -119,6 +133,8 @@ void windowOpen()
         win.hidden = false;
         return;
     }
+    if (win.openFailed) return;
+    win.openFailed = true;   // until the window exists
     if (!win.videoReady) {
         if (!startVideo()) return;
         win.videoReady = true;
@@ -132,18 +148,16 @@ void windowOpen()
         std::fprintf(stderr, "glimmora: cannot open a window (%s); nothing is shown\n", SDL_GetError());
         return;
     }
+    win.openFailed = false;
+    // Without a renderer the window still takes keys and closing, it only shows nothing.
     win.renderer = createRenderer(win.window);
-    if (win.renderer == nullptr) {
+    if (win.renderer == nullptr)
         std::fprintf(stderr, "glimmora: cannot draw into the window (%s); nothing is shown\n", SDL_GetError());
-        return;
-    }
-    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(win.renderer);
-    SDL_RenderPresent(win.renderer);
 }
 
 void windowShowDisplay()
 {
+    if (win.window == nullptr) windowOpen();
     if (win.renderer == nullptr || win.hidden) return;
     const bool picture = uploadDisplay();
     SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);

@@ -1,10 +1,11 @@
 // The window that shows the display memory (runs in real time only; stepped runs have none).
 #pragma once
 
-// Opens the window on the first mode set; later calls keep it. Without a display server the
-// picture goes to SDL's offscreen or dummy driver, with one line on stderr.
+// Opens the window (the first presented frame does); later calls keep it. Without a display
+// server the picture goes to SDL's offscreen or dummy driver, with one line on stderr.
 void windowOpen();
-// Shows the current display memory, scaled into the window's 4:3 area.
+// Shows the current display memory, scaled into the window's 4:3 area; opens the window first
+// if needed, so mode selection alone (as in tests) never needs a display.
 void windowShowDisplay();
 // Handles the window's events: keys into the keyboard queue, the fullscreen toggle, closing.
 void windowPumpEvents();
