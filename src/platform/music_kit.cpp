@@ -59,9 +59,12 @@ int kitDetectDevice()
         kit.source = TickSource::stepped;
         return 0;
     }
-    kit.source = audioDeviceOpen() ? TickSource::device : TickSource::timer;
-    // No device is not an error (kitCodeFor(noAudioDevice) is 0): the timer plays the music silently.
-    return 0;
+    if (audioDeviceOpen()) {
+        kit.source = TickSource::device;
+        return 0;
+    }
+    kit.source = TickSource::timer;
+    return fail(KitFailure::noAudioDevice);   // 0: the timer plays the music silently
 }
 
 int kitMeasureRefresh(int32_t* period)

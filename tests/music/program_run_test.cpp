@@ -32,7 +32,7 @@ RunResult runGlimmora(const std::string& directory, const std::string& arguments
         ADD_FAILURE() << "the program " GLIMMORA_BINARY_DIR "/glimmora is not built";
         return {};
     }
-    const std::string command = "cd '" + directory + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout -k 5 " +
+    const std::string command = "cd '" + directory + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
                                 std::to_string(seconds) + " '" GLIMMORA_BINARY_DIR "/glimmora' " + arguments +
                                 " > run-stdout.txt 2> run-stderr.txt";
     const int status = std::system(command.c_str());
