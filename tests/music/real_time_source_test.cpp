@@ -1,0 +1,59 @@
+// The real-time tick sources: the audio device (SDL's dummy driver, so nothing is heard) and the
+// silent timer that replaces a missing device both deliver 60 ticks per second of music.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "music_test_support.h"
+#include "platform/options.h"
+#include "platform/platform.h"
+
+namespace {
+std::atomic<int32_t> realTimeTicks{0};
+void countRealTimeTick() { realTimeTicks.fetch_add(1); }
+}  // namespace
+
+TEST(RealTimeSource, DeviceAndSilentTimerTickSixtyTimesASecond)
+{
+    TemporaryDirectory directory;
+    const std::string file = directory.path + "/sonora.xm";
+    writeBytes(file, buildTestModule({}));
+    struct Case {
+        const char* driver;
+        bool silent;
+    };
+    for (const Case c : {Case{"dummy", false}, Case{"no-such-driver", true}}) {
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        platformOptions.stepped = false;
+        int32_t period = 0;
+        void* module = nullptr;
+        void* play = nullptr;
+        ASSERT_EQ(kitConfigDefaults(), 0);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(kitDetectDevice(), 0) << c.driver;
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(message.find("the music plays silently") != std::string::npos, c.silent) << message;
+        ASSERT_EQ(kitMeasureRefresh(&period), 0);
+        ASSERT_EQ(kitInit(), 0);
+        ASSERT_EQ(kitLoadModule(file.c_str(), 1, nullptr, &module), 0);
+        realTimeTicks.store(0);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(kitSyncTimer(period, countRealTimeTick, nullptr, nullptr), 0);
+        ASSERT_EQ(kitPlayModule(module, 0, &play), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int32_t ticks = realTimeTicks.load();
+        KitPlayInfo* info = nullptr;
+        ASSERT_EQ(kitGetInfo(play, &info), 0);
+        EXPECT_EQ(kitStopModule(module), 0);
+        EXPECT_EQ(kitFreeModule(module), 0);
+        EXPECT_EQ(kitClose(), 0);
+        // A device may run a buffer ahead; a busy machine may run late by a few ticks.
+        EXPECT_NEAR(ticks, seconds * 60, 15) << c.driver << " after " << seconds << " s";
+        EXPECT_GT(info->row, 0) << c.driver;   // the player moved on
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}
