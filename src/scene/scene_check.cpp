@@ -11,6 +11,9 @@ namespace {
 
 constexpr uint32_t textureSlots = 12;
 constexpr uint32_t largestVertexCount = 65536;  // the mesh pipeline's position work arrays
+// A face clipped at the near plane leaves up to four screen vertices, and the pipeline holds
+// 16,384 of them per object.
+constexpr uint32_t largestFaceCount = 4096;
 
 struct BlobWalk {
     const uint8_t* blob;
@@ -133,7 +136,13 @@ void checkObject(BlobWalk* walk, uint32_t number)
     std::snprintf(what, sizeof what, "%s vertices", owner);
     skip(walk, (uint64_t)vertexCount * 3, what);
     std::snprintf(what, sizeof what, "%s face count", owner);
+    const uint64_t faceCountAt = walk->position;
     const uint32_t faceCount = takeUnsigned(walk, 4, what);
+    if (!walk->failed && faceCount > largestFaceCount) {
+        fail(walk, "%s: %u faces, more than the %u the renderer holds (byte %llu)", owner, faceCount,
+             largestFaceCount, (unsigned long long)faceCountAt);
+        return;
+    }
     std::snprintf(what, sizeof what, "%s texture slot", owner);
     const uint64_t slotAt = walk->position;
     const uint32_t slot = takeUnsigned(walk, 1, what);

@@ -121,6 +121,8 @@ TEST(CheckSceneBlob, NamesWhatIsWrongAndWhere)
          "object 0: texture slot 12 is not below 12 (byte 206)"},
         {"too many vertices", [](SceneParts& p) { p.vertexCount = 65537; },
          "object 0: 65537 vertices, more than the 65536"},
+        {"too many faces", [](SceneParts& p) { p.cornerIndices.assign(3 * 4097, 0); },
+         "object 0: 4097 faces, more than the 4096 the renderer holds (byte 202)"},
     };
     for (const Case& c : cases) {
         SceneParts parts;

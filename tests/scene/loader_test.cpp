@@ -85,7 +85,7 @@ TEST(LoadScene, EveryRecordAndKeyTableIsCarvedInReadingOrder)
     expectNext(camera->spareTrack.keys, sizeof(ScalarKey), "camera spare keys");
     expectNext(camera->fovTrack.keys, sizeof(ScalarKey), "camera fov keys");
     expectNext(camera->targetTrack.keys, sizeof(Vec3Key), "camera target keys");
-    EXPECT_EQ(camera->toggleTrack.keys, nullptr);
+    EXPECT_TRUE(camera->toggleTrack.keys == nullptr);
     const SceneObject* object = scene.objects;
     expectNext(object, sizeof(SceneObject), "object array");
     expectNext(object->vertices, 3 * 12, "vertices");
@@ -149,7 +149,7 @@ TEST(LoadScene, EmptyTracksTakeOneByteAndNoMemory)
     EXPECT_EQ(load(blob, &scene), 8u);
     EXPECT_EQ(arenaNext, start + sizeof(SceneCamera));
     EXPECT_EQ(scene.camera->positionTrack.keyCount, 0);
-    EXPECT_EQ(scene.camera->positionTrack.keys, nullptr);
+    EXPECT_TRUE(scene.camera->positionTrack.keys == nullptr);
     EXPECT_EQ(scene.objectCount, 0);
     EXPECT_EQ(scene.lightCount, 0);
     EXPECT_EQ(scene.targetedCount, 0);
