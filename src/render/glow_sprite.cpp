@@ -38,6 +38,19 @@ bool squareIsEmpty(const Square& s, int32_t depthMeasure)
 // The measure the filler's depths are compared with; z is at least 1 on every path of the show.
 int32_t spriteDepth(int32_t z) { return z == 0 ? 0 : spriteDepthNumerator / z; }
 
+// The frame pixel in 6 bits per channel plus the scaled texel, saturating at 63, back in 8 bits.
+// Both addends are at most 63, so the three channels add in one word without carries, and bit 6
+// of a channel marks a sum that saturates.
+inline uint32_t addGlow(uint32_t pixel, uint32_t texel, const uint8_t* scale)
+{
+    const uint32_t addend = static_cast<uint32_t>(scale[texel & 0xFFu]) |
+                            static_cast<uint32_t>(scale[(texel >> 8) & 0xFFu]) << 8 |
+                            static_cast<uint32_t>(scale[(texel >> 16) & 0xFFu]) << 16;
+    const uint32_t sum = ((pixel >> 2) & 0x3F3F3Fu) + addend;
+    const uint32_t over = sum & 0x404040u;
+    return ((sum | (over - (over >> 6))) & 0x3F3F3Fu) << 2;
+}
+
 }  // namespace
 
 void drawGlowSprite(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t intensity,
@@ -71,23 +84,13 @@ void drawGlowSprite(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t int
     const uint32_t depthMeasure = static_cast<uint32_t>(D);
     uint32_t v8 = static_cast<uint32_t>(v);
     for (int32_t row = s.y0; row <= s.y1; ++row) {
-        const int32_t rowStart = row * screenWidth;
         const uint32_t* textureRow = texture + (((v8 >> 8) & 0xFFu) << 8);
+        const uint32_t* depthRow = depthBuffer + row * screenWidth;
+        uint32_t* frameRow = backBuffer + row * screenWidth;
         uint32_t u8 = static_cast<uint32_t>(firstU);
         for (int32_t column = s.x0; column <= s.x1; ++column) {
-            const int32_t i = rowStart + column;
-            if (depthBuffer[i] < depthMeasure) {
-                const uint32_t texel = textureRow[(u8 >> 8) & 0xFFu];
-                const uint32_t pixel = backBuffer[i];
-                uint32_t sum = 0;
-                for (int shift = 0; shift <= 16; shift += 8) {
-                    uint32_t channel = ((pixel >> shift) & 0xFFu) >> 2;
-                    channel += scale[(texel >> shift) & 0xFFu];
-                    if (channel > 63u) channel = 63u;
-                    sum |= channel << (shift + 2);
-                }
-                backBuffer[i] = sum;
-            }
+            if (depthRow[column] < depthMeasure)
+                frameRow[column] = addGlow(frameRow[column], textureRow[(u8 >> 8) & 0xFFu], scale);
             u8 += static_cast<uint32_t>(du);
         }
         v8 += static_cast<uint32_t>(dv);
