@@ -243,11 +243,14 @@ void captureFinish(int exitCode)
     if (!complete) std::fprintf(stderr, "glimmora: the capture in %s is incomplete: %s\n",
                                 platformOptions.captureDir, std::strerror(errno));
     if (run.videoStarted) {
-        std::fputc('\n', stderr);
         if (exitCode != 0 || !complete) {
+            std::fputc('\n', stderr);
             videoAbandon();
-        } else if (!videoFinish(run.wavPath)) {
-            std::fprintf(stderr, "glimmora: ffmpeg could not write %s\n", platformOptions.videoFile);
+        } else if (videoFinish(run.wavPath)) {
+            std::fprintf(stderr, "\rvideo: wrote %s (%d frames)                    \n", platformOptions.videoFile,
+                         run.frameIndex);
+        } else {
+            std::fprintf(stderr, "\nglimmora: ffmpeg could not write %s\n", platformOptions.videoFile);
             complete = false;
         }
     }

@@ -1,5 +1,7 @@
 // The stand-in for the keyboard BIOS: a small queue of characters. The window puts key presses
 // into it; in stepped runs the --key presses do.
+#include <csignal>
+
 #include "platform/keyboard_queue.h"
 #include "platform/options.h"
 #include "platform/platform.h"
@@ -13,7 +15,19 @@ struct KeyQueue {
 };
 
 KeyQueue queue;
+volatile std::sig_atomic_t interrupted = 0;
+
+void noteInterrupt(int)
+{
+    interrupted = 1;
+}
 }  // namespace
+
+void keyboardEscapeOnInterrupt()
+{
+    std::signal(SIGINT, noteInterrupt);
+    std::signal(SIGTERM, noteInterrupt);
+}
 
 void keyboardPush(int code)
 {
@@ -36,6 +50,10 @@ void keyboardClear()
 
 bool keyboardKeyWaiting()
 {
+    if (interrupted) {
+        interrupted = 0;
+        keyboardPush(27);
+    }
     if (queue.count == 0 && windowIsOpen()) windowPumpEvents();
     return queue.count > 0;
 }

@@ -237,6 +237,7 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
     if (platformOptions.stepped) {
         if (!captureStart(exitCode)) return false;
         keyboardPressScriptedKeys(0);
+        keyboardEscapeOnInterrupt();
     }
     return true;
 }

@@ -37,7 +37,14 @@ bool startProcess(const char* const* arguments, int* writeEnd, pid_t* pid)
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
     }
-    const int result = posix_spawnp(pid, "ffmpeg", &actions, nullptr, const_cast<char* const*>(arguments), environ);
+    // A process group of its own: Ctrl+C at the terminal ends the show (which then finishes the
+    // video), not the encoder in the middle of its work.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int result = posix_spawnp(pid, "ffmpeg", &actions, &attributes, const_cast<char* const*>(arguments), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (writeEnd != nullptr) {
         close(fds[0]);
@@ -123,7 +130,7 @@ bool videoFinish(const char* wavPath)
     const bool encoded = waitProcess(encoder.pid) && closed;
     encoder.pid = -1;
     if (!encoded) return false;
-    const char* const arguments[] = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+    const char* const arguments[] = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
                                      "-i", encoder.streamPath, "-i", wavPath,
                                      "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k",
                                      "-movflags", "+faststart", encoder.outputPath, nullptr};
