@@ -48,8 +48,8 @@ constexpr const char* finaleOne = "B4:4 D5:4 F#5:8 | G5:6 F#5:2 E5:4 D5:4 | F#5:
 constexpr const char* finaleTwo = "B4:4 D5:4 F#5:8 | G5:6 A5:2 B5:4 G5:4 | B5:4 A5:4 G5:4 E5:4 | F#5:12 r:4";
 
 constexpr int kickVolume = 60;
-constexpr int snareVolume = 50;
-constexpr int bassVolume = 44;
+constexpr int snareVolume = 56;
+constexpr int bassVolume = 40;
 constexpr int padVolume = 20;
 constexpr int leadVolume = 44;
 constexpr int bellVolume = 36;
@@ -82,7 +82,7 @@ void snare(Score& s, int row, std::string_view pattern)
               {{'X', insSnare, drumNote, snareVolume}, {'x', insSnare, drumNote, 32}, {'g', insSnare, drumNote, 14}});
 }
 
-void hats(Score& s, int row, std::string_view pattern, int volume = 26)
+void hats(Score& s, int row, std::string_view pattern, int volume = 30)
 {
     playDrums(s, chHats, row, pattern,
               {{'c', insClosedHat, drumNote, volume},
@@ -119,7 +119,7 @@ void riser(Score& s, int row, int rows, uint8_t speed, int fromVolume, int toVol
 }
 
 // Four on the floor with the snare on two and four; open hats on the off-beats.
-void straightBeat(Score& s, int position, int bars = 4, int hatVolume = 26)
+void straightBeat(Score& s, int position, int bars = 4, int hatVolume = 30)
 {
     int row = at(position, 0);
     kick(s, row, repeated("X...X...X...X...", bars));
@@ -198,8 +198,10 @@ void flight(Score& s, PadVoicing& pads)
     for (int p = 9; p <= 13; ++p)
         playBass(s, chBass, at(p, 0), harmony[p - 6], rowsPerBar, ".rRr", bassVolume);
 
-    playArpeggio(s, chArp, at(7, 0), harmony[1], rowsPerBar, "0 2 1 3", 2, pitchOf("A3"), insPluck, 18, 24);
-    echo(s, chArp, chEcho, at(7, 0), rowsPerPattern, 3, echoPercent);
+    // The arpeggio of the build carries on into the beat, then halves its pace.
+    playArpeggio(s, chArp, at(6, 0), harmony[0], rowsPerBar, "0 1 2 3 4 3 2 1", 1, pitchOf("A3"), insPluck, 24, 22);
+    playArpeggio(s, chArp, at(7, 0), harmony[1], rowsPerBar, "0 2 1 3", 2, pitchOf("A3"), insPluck, 20, 24);
+    echo(s, chArp, chEcho, at(6, 0), 2 * rowsPerPattern, 3, echoPercent);
 
     // A call on the bell before the hit, over the dominant at its end.
     playLine(s, chBell, at(8, 0), "E5:3 D5:3 C5:2 r:8 | C5:3 D5:3 E5:2 r:8 | D5:3 E5:3 F5:2 r:8 | G#5:8 B5:8",
@@ -212,6 +214,7 @@ void flight(Score& s, PadVoicing& pads)
     hit(s, at(9, 0), "A3");
     playArpeggio(s, chArp, at(9, 0), harmony[3], rowsPerBar, "0 1 2 1", 1, pitchOf("A3"), insPluck, 16, 20);
     echo(s, chArp, chEcho, at(9, 0), rowsPerPattern, 3, echoPercent);
+    playLine(s, chCounter, at(9, 0), "C5:16 | C5:16 | E5:16 | D5:12 r:4", {insPad, 26});
     playLine(s, chLead, at(9, 60), "E5:2 G5:2", {insLead, leadVolume - 8});
 
     // The main theme, twice; the second time higher, with bell chimes and the arpeggio.
@@ -260,7 +263,9 @@ void interference(Score& s, PadVoicing& pads)
         kick(s, row, repeated("X......X..X.....", 4));
         snare(s, row, repeated("....X.......X..g", 4));
         hats(s, row, repeated("cgcgcgocgcgcgcgc", 4), 24);
-        playArpeggio(s, chArp, row, harmony[p - 15], rowsPerBar, "0 2 4", 1, pitchOf("D4"), insPluck, 18, 18);
+        int arpVolume = p == 15 ? 24 : 18;  // to the fore until the lead comes in
+        playArpeggio(s, chArp, row, harmony[p - 15], rowsPerBar, "0 2 4", 1, pitchOf("D4"), insPluck, arpVolume,
+                     arpVolume);
     }
     echo(s, chArp, chEcho, at(15, 0), 4 * rowsPerPattern, 3, echoPercent);
     crash(s, at(15, 0));
@@ -290,11 +295,16 @@ void finale(Score& s, PadVoicing& pads)
                               "Bm G D A", "Bm G A Bm", "Bm G D A", "Bm G Em F#"};
     for (int p = 19; p <= 27; ++p) {
         int row = at(p, 0);
-        playPads(s, chPad, row, harmony[p - 19], rowsPerBar, padVolume, pads);
+        playPads(s, chPad, row, harmony[p - 19], rowsPerBar, p == 24 || p == 25 ? padVolume + 6 : padVolume, pads);
         const char* bass = p <= 20 ? "..R-..R-..R-..O-" : p <= 23 ? "..R-..O-..R-..O-" : ".rRr";
         playBass(s, chBass, row, harmony[p - 19], rowsPerBar, bass, bassVolume);
-        if (p != 23)
+        if (p == 24 || p == 25) {
+            kick(s, row, repeated("X...X...X...X...", 4));
+            snare(s, row, repeated("....X.......X..g", 4));
+            hats(s, row, repeated("cgoccgoc", 8), 32);
+        } else if (p != 23) {
             straightBeat(s, p);
+        }
         playArpeggio(s, chArp, row, harmony[p - 19], rowsPerBar, p <= 20 ? "0 1 2 3 2 1" : "0 1 2 3 4 3 2 1", 1,
                      pitchOf("F#3"), insPluck, 14, 14);
     }
@@ -332,6 +342,8 @@ void finale(Score& s, PadVoicing& pads)
     crash(s, at(25, 32));
     row = playLine(s, chLead, at(24, 0), mainOne, {insLead, leadVolume + 2, 2});
     playLine(s, chLead, row, mainTwo, {insLead, leadVolume + 2, 2});
+    row = playLine(s, chBell, at(24, 0), mainOne, {insBell, 18, 14});
+    playLine(s, chBell, row, mainTwo, {insBell, 18, 14});
     playLine(s, chCounter, at(24, 0),
              "B3:4 D4:4 F#4:8 | G4:6 F#4:2 E4:4 D4:4 | F#4:8 A4:4 F#4:4 | E4:12 C#4:4 |"
              " B3:4 D4:4 F#4:8 | G4:6 A4:2 B4:4 G4:4 | A4:4 G4:4 F#4:4 E4:4 | F#4:14 r:2",

@@ -179,8 +179,8 @@ xm::Sample snare()
         p1 += (180.0 + 70.0 * det::exp(-t / 0.015)) / rate;
         p2 += (330.0 + 60.0 * det::exp(-t / 0.015)) / rate;
         double body = 0.75 * sinTurns(p1) * det::exp(-t / 0.05) + 0.3 * sinTurns(p2) * det::exp(-t / 0.03);
-        double rattle = smooth.low(highpass.high(noise.next())) * det::exp(-t / 0.085);
-        s[i] = body + 1.1 * rattle;
+        double rattle = smooth.low(highpass.high(noise.next())) * det::exp(-t / 0.1);
+        s[i] = body + 1.3 * rattle;
     }
     softenEnds(s, 4, 300);
     return atRate22050(quantise(s, 0.95, true));
