@@ -102,9 +102,9 @@ int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, v
     kit.moduleLoaded = true;
     if (kit.module.orderCount < ordersTheShowNeeds) {
         std::fprintf(stderr,
-                     "glimmora: %s has %d order positions, but the show runs to position %d; the music will "
-                     "loop before the show ends\n",
-                     fileName, kit.module.orderCount, ordersTheShowNeeds - 1);
+                     "glimmora: %s has %d order positions, fewer than the %d (0 to %d) the show is timed for; "
+                     "the music may loop back before the show ends\n",
+                     fileName, kit.module.orderCount, ordersTheShowNeeds, ordersTheShowNeeds - 1);
     }
     *module = &kit.module;
     return 0;

@@ -21,8 +21,8 @@ struct FailureCode {
 // fileReadFailed     read(): EIO and every other errno                      14  Unable to read file
 // fileEmpty          the file has no bytes at all                           29  Unexpected end of file
 // fileTruncated      a header or sample data runs past the end of the file  29  Unexpected end of file
-//                    (libxmp 4.5 loads some such files, padding the missing
-//                    sample data, so the kit measures the module first)
+//                    (libxmp 4.5 loads a module whose sample data is cut
+//                    short, so the kit measures the layout itself first)
 // fileNotXm          no "Extended Module: " ID at the start                 15  Invalid module file
 // outOfMemory        malloc() or xmp_create_context() failed, ENOMEM         2  Out of memory
 // playerFormat       libxmp -XMP_ERROR_FORMAT (format not recognised)       15  Invalid module file
