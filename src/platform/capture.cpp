@@ -149,6 +149,18 @@ bool captureStart(int* exitCode)
         std::fprintf(stderr, "glimmora: --video needs ffmpeg, which is not on PATH (install the ffmpeg package)\n");
         return false;
     }
+    if (options.videoFile != nullptr) {
+        // ffmpeg would only fail at the end of the show: try the place of its output now.
+        std::snprintf(pathBuffer, sizeof pathBuffer, "%s.pictures.mkv", options.videoFile);
+        FILE* probe = std::fopen(pathBuffer, "wb");
+        if (probe == nullptr) {
+            std::fprintf(stderr, "glimmora: cannot write the video %s: %s\n", options.videoFile,
+                         std::strerror(errno));
+            return false;
+        }
+        std::fclose(probe);
+        std::remove(pathBuffer);
+    }
     if (options.captureDir != nullptr) {
         if (!makeDirectories(options.captureDir)) {
             std::fprintf(stderr, "glimmora: cannot create the capture directory %s: %s\n", options.captureDir,

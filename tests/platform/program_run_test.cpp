@@ -2,6 +2,8 @@
 // statistics, and a digest that does not depend on which outputs are written.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,8 @@
 #include <regex>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 const std::string program = GLIMMORA_BINARY_DIR "/glimmora";
@@ -187,6 +191,28 @@ TEST_F(ProgramRun, PlanarCaptureIsThe600LinePictureAndTicksPerFrameStepTheClock)
     EXPECT_EQ(lines(readFile(dir + "/cap/frames.txt")).size(), 5u);
     EXPECT_EQ(lines(readFile(dir + "/cap/clock.txt")).back().substr(0, 3), "12 ");
     EXPECT_EQ(readFile(dir + "/cap/sonora.wav").size(), 44u + 5u * 3u * 735u * 4u);
+}
+
+TEST_F(ProgramRun, InterruptEndsTheRunLikeEscapeWithFinishedFiles)
+{
+    const std::string command = "cd '" + dir + "' && exec '" + program + "' --capture cap --every 0 2> err.txt";
+    const char* const arguments[] = {"sh", "-c", command.c_str(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(arguments), environ), 0);
+    // Wait until the show is under way, then interrupt it.
+    for (int wait = 0; wait < 600 && lines(readFile(dir + "/cap/frames.txt")).size() < 20; ++wait) usleep(50000);
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(dir + "/err.txt");
+    const size_t frames = lines(readFile(dir + "/cap/frames.txt")).size();
+    EXPECT_GE(frames, 20u);
+    const std::string wav = readFile(dir + "/cap/sonora.wav");
+    ASSERT_EQ(wav.size(), 44u + frames * 735u * 4u);
+    const uint32_t dataBytes = static_cast<uint8_t>(wav[40]) | static_cast<uint8_t>(wav[41]) << 8 |
+                               static_cast<uint8_t>(wav[42]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(wav[43])) << 24;
+    EXPECT_EQ(dataBytes, wav.size() - 44);
 }
 
 TEST_F(ProgramRun, VideoIsEncodedWithPicturesAndMusic)
