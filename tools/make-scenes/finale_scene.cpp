@@ -14,8 +14,8 @@ double at(double position, double row = 0) { return partTime(start, rate, 19, po
 Vec3 cameraPosition(double t)
 {
     double angle = 0.6 + 0.0011 * (t - start);
-    double radius = 430 - 120 * smoothStep(at(19), at(22), t) + 160 * smoothStep(at(25), at(27.5), t);
-    double height = 150 - 60 * smoothStep(at(19), at(23), t) + 90 * smoothStep(at(25), at(27.5), t);
+    double radius = 330 - 90 * smoothStep(at(19), at(22), t) + 200 * smoothStep(at(25), at(27.5), t);
+    double height = 120 - 60 * smoothStep(at(19), at(23), t) + 110 * smoothStep(at(25), at(27.5), t);
     return {radius * cosine(angle), radius * sine(angle), height};
 }
 
@@ -58,18 +58,18 @@ SceneDesign finaleScene()
 
     scene.objects = {
         {"spindle", twistedSpindle(12, 30, 6, 0.4), 0, {stillKey({-160, 90, 40})}, {stillRotation({})}, {0, 1300}},
-        {"crystals", crystals, 0, {stillKey({150, -110, 30})}, {stillRotation({})}, {0, 1300}},
-        {"cube frame", cubeFrame(34, 5), 0, {stillKey({0, 0, 95})},
+        {"crystals", crystals, 0, {stillKey({250, -190, 20})}, {stillRotation({})}, {0, 1300}},
+        {"cube frame", cubeFrame(40, 4), 0, {stillKey({0, 0, 110})},
          rotationKeysFromCurve(frameTurn, mergedFrames({0}, spacedFrames(1200, 4300, 7))), {0, 1300}},
         {"tetrahedra", pieces, 1, {stillKey({120, 130, -40})}, {stillRotation({})}, {0, 1940, 3220}},
         {"obelisk", tower(10, 5, 80, 5, 0.3), 0, {stillKey({-140, -120, -60})}, {stillRotation({})}, {0, 1940, 3220}},
-        {"knot", torusKnot(2, 3, 40, 18, 9, 39, 6, true, 0), 1, {stillKey({-75, 0, 0})},
+        {"knot", torusKnot(2, 3, 52, 22, 10, 39, 6, true, 0), 1, {stillKey({-85, 0, 0})},
          rotationKeysFromCurve(knotA, mergedFrames({0}, spacedFrames(1200, 4300, 13))), {0, 1300, 4250}},
-        {"knot", torusKnot(3, 2, 40, 14, 8, 39, 6, true, 0), 1, {stillKey({75, 0, 0})},
+        {"knot", torusKnot(2, 5, 50, 18, 8, 39, 6, true, 0), 1, {stillKey({85, 0, 0})},
          rotationKeysFromCurve(knotB, mergedFrames({0}, spacedFrames(1200, 4300, 13))), {0, 1300, 4200, 4250, 4300}},
     };
-    const Vec3 lightAt[7] = {{-220, 200, 120}, {240, 180, 100}, {-200, -220, 80}, {230, -200, 140},
-                             {0, 0, 170}, {0, 260, -30}, {0, -260, 0}};
+    const Vec3 lightAt[7] = {{-520, 480, 200}, {560, 430, 150}, {-470, -520, 120}, {540, -470, 220},
+                             {0, 30, 420}, {0, 600, -70}, {0, -600, 0}};
     for (int i = 0; i < 7; ++i) scene.lights.push_back({i < 4 ? 64 : 48, {stillKey(lightAt[i])}});
     return scene;
 }

@@ -1,7 +1,12 @@
-// The flight: the camera follows a guiding light round a figure-of-eight course, twice, among
-// small objects that the music brings in and takes away. Position 6 begins at 500 and every
-// position adds 480 (75 units per second): the beat starts at 500, the hit of position 9 falls
-// at 1940, the break of position 14 begins at row 47 (4692.5) and the part ends at 4820.
+// The flight: the camera follows a course round a wide loop and back through its opening gates,
+// among small objects that the music brings in, while a bright light moves across the far sky.
+// Position 6 begins at 500 and every position adds 480 (75 units per second): the beat starts at
+// 500 between two towers, position 7 (980) raises the three gates one beat after another,
+// position 8 (1460) the arch, the hit of position 9 (1940) brings the swarm, the rings and the
+// blinking shards, position 10 (2420) the pillars and the cluster, position 12 (3380) the
+// blocks, crystals and spheres of the way back; the course reaches the gates again in position
+// 14, and from its row 47 (4692.5) the objects go out on the beat while the picture closes. The
+// part ends at 4820.
 #include "keyframes.h"
 #include "mesh_builders.h"
 #include "scenes.h"
@@ -10,16 +15,21 @@ namespace {
 
 constexpr double start = 500, rate = 75;
 double at(double position, double row = 0) { return partTime(start, rate, 6, position, row); }
+int32_t frameAt(double position, double row = 0) { return static_cast<int32_t>(at(position, row)); }
 
-constexpr double lapLength = 2400;
-
-// The course: a figure of eight, crossing itself at the origin, gently rising and falling.
-Vec3 course(double t)
-{
-    double phi = 2 * pi * (t - start) / lapLength;
-    double climb = 260 * smoothStep(at(14, 40), at(15.4), t);
-    return {900 * sine(phi), 520 * sine(2 * phi), 45 + 28 * sine(3 * phi) + climb};
-}
+// About two units of course per unit of time.
+const Vec3Curve course = throughWaypoints({
+    {0, {0, -1000, 40}},      {404, {0, -190, 40}},     {500, {0, 0, 40}},        {740, {30, 480, 60}},
+    {980, {0, 960, 45}},      {1100, {50, 1200, 45}},   {1220, {0, 1440, 50}},    {1340, {-50, 1680, 45}},
+    {1460, {-40, 1920, 50}},  {1580, {0, 2160, 40}},    {1700, {100, 2380, 110}}, {1820, {250, 2540, 170}},
+    {1940, {450, 2620, 120}}, {2060, {650, 2600, 70}},  {2180, {820, 2480, 45}},  {2300, {920, 2280, 40}},
+    {2420, {960, 2040, 45}},  {2540, {960, 1800, 45}},  {2660, {920, 1560, 90}},  {2780, {850, 1330, 60}},
+    {2900, {760, 1100, 30}},  {3020, {650, 880, 45}},   {3140, {520, 680, 50}},   {3260, {380, 500, 90}},
+    {3380, {240, 300, 120}},  {3500, {110, 120, 70}},   {3620, {-60, -40, 40}},   {3740, {-250, -60, 30}},
+    {3860, {-380, 100, 60}},  {3980, {-380, 330, 90}},  {4100, {-280, 560, 60}},  {4220, {-150, 780, 40}},
+    {4340, {-40, 960, 45}},   {4460, {50, 1200, 45}},   {4580, {0, 1440, 50}},    {4700, {-50, 1680, 45}},
+    {4820, {-40, 1920, 90}},  {5000, {0, 2300, 300}},   {5300, {40, 2900, 600}},
+});
 
 Vec3 courseDirection(double t) { return normalised(course(t + 0.5) - course(t - 0.5)); }
 Vec3 sideOf(double t)
@@ -28,27 +38,65 @@ Vec3 sideOf(double t)
     return normalised(Vec3{d.y, -d.x, 0});
 }
 
-Vec3 cameraPosition(double t) { return course(t); }
-Vec3 cameraTarget(double t) { return course(t + 45) + Vec3{0, 0, -6}; }
-Vec3 guideLight(double t) { return course(t + 130) + Vec3{0, 0, 12}; }
+// The bright light crosses the far sky ahead of the course.
+const Vec3Curve guide = throughWaypoints({
+    {0, {0, 3500, 700}},       {500, {0, 3600, 650}},     {1000, {300, 3700, 600}}, {1500, {900, 3800, 600}},
+    {2000, {2400, 2900, 550}}, {2500, {2600, 900, 500}},  {3000, {1500, -1200, 500}}, {3500, {-600, -1800, 500}},
+    {4000, {-2400, 200, 600}}, {4500, {-900, 3300, 800}}, {5000, {-200, 3800, 1000}},
+});
 
-// Visible while the course is near: shown at `from` (hidden before unless from <= 0) and
-// hidden again at `until` (never, if 0).
-std::vector<int32_t> shownBetween(int32_t from, int32_t until)
+const Vec3 swarmCentre = {560, 2650, 75};
+
+Vec3 cameraTarget(double t)
 {
-    std::vector<int32_t> keys;
-    if (from > 0) keys = {0, from};
-    if (until > 0) keys.push_back(until);
-    return keys;
+    Vec3 ahead = course(t + 60) + Vec3{0, 0, -5};
+    // During the hit the view swings towards the swarm it passes through.
+    double toSwarm = smoothStep(1900, 1960, t) - smoothStep(2040, 2120, t);
+    Vec3 view = lerp(ahead, swarmCentre, 0.5 * toSwarm);
+    // At the end it rises towards the light.
+    double up = smoothStep(4700, 4850, t);
+    return view + Vec3{0, 0, 60 * up};
 }
 
+// Objects are made at one scale and shown at this one, so they fill more of the wide view.
+constexpr double objectScale = 1.8, besideScale = 1.5;
+
 ObjectDesign placed(const char* name, Mesh mesh, int slot, double passTime, double aside, double above,
-                    Quat turn, std::vector<int32_t> toggles)
+                    std::vector<int32_t> toggles)
 {
-    Vec3 where = course(passTime) + sideOf(passTime) * aside + Vec3{0, 0, above};
+    Vec3 where = course(passTime) + sideOf(passTime) * (aside * besideScale) + Vec3{0, 0, above * objectScale};
     Quat heading = headingTowards(courseDirection(passTime));
-    return {name, mesh, slot, {stillKey(where)}, {stillRotation(placementTurning(multiply(heading, turn)))},
-            toggles};
+    return {name, transformed(mesh, {}, objectScale, {}), slot, {stillKey(where)},
+            {stillRotation(placementTurning(heading))}, toggles};
+}
+
+Mesh pairOf(Mesh a, Mesh b, Vec3 offset, Quat turn)
+{
+    appendMesh(a, transformed(b, turn, 1, offset));
+    return a;
+}
+
+Mesh swarm()
+{
+    Mesh m;
+    for (int i = 0; i < 12; ++i) {
+        double a = i * 2.39996, h = (i - 5.5) / 6.0;
+        double r = 45 * std::sqrt(1 - h * h);
+        Vec3 where = {r * cosine(a), r * sine(a), 35 * h};
+        appendMesh(m, transformed(tetrahedron(7 + (i % 3) * 2), axisAngle({1, 2, 3}, i * 0.9), 1, where));
+    }
+    return m;
+}
+
+Mesh cluster()
+{
+    Mesh m;
+    for (int i = 0; i < 8; ++i) {
+        double a = i * 2.39996;
+        Vec3 where = {12 * cosine(a), 12 * sine(a), 7.0 * i - 24};
+        appendMesh(m, transformed(tetrahedron(9 - i % 3), axisAngle({2, 1, 3}, i * 1.1), 1, where));
+    }
+    return m;
 }
 
 } // namespace
@@ -60,47 +108,50 @@ SceneDesign flightScene()
     scene.startTime = 500;
     scene.unitsPerSecond = rate;
 
-    scene.camera.position = keysFromCurve(cameraPosition, mergedFrames({0, 250}, spacedFrames(404, 5000, 50)));
+    scene.camera.position = keysFromCurve(course, mergedFrames({0, 250}, spacedFrames(404, 5000, 50)));
     scene.camera.target = keysFromCurve(cameraTarget, mergedFrames({0}, spacedFrames(440, 5000, 44)));
     scene.camera.spare = {constantKey(0)};
     scene.camera.fov = {constantKey(0.83775812)};
 
-    const Quat none{};
-    const Quat upright = axisAngle({1, 0, 0}, 0);
-    const int32_t breakTime = static_cast<int32_t>(at(14, 47));
+    // Out on the beat once the break has begun.
+    auto out = [](int beat) { return frameAt(14, 47 + 4 * beat); };
+    const Mesh gate = washer(34, 24, 4, 8);
+    const Mesh ring = torus(30, 6, 6, 4);
     scene.objects = {
-        placed("tower", tower(9, 6, 70, 3, 0.1), 0, 620, -55, -40, upright, {breakTime + 20}),
-        placed("arch", squareArch(70, 10, 7), 0, 1460, 0, -40, none, shownBetween(1000, 0)),
-        placed("gate", washer(34, 24, 4, 8), 1, 760, 0, 0, none, {breakTime + 40}),
-        placed("gate", washer(34, 24, 4, 8), 1, 1000, 0, 0, none, shownBetween(700, 0)),
-        placed("gate", washer(34, 24, 4, 8), 1, 1300, 0, 0, none, shownBetween(980, breakTime + 60)),
-        placed("blocks", [] { Mesh m = box({8, 8, 8}); appendMesh(m, transformed(box({5, 5, 12}), {}, 1, {14, 6, 4})); return m; }(),
-               0, 880, 45, 10, none, {breakTime + 30}),
-        placed("shard cluster", [] { Mesh m; for (int i = 0; i < 8; ++i) appendMesh(m, transformed(tetrahedron(7), axisAngle({1, 2, 3}, i), 1, {14.0 * sine(i * 2.4), 14.0 * cosine(i * 2.4), 6.0 * i - 21})); return m; }(),
-               2, 2600, 40, 20, none, shownBetween(2420, 0)),
-        placed("crystals", [] { Mesh m = spindleCrystal(7, 18); appendMesh(m, transformed(spindleCrystal(5, 13), axisAngle({1, 0, 0}, 0.5), 1, {16, 4, 0})); return m; }(),
-               2, 1620, -40, 5, none, shownBetween(1460, 0)),
-        placed("spheres", [] { Mesh m = icosahedron(10); appendMesh(m, transformed(icosahedron(6), {}, 1, {18, 8, 10})); return m; }(),
-               0, 1150, 40, 25, none, shownBetween(980, 0)),
-        placed("shard swarm", [] { Mesh m; for (int i = 0; i < 12; ++i) appendMesh(m, transformed(tetrahedron(6), axisAngle({3, 1, 2}, i * 0.7), 1, {40.0 * sine(i * 1.9), 30.0 * cosine(i * 1.3), 25.0 * sine(i * 0.8)})); return m; }(),
-               2, 2000, 0, 40, none, shownBetween(1940, 0)),
-        placed("ring", torus(30, 6, 6, 4), 2, 2140, 0, 0, none, shownBetween(1940, 0)),
-        placed("ring", torus(30, 6, 6, 4), 2, 2320, 0, 0, none, shownBetween(1940, 0)),
-        placed("pillars", [] { Mesh m = cappedPrism(8, 30, 8); appendMesh(m, transformed(cappedPrism(6, 20, 8), {}, 1, {30, 0, -10})); return m; }(),
-               0, 2460, -45, -10, none, shownBetween(2420, 0)),
-        placed("tower", tower(9, 6, 70, 3, -0.1), 0, 1780, 55, -40, upright, shownBetween(1460, 0)),
-        placed("shard pair", [] { Mesh m = tetrahedron(8); appendMesh(m, transformed(tetrahedron(5), axisAngle({0, 1, 0}, 1), 1, {12, 0, 6})); return m; }(),
-               2, 2780, 30, -20, none, {0, 1940, 2000, 2030, 2090}),
-        placed("shard pair", [] { Mesh m = tetrahedron(8); appendMesh(m, transformed(tetrahedron(5), axisAngle({0, 1, 0}, 1), 1, {12, 0, 6})); return m; }(),
-               2, 3000, -30, 20, none, {0, 1970, 2030, 2060, 2120}),
+        placed("tower", tower(10, 6, 75, 3, 0.08), 0, 545, -50, -45, {out(0)}),
+        placed("arch", squareArch(72, 10, 7), 0, 1580, 0, -18, {0, frameAt(8)}),
+        placed("gate", gate, 1, 1100, 0, 0, {0, frameAt(7), out(2)}),
+        placed("gate", gate, 1, 1220, 0, 0, {0, frameAt(7, 4), out(3)}),
+        placed("gate", gate, 1, 1340, 0, 0, {0, frameAt(7, 8)}),
+        placed("blocks", pairOf(box({9, 9, 9}), box({6, 6, 14}), {16, 8, 4}, axisAngle({0, 0, 1}, 0.4)), 0, 3500,
+               -45, 5, {0, frameAt(12)}),
+        placed("shard cluster", cluster(), 2, 3140, 40, 10, {0, frameAt(10)}),
+        placed("crystals", pairOf(spindleCrystal(7, 18), spindleCrystal(5, 13), {16, 4, 0}, axisAngle({1, 0, 0}, 0.5)),
+               2, 3750, 40, 0, {0, frameAt(12, 16)}),
+        placed("spheres", pairOf(icosahedron(11), icosahedron(7), {20, 8, 10}, {}), 0, 4000, -40, 25,
+               {0, frameAt(12, 32)}),
+        {"shard swarm", transformed(swarm(), {}, 1.5, {}), 2, {stillKey(swarmCentre)}, {stillRotation({})},
+         {0, frameAt(9)}},
+        placed("ring", ring, 2, 2300, 0, 0, {0, frameAt(9)}),
+        placed("ring", ring, 2, 2540, 0, 0, {0, frameAt(9)}),
+        placed("pillars", pairOf(cappedPrism(8, 30, 8), cappedPrism(6, 20, 8), {30, 0, -10}, {}), 0, 2900, -45, 0,
+               {0, frameAt(10)}),
+        placed("tower", tower(10, 6, 75, 3, -0.08), 0, 545, 50, -45, {out(1)}),
+        placed("shard pair", pairOf(tetrahedron(8), tetrahedron(5), {12, 0, 6}, axisAngle({0, 1, 0}, 1)), 2, 2080,
+               35, 5, {0, frameAt(9), frameAt(9, 4), frameAt(9, 8)}),
+        placed("shard pair", pairOf(tetrahedron(8), tetrahedron(5), {12, 0, -6}, axisAngle({0, 1, 0}, 2)), 2, 2110,
+               -35, -5, {0, frameAt(9, 2), frameAt(9, 6), frameAt(9, 10)}),
     };
 
-    // The guide light leads the way; the others stand by the course.
-    LightDesign guide{255, keysFromCurve(guideLight, spacedFrames(0, 5000, 11))};
-    scene.lights.push_back(guide);
-    const double standing[11] = {760, 1000, 1300, 1460, 1700, 1940, 2140, 2320, 2600, 2900, 3200};
+    scene.lights.push_back({255, keysFromCurve(guide, spacedFrames(0, 5000, 11))});
+    // Beacons far round the loop, high enough to stand clear of the objects.
+    const Vec3 beacons[11] = {{-1400, 1300, 350}, {1900, 1400, 300}, {500, 4200, 450},  {-900, 3400, 250},
+                              {2300, 3300, 400},  {1800, -900, 350}, {-1500, -800, 300}, {400, -1900, 450},
+                              {-2000, 2200, 500}, {3000, 500, 600},  {-300, 5200, 700}};
+    const Vec3 loopCentre = {450, 1300, 0};
     for (int i = 0; i < 11; ++i) {
-        Vec3 where = course(standing[i]) + sideOf(standing[i]) * (i % 2 ? 60.0 : -60.0) + Vec3{0, 0, 30};
+        Vec3 where = loopCentre + (beacons[i] - loopCentre) * 0.6;
+        where.z = beacons[i].z * 0.5;
         scene.lights.push_back({i < 9 ? 128 : 64, {stillKey(where)}});
     }
     return scene;

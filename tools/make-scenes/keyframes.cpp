@@ -116,3 +116,32 @@ Quat evaluateRotation(const std::vector<RotationKeyDesign>& keys, double t)
     r2 = slerpUncorrected(r2, r3, s);
     return slerpUncorrected(r1, r2, s);
 }
+
+Vec3Curve throughWaypoints(std::vector<Waypoint> points)
+{
+    return [points](double t) {
+        size_t n = points.size();
+        if (t <= points[0].time) return points[0].point;
+        if (t >= points[n - 1].time) return points[n - 1].point;
+        size_t i = 0;
+        while (points[i + 1].time < t) ++i;
+        auto velocity = [&](size_t k) {
+            if (k == 0 || k + 1 == n) return Vec3{};
+            return (points[k + 1].point - points[k - 1].point) * (1.0 / (points[k + 1].time - points[k - 1].time));
+        };
+        double span = points[i + 1].time - points[i].time;
+        double s = (t - points[i].time) / span;
+        Vec3 t0 = velocity(i) * span, t1 = velocity(i + 1) * span;
+        double s2 = s * s, s3 = s2 * s;
+        return points[i].point * (2 * s3 - 3 * s2 + 1) + t0 * (s3 - 2 * s2 + s) + points[i + 1].point * (3 * s2 - 2 * s3) +
+               t1 * (s3 - s2);
+    };
+}
+
+std::function<double(double)> throughValues(std::vector<std::pair<double, double>> values)
+{
+    std::vector<Waypoint> points;
+    for (auto [t, v] : values) points.push_back({t, {v, 0, 0}});
+    Vec3Curve curve = throughWaypoints(points);
+    return [curve](double t) { return curve(t).x; };
+}

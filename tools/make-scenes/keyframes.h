@@ -30,3 +30,14 @@ std::vector<int32_t> mergedFrames(std::vector<int32_t> a, const std::vector<int3
 Vec3 evaluateVec3(const std::vector<Vec3KeyDesign>& keys, double t);
 Quat evaluateRotation(const std::vector<RotationKeyDesign>& keys, double t);
 Quat slerpUncorrected(Quat a, Quat b, double s);
+
+// A smooth curve through the given (time, point) pairs, sorted by time: a cubic Hermite spline
+// whose velocity at each inner point is the secant of its neighbours; held before the first and
+// after the last point.
+struct Waypoint {
+    double time;
+    Vec3 point;
+};
+Vec3Curve throughWaypoints(std::vector<Waypoint> points);
+// The same for one value.
+std::function<double(double)> throughValues(std::vector<std::pair<double, double>> values);

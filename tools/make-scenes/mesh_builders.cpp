@@ -413,10 +413,10 @@ Mesh cubeFrame(double halfSize, double studHeight)
         if (a < 0 || b < 0 || c < 0 || a > 2 || b > 2 || c > 2) return false;
         return (a == 1) + (b == 1) + (c == 1) <= 1;
     };
-    const double cell = 2 * halfSize / 3;
-    auto lattice = [&](int i, int j, int k) {
-        return Vec3{(i - 1.5) * cell, (j - 1.5) * cell, (k - 1.5) * cell};
-    };
+    // Thin bars round wide openings, so that the frame reads as a frame without any shading.
+    const double bar = 0.3 * halfSize;
+    const double at[4] = {-halfSize, -halfSize + bar, halfSize - bar, halfSize};
+    auto lattice = [&](int i, int j, int k) { return Vec3{at[i], at[j], at[k]}; };
     Mesh mesh;
     std::map<std::array<int, 3>, int> indexOf;
     auto vertexAt = [&](std::array<int, 3> p) {
@@ -431,7 +431,7 @@ Mesh cubeFrame(double halfSize, double studHeight)
             for (int c = 0; c < 3; ++c) {
                 if (!solid(a, b, c)) continue;
                 int cube[3] = {a, b, c};
-                Vec3 inside = lattice(a, b, c) + Vec3{cell / 2, cell / 2, cell / 2};
+                Vec3 inside = (lattice(a, b, c) + lattice(a + 1, b + 1, c + 1)) * 0.5;
                 for (int axis = 0; axis < 3; ++axis)
                     for (int side = 0; side < 2; ++side) {
                         int n[3] = {a, b, c};
