@@ -89,16 +89,16 @@ struct SpanGradients {
 void drawSpan(uint32_t* frame, uint32_t* depth, int32_t count, float w, float uw, float vw,
               const SpanGradients& g, const uint32_t* texture)
 {
-    uint32_t D = static_cast<uint32_t>(nearestInt(w));
-    uint32_t uStart = static_cast<uint32_t>(nearestInt(static_cast<double>(uw) / w));
-    uint32_t vStart = static_cast<uint32_t>(nearestInt(static_cast<double>(vw) / w));
+    uint32_t D = static_cast<uint32_t>(roundToNearestInt(w));
+    uint32_t uStart = static_cast<uint32_t>(roundToNearestInt(static_cast<double>(uw) / w));
+    uint32_t vStart = static_cast<uint32_t>(roundToNearestInt(static_cast<double>(vw) / w));
     uw = static_cast<float>(static_cast<double>(uw) + g.dU4);
     vw = static_cast<float>(static_cast<double>(vw) + g.dV4);
     w = static_cast<float>(static_cast<double>(w) + g.dW4);
 
     while (count > 0) {
-        const uint32_t uEnd = static_cast<uint32_t>(nearestInt(static_cast<double>(uw) / w));
-        const uint32_t vEnd = static_cast<uint32_t>(nearestInt(static_cast<double>(vw) / w));
+        const uint32_t uEnd = static_cast<uint32_t>(roundToNearestInt(static_cast<double>(uw) / w));
+        const uint32_t vEnd = static_cast<uint32_t>(roundToNearestInt(static_cast<double>(vw) / w));
         uw = static_cast<float>(static_cast<double>(uw) + g.dU4);
         vw = static_cast<float>(static_cast<double>(vw) + g.dV4);
         w = static_cast<float>(static_cast<double>(w) + g.dW4);

@@ -22,3 +22,14 @@ inline int32_t wrappingMultiply(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
+
+// nearestInt without the library call: adding and removing 1.5 x 2^52 rounds a double of this
+// range to a whole number, ties to even, in the default rounding mode. Out of range (and NaN)
+// gives 0x80000000 as nearestInt does.
+inline int32_t roundToNearestInt(double value)
+{
+    if (!(value > -2147483648.5 && value < 2147483647.5)) return INT32_MIN;
+    constexpr double shifter = 6755399441055744.0;
+    const double whole = (value + shifter) - shifter;
+    return static_cast<int32_t>(whole);
+}
