@@ -34,14 +34,14 @@ constexpr int drumNote = 49;  // drums play at their own rate on C-4
 
 // The main theme in A minor: phrase one over Am F C G, phrase two over Am F G Am.
 constexpr const char* mainOne =
-    "A5:3 G5:3 E5:2 D5:2 E5:6 | C5:3 D5:3 E5:2 F5:4 E5:2 D5:2 | E5:3 D5:3 C5:2 G4:8 | B4:3 C5:3 D5:2 G5:8";
+    "A5:3 G5:3 E5:2 D5:2 E5:6 | C5:3 D5:3 E5:2 F5:4 E5:2 D5:2 | E5:3 D5:3 C5:2 G4:8 | B4:3 D5:3 E5:2 G5:8";
 constexpr const char* mainTwo =
     "A5:3 G5:3 E5:2 D5:2 E5:6 | C5:3 D5:3 E5:2 A5:4 G5:4 | G5:3 F5:3 E5:2 D5:4 E5:2 D5:2 | C5:3 B4:3 A4:8 r:2";
 // Its second time: reaching higher, the same harmony.
 constexpr const char* mainOneHigh =
-    "A5:3 G5:3 E5:2 D5:2 E5:4 A5:2 | C6:3 B5:3 A5:2 F5:4 E5:2 D5:2 | E5:3 D5:3 C5:2 G5:6 A5:2 | B5:3 C6:3 D6:2 G5:8";
+    "A5:3 G5:3 E5:2 D5:2 E5:4 A5:2 | C6:3 D6:3 C6:2 A5:4 G5:2 F5:2 | E5:3 D5:3 C5:2 G5:6 A5:2 | B5:3 D6:3 B5:2 G5:8";
 constexpr const char* mainTwoHigh =
-    "A5:3 G5:3 E5:2 D5:2 E5:4 G5:2 | A5:3 G5:3 A5:2 C6:4 B5:2 A5:2 | G5:3 F5:3 E5:2 D5:4 B4:2 D5:2 | C5:3 B4:3 A4:10";
+    "A5:3 G5:3 E5:2 D5:2 E5:4 G5:2 | A5:3 G5:3 A5:2 C6:4 A5:2 F5:2 | G5:3 F5:3 E5:2 D5:4 B4:2 D5:2 | C5:3 B4:3 A4:10";
 
 // The finale theme in B minor: over Bm G D A, then Bm G Em F#.
 constexpr const char* finaleOne = "B4:4 D5:4 F#5:8 | G5:6 F#5:2 E5:4 D5:4 | F#5:8 A5:4 F#5:4 | E5:12 C#5:4";
@@ -204,7 +204,7 @@ void flight(Score& s, PadVoicing& pads)
     echo(s, chArp, chEcho, at(6, 0), 2 * rowsPerPattern, 3, echoPercent);
 
     // A call on the bell before the hit, over the dominant at its end.
-    playLine(s, chBell, at(8, 0), "E5:3 D5:3 C5:2 r:8 | C5:3 D5:3 E5:2 r:8 | D5:3 E5:3 F5:2 r:8 | G#5:8 B5:8",
+    playLine(s, chBell, at(8, 0), "E5:3 D5:3 C5:2 r:8 | C5:3 D5:3 E5:2 r:8 | D5:3 E5:3 F5:2 r:8 | G#5:8 B5:6 r:2",
              {insBell, 32});
     echo(s, chBell, chEcho, at(8, 0), rowsPerPattern, 3, 45);
     fill(s, 8, 16, 20, 56);
@@ -217,13 +217,15 @@ void flight(Score& s, PadVoicing& pads)
     playLine(s, chCounter, at(9, 0), "C5:16 | C5:16 | E5:16 | D5:12 r:4", {insPad, 26});
     playLine(s, chLead, at(9, 60), "E5:2 G5:2", {insLead, leadVolume - 8});
 
+    releaseNote(s, chArp, at(10, 0));
+
     // The main theme, twice; the second time higher, with bell chimes and the arpeggio.
     int row = playLine(s, chLead, at(10, 0), mainOne, {insLead, leadVolume});
     row = playLine(s, chLead, row, mainTwo, {insLead, leadVolume});
     row = playLine(s, chLead, row, mainOneHigh, {insLead, leadVolume});
     playLine(s, chLead, row, mainTwoHigh, {insLead, leadVolume});
     playLine(s, chBell, at(12, 0),
-             "C6:8 E6:8 | C6:8 A5:8 | G5:8 C6:8 | B5:8 D6:8 | C6:8 E6:8 | C6:8 A5:8 | B5:8 D6:8 | C6:8 E6:8",
+             "C6:8 E6:8 | C6:8 A5:8 | G5:8 C6:8 | B5:8 D6:8 | C6:8 E6:8 | C6:8 A5:8 | B5:8 D6:8 | C6:8 E6:6 r:2",
              {insBell, 24});
     playArpeggio(s, chArp, at(12, 0), "Am F C G Am F G Am", rowsPerBar, "0 1 2 3", 1, pitchOf("A3"), insPluck, 14,
                  16);
@@ -244,7 +246,7 @@ void flight(Score& s, PadVoicing& pads)
     playBass(s, chBass, at(14, 0), harmony[8], rowsPerBar, ".rRr", bassVolume);
     releaseNote(s, chBass, at(14, 47));
     playLine(s, chLead, at(14, 0),
-             "A5:3 G5:3 F5:2 E5:2 F5:6 | G5:3 F5:3 D5:2 C5:2 D5:6 | E5:3 G5:3 B5:2 A5:2 G5:5 r:1", {insLead, leadVolume});
+             "A5:3 G5:3 F5:2 E5:2 F5:6 | G5:3 F5:3 D5:2 B4:2 D5:6 | E5:3 G5:3 B5:2 A5:2 G5:5 r:1", {insLead, leadVolume});
     echo(s, chLead, chLeadEcho, at(9, 60), 5 * rowsPerPattern + 4, 3, echoPercent);
     playLine(s, chBell, at(14, 48), "E6:16", {insBell, 30});
     echo(s, chBell, chEcho, at(14, 48), 16, 3, 45);
@@ -324,7 +326,7 @@ void finale(Score& s, PadVoicing& pads)
     playLine(s, chLead, row, "B5:6 A5:2 G5:4 F#5:4 | E5:6 F#5:2 G5:4 A5:4 | B5:16 | A#5:8 r:8",
              {insLead, leadVolume - 2});
     playLine(s, chBell, at(21, 0),
-             "B5:8 D6:8 | C#6:8 E6:8 | C#6:8 A5:8 | D6:8 F#6:8 | G5:8 B5:8 | B5:8 D6:8 | C#6:8 E6:8 | C#6:8 A#5:8",
+             "B5:8 D6:8 | C#6:8 E6:8 | C#6:8 A5:8 | D6:8 F#6:8 | G5:8 B5:8 | B5:8 D6:8 | C#6:8 E6:8 | C#6:8 A#5:6 r:2",
              {insBell, 22});
 
     // 23: the edges go at row 31; the beat thins to kick and a rising snare roll.
@@ -345,7 +347,7 @@ void finale(Score& s, PadVoicing& pads)
     row = playLine(s, chBell, at(24, 0), mainOne, {insBell, 18, 14});
     playLine(s, chBell, row, mainTwo, {insBell, 18, 14});
     playLine(s, chCounter, at(24, 0),
-             "B3:4 D4:4 F#4:8 | G4:6 F#4:2 E4:4 D4:4 | F#4:8 A4:4 F#4:4 | E4:12 C#4:4 |"
+             "B3:4 D4:4 F#4:8 | G4:8 E4:4 D4:4 | F#4:8 A4:4 F#4:4 | E4:12 C#4:4 |"
              " B3:4 D4:4 F#4:8 | G4:6 A4:2 B4:4 G4:4 | A4:4 G4:4 F#4:4 E4:4 | F#4:14 r:2",
              {insPad, 30});
     fill(s, 25, 8, 28, 54);
@@ -368,7 +370,7 @@ void finale(Score& s, PadVoicing& pads)
 
     // 28: a last chord of B minor with the head of the main theme on the bell, dying away.
     setEffect(s, chControl, at(28, 0), xm::fxGlobalVolume, 44);
-    playPads(s, chPad, at(28, 0), "Bmadd9", rowsPerPattern, padVolume + 4, pads);
+    playPads(s, chPad, at(28, 0), "Bm", rowsPerPattern, padVolume + 4, pads);
     releasePads(s, chPad, at(28, 36), pads);
     playBass(s, chBass, at(28, 0), "Bm", 37, held('R', 36) + ".", 30);
     playLine(s, chBell, at(28, 4), "B5:3 A5:3 F#5:2 E5:2 F#5:6 | D5:8 B4:12 r:1", {insBell, 34});

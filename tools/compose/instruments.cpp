@@ -72,7 +72,7 @@ std::vector<xm::Instrument> buildInstruments()
     set.push_back(lead);
 
     set.push_back(ringing(make("pluck", synth::pluck(), 128), 0x800));
-    set.push_back(ringing(make("bell", synth::bell(), 128), 0x200));
+    set.push_back(ringing(make("bell", synth::bell(), 128), 0x400));
     set.push_back(ringing(make("hit", synth::hit(), 128), 0x300));
     set.push_back(make("swell", synth::reverseSwell(), 128));
     set.push_back(ringing(make("riser", synth::noiseRiser(), 128), 0x400));
