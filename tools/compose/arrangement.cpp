@@ -73,13 +73,13 @@ std::string held(char symbol, int rows)
 
 void kick(Score& s, int row, std::string_view pattern)
 {
-    playDrums(s, chKick, row, pattern, {{'X', insKick, drumNote, kickVolume}, {'x', insKick, drumNote, 44}});
+    playDrums(s, chKick, row, pattern, {{'X', insKick, drumNote, kickVolume}});
 }
 
 void snare(Score& s, int row, std::string_view pattern)
 {
     playDrums(s, chSnare, row, pattern,
-              {{'X', insSnare, drumNote, snareVolume}, {'x', insSnare, drumNote, 32}, {'g', insSnare, drumNote, 14}});
+              {{'X', insSnare, drumNote, snareVolume}, {'g', insSnare, drumNote, 14}});
 }
 
 void hats(Score& s, int row, std::string_view pattern, int volume = 30)
@@ -119,12 +119,12 @@ void riser(Score& s, int row, int rows, uint8_t speed, int fromVolume, int toVol
 }
 
 // Four on the floor with the snare on two and four; open hats on the off-beats.
-void straightBeat(Score& s, int position, int bars = 4, int hatVolume = 30)
+void straightBeat(Score& s, int position)
 {
     int row = at(position, 0);
-    kick(s, row, repeated("X...X...X...X...", bars));
-    snare(s, row, repeated("....X.......X...", bars));
-    hats(s, row, repeated("cgo.cgo.cgo.cgo.", bars), hatVolume);
+    kick(s, row, repeated("X...X...X...X...", 4));
+    snare(s, row, repeated("....X.......X...", 4));
+    hats(s, row, repeated("cgo.cgo.cgo.cgo.", 4));
 }
 
 // A snare roll over the last `rows` rows of a position.
@@ -360,7 +360,8 @@ void finale(Score& s, PadVoicing& pads)
     const int fadeRows = 91;  // rows 0..90 after the start of 26: 9.0 s
     rampGlobalVolume(s, chControl, at(26, 0), fadeRows, 64, 0);
 
-    // Silent from row 27 of 27: the music stops there and every voice is let go before the last chord.
+    // The fade has ended by row 27 of 27: the music stops at row 32 and every voice is let go before
+    // the last chord.
     int quiet = at(27, 32);
     for (int ch = 0; ch < chControl; ++ch) {
         clearRows(s, ch, quiet, at(28, 0) - quiet);
