@@ -96,6 +96,23 @@ void BM_FillScreen(benchmark::State& state)
 }
 BENCHMARK(BM_FillScreen);
 
+// Edge lines over a lit frame, so the additions saturate part of the time.
+void BM_DrawAdditiveLine(benchmark::State& state)
+{
+    prepareOnce();
+    std::fill(backBuffer, backBuffer + pixelCount, 0x80C040u);
+    const ScreenVertex a = corner(3.5f, 5.25f, 20.0f, 10.0f, 3.0f);
+    const ScreenVertex b = corner(300.75f, 230.5f, 20.0f, 200.0f, 90.0f);
+    for (auto _ : state) {
+        drawAdditiveLine(a, b, textureBank[0]);
+        drawAdditiveLine(b, a, textureBank[0]);
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(2 * 297 * state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DrawAdditiveLine);
+
 void BM_DrawGlowSprite(benchmark::State& state)
 {
     prepareOnce();

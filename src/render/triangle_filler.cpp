@@ -78,6 +78,17 @@ int32_t fixedDifferenceQuarter(int32_t end, int32_t start)
 
 uint32_t texelIndex(uint32_t u, uint32_t v) { return ((v >> 8) & 0xFF00u) | ((u >> 16) & 0xFFu); }
 
+// Per-channel sum clamped at 255, for an addend of at most 127 per channel: the low seven bits
+// add without leaving their channel, and a channel overflows where its top bit and the carry
+// into it are both set.
+inline uint32_t addSaturating(uint32_t pixel, uint32_t halfTexel)
+{
+    const uint32_t low = (pixel & 0x7F7F7Fu) + halfTexel;
+    const uint32_t overflow = pixel & low & 0x808080u;
+    const uint32_t sum = low ^ (pixel & 0x808080u);
+    return sum | ((overflow >> 7) * 0xFFu);
+}
+
 struct SpanGradients {
     float dUdx, dVdx, dWdx;
     float dU4, dV4, dW4;
@@ -220,15 +231,8 @@ void drawAdditiveLine(const ScreenVertex& a, const ScreenVertex& b, const uint32
         const int32_t column = shiftRight(static_cast<int32_t>(x + 0xFFFFu), 16);
         const int32_t row = shiftRight(static_cast<int32_t>(y + 0xFFFFu), 16);
         if (column >= 0 && row >= 0 && column < screenWidth && row < screenHeight) {
-            const uint32_t texel = (texture[texelIndex(u, v)] >> 1) & 0x7F7F7Fu;
             uint32_t& pixel = backBuffer[row * screenWidth + column];
-            uint32_t sum = 0;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                uint32_t channel = ((pixel >> shift) & 0xFFu) + ((texel >> shift) & 0xFFu);
-                if (channel > 255u) channel = 255u;
-                sum |= channel << shift;
-            }
-            pixel = sum;
+            pixel = addSaturating(pixel, (texture[texelIndex(u, v)] >> 1) & 0x7F7F7Fu);
         }
         x += dx;
         y += dy;
