@@ -13,7 +13,7 @@ struct PlatformOptions {
     bool vsync = true;
     // stepped clock (capture, statistics, video)
     bool stepped = false;
-    const char* captureDir = nullptr;   // --capture DIR
+    const char* captureDir = nullptr;   // --capture DIR (null: a stepped run without files)
     int32_t every = 1;                  // --every N: write every N-th frame as PNG; 0 writes none
     int32_t firstFrame = 0;             // --frames A-B
     int32_t lastFrame = INT32_MAX;
