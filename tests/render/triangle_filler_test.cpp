@@ -66,13 +66,15 @@ TEST_F(FillerTest, CoversTheRowsAndColumnsOfTheRoundingRules)
         std::vector<uint8_t> expected(pixelCount, 0);
         for (const Span& span : c.spans)
             for (int32_t x = span.first; x <= span.last; ++x) expected[span.row * screenWidth + x] = 1;
-        for (int32_t y = 0; y < screenHeight; ++y)
-            for (int32_t x = 0; x < screenWidth; ++x)
-            {
+        for (int32_t y = 0; y < screenHeight; ++y) {
+            for (int32_t x = 0; x < screenWidth; ++x) {
                 ASSERT_EQ(pixel(x, y) != 0, expected[y * screenWidth + x] != 0) << "at " << x << ", " << y;
                 // Constant depth, zero determinant included: 0x7FFF0000 / 100 as a float, rounded.
-                if (pixel(x, y) != 0) ASSERT_EQ(depth(x, y), 21474182u) << "at " << x << ", " << y;
+                if (pixel(x, y) != 0) {
+                    ASSERT_EQ(depth(x, y), 21474182u) << "at " << x << ", " << y;
+                }
             }
+        }
     }
 }
 
