@@ -1,12 +1,11 @@
 // The flight: the camera follows a course round a wide loop and back through its opening gates,
 // among small objects that the music brings in, while a bright light moves across the far sky.
 // Position 6 begins at 500 and every position adds 480 (75 units per second): the beat starts at
-// 500 between two towers, position 7 (980) raises the three gates one beat after another,
-// position 8 (1460) the arch, the hit of position 9 (1940) brings the swarm, the rings and the
-// blinking shards, position 10 (2420) the pillars and the cluster, position 12 (3380) the
-// blocks, crystals and spheres of the way back; the course reaches the gates again in position
-// 14, and from its row 47 (4692.5) the objects go out on the beat while the picture closes. The
-// part ends at 4820.
+// 500 between two towers, then passes the blocks and the crystals; position 7 (980) raises the
+// three gates one beat after another, position 8 (1460) the arch and the shard cluster, the hit of position 9 (1940) brings the swarm, the rings and the blinking
+// shards, position 10 (2420) the pillars; the way back passes the spheres and the towers, the
+// course reaches the gates again in position 14, and from its row 47 (4692.5) the objects go out
+// on the beat while the picture closes. The part ends at 4820.
 #include "keyframes.h"
 #include "mesh_builders.h"
 #include "scenes.h"
@@ -119,19 +118,19 @@ SceneDesign flightScene()
     const Mesh ring = torus(30, 6, 6, 4);
     scene.objects = {
         placed("tower", tower(10, 6, 75, 3, 0.08), 0, 545, -50, -45, {out(0)}),
-        placed("arch", squareArch(72, 10, 7), 0, 1580, 0, -18, {0, frameAt(8)}),
+        placed("arch", squareArch(72, 10, 7), 0, 1580, 0, -18, {0, frameAt(8), out(1)}),
         placed("gate", gate, 1, 1100, 0, 0, {0, frameAt(7), out(2)}),
         placed("gate", gate, 1, 1220, 0, 0, {0, frameAt(7, 4), out(3)}),
-        placed("gate", gate, 1, 1340, 0, 0, {0, frameAt(7, 8)}),
-        placed("blocks", pairOf(box({9, 9, 9}), box({6, 6, 14}), {16, 8, 4}, axisAngle({0, 0, 1}, 0.4)), 0, 3500,
-               -45, 5, {0, frameAt(12)}),
-        placed("shard cluster", cluster(), 2, 3140, 40, 10, {0, frameAt(10)}),
+        placed("gate", gate, 1, 1340, 0, 0, {0, frameAt(7, 8), out(4)}),
+        placed("blocks", pairOf(box({9, 9, 9}), box({6, 6, 14}), {16, 8, 4}, axisAngle({0, 0, 1}, 0.4)), 0, 700,
+               -45, 5, {out(4)}),
+        placed("shard cluster", cluster(), 2, 1790, 40, 10, {0, frameAt(8, 16)}),
         placed("crystals", pairOf(spindleCrystal(7, 18), spindleCrystal(5, 13), {16, 4, 0}, axisAngle({1, 0, 0}, 0.5)),
-               2, 3750, 40, 0, {0, frameAt(12, 16)}),
+               2, 860, 40, 10, {out(3)}),
         placed("spheres", pairOf(icosahedron(11), icosahedron(7), {20, 8, 10}, {}), 0, 4000, -40, 25,
-               {0, frameAt(12, 32)}),
+               {out(2)}),
         {"shard swarm", transformed(swarm(), {}, 1.5, {}), 2, {stillKey(swarmCentre)}, {stillRotation({})},
-         {0, frameAt(9)}},
+         {0, frameAt(9), out(0)}},
         placed("ring", ring, 2, 2300, 0, 0, {0, frameAt(9)}),
         placed("ring", ring, 2, 2540, 0, 0, {0, frameAt(9)}),
         placed("pillars", pairOf(cappedPrism(8, 30, 8), cappedPrism(6, 20, 8), {30, 0, -10}, {}), 0, 2900, -45, 0,
