@@ -2,8 +2,9 @@
 // among small objects that the music brings in, while a bright light moves across the far sky.
 // Position 6 begins at 500 and every position adds 480 (75 units per second): the beat starts at
 // 500 between two towers, then passes the blocks and the crystals; position 7 (980) raises the
-// three gates one beat after another, position 8 (1460) the arch and the shard cluster, the hit of position 9 (1940) brings the swarm, the rings and the blinking
-// shards, position 10 (2420) the pillars; the way back passes the spheres and the towers, the
+// three gates one beat after another, position 8 (1460) the arch and the shard cluster, the
+// hit of position 9 (1940) brings the swarm, the rings and the blinking shards, position 10
+// (2420) the pillars; the way back passes the spheres and the towers, the
 // course reaches the gates again in position 14, and from its row 47 (4692.5) the objects go out
 // on the beat while the picture closes. The part ends at 4820.
 #include "keyframes.h"
