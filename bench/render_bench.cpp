@@ -152,16 +152,19 @@ void drawSceneObjects(benchmark::State& state, Scene* scene, float time, uint8_t
     renderMode = mode;
     drawScene(scene, time);   // the camera basis and the placements of this time
     int64_t objects = 0;
+    int64_t faces = 0;
     for (auto _ : state) {
         for (int32_t i = 0; i < scene->objectCount; ++i) {
             const SceneObject& object = scene->objects[i];
             if (object.hiddenTrack.hidden) continue;
             drawObject(&object, &object.placement, scene->camera);
             ++objects;
+            faces += object.faceCount;
         }
         benchmark::ClobberMemory();
     }
     state.counters["objects/s"] = benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kIsRate);
+    state.counters["faces/s"] = benchmark::Counter(static_cast<double>(faces), benchmark::Counter::kIsRate);
     renderMode = 0;
 }
 
