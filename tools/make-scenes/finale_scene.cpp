@@ -45,7 +45,7 @@ SceneDesign finaleScene()
     scene.camera.spare = {constantKey(0)};
     scene.camera.fov = {constantKey(0.66977018)};
 
-    auto frameTurn = [](double t) { return placementTurning(tumbling(t, {1, 1, 0}, {0, 0, 1}, 0.004, 0.001)); };
+    auto frameTurn = [](double t) { return placementTurning(tumbling(t, {1, 1, 0}, {0, 0, 1}, 0.0075, 0.001)); };
     auto knotA = [](double t) { return placementTurning(tumbling(t, {0, 0, 1}, {1, 0, 0}, 0.006, 0.0009)); };
     auto knotB = [](double t) { return placementTurning(tumbling(t, {0, 0, -1}, {0, 1, 0}, 0.0055, 0.0011)); };
 
@@ -58,7 +58,7 @@ SceneDesign finaleScene()
 
     scene.objects = {
         {"spindle", twistedSpindle(12, 30, 6, 0.4), 0, {stillKey({-160, 90, 40})}, {stillRotation({})}, {0, 1300}},
-        {"crystals", crystals, 0, {stillKey({250, -190, 20})}, {stillRotation({})}, {0, 1300}},
+        {"crystals", crystals, 0, {stillKey({60, -150, -75})}, {stillRotation({})}, {0, 1300}},
         {"cube frame", cubeFrame(40, 4), 0, {stillKey({0, 0, 110})},
          rotationKeysFromCurve(frameTurn, mergedFrames({0}, spacedFrames(1200, 4300, 7))), {0, 1300}},
         {"tetrahedra", pieces, 1, {stillKey({120, 130, -40})}, {stillRotation({})}, {0, 1940, 3220}},
