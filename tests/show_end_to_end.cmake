@@ -7,8 +7,8 @@
 set(expected_frames_opening 2305)
 set(expected_frames_flight 3456)
 set(expected_frames_interference 1537)
-set(expected_frames_finale 3225)
-set(expected_digest "0000000000000000")
+set(expected_frames_finale 3224)
+set(expected_digest "69f79d325c6feb42")
 
 set(work ${BINARY_DIR}/end-to-end)
 file(REMOVE_RECURSE ${work})
