@@ -51,11 +51,38 @@ inline uint32_t addGlow(uint32_t pixel, uint32_t texel, const uint8_t* scale)
     return ((sum | (over - (over >> 6))) & 0x3F3F3Fu) << 2;
 }
 
+// The same for `times` identical sprites: min(63, frame + times x addend) per channel, in 16-bit
+// lanes so that the multiple cannot carry into the next channel.
+inline uint32_t addStackedGlow(uint32_t pixel, uint32_t texel, const uint8_t* scale, uint64_t times)
+{
+    const uint64_t addend = static_cast<uint64_t>(scale[texel & 0xFFu]) |
+                            static_cast<uint64_t>(scale[(texel >> 8) & 0xFFu]) << 16 |
+                            static_cast<uint64_t>(scale[(texel >> 16) & 0xFFu]) << 32;
+    const uint64_t frame = static_cast<uint64_t>((pixel >> 2) & 0x3Fu) |
+                           static_cast<uint64_t>((pixel >> 10) & 0x3Fu) << 16 |
+                           static_cast<uint64_t>((pixel >> 18) & 0x3Fu) << 32;
+    uint64_t sum = frame + addend * times;
+    // Bit 15 of a lane marks a sum of 64 or more.
+    const uint64_t over = ((sum + 0x7FC07FC07FC0ull) >> 15) & 0x000100010001ull;
+    const uint64_t saturated = over * 0xFFFFu;
+    sum = (sum & ~saturated) | (0x003F003F003Full & saturated);
+    return static_cast<uint32_t>((sum & 0x3Fu) | ((sum >> 8) & 0x3F00u) | ((sum >> 16) & 0x3F0000u)) << 2;
+}
+
 }  // namespace
 
 void drawGlowSprite(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t intensity,
                     const uint32_t* texture)
 {
+    drawStackedGlowSprites(x, y, z, radius, intensity, texture, 1);
+}
+
+void drawStackedGlowSprites(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t intensity,
+                            const uint32_t* texture, int32_t times)
+{
+    // From 64 on, every channel with a non-zero addend is saturated and the others never move.
+    if (times > 64) times = 64;
+    if (times < 1) return;
     if (intensity < 0) intensity = 0;
     if (intensity > 63) intensity = 63;
     const uint8_t* scale = scaleTable + intensity * 256;
@@ -88,10 +115,19 @@ void drawGlowSprite(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t int
         const uint32_t* depthRow = depthBuffer + row * screenWidth;
         uint32_t* frameRow = backBuffer + row * screenWidth;
         uint32_t u8 = static_cast<uint32_t>(firstU);
-        for (int32_t column = s.x0; column <= s.x1; ++column) {
-            if (depthRow[column] < depthMeasure)
-                frameRow[column] = addGlow(frameRow[column], textureRow[(u8 >> 8) & 0xFFu], scale);
-            u8 += static_cast<uint32_t>(du);
+        if (times == 1) {
+            for (int32_t column = s.x0; column <= s.x1; ++column) {
+                if (depthRow[column] < depthMeasure)
+                    frameRow[column] = addGlow(frameRow[column], textureRow[(u8 >> 8) & 0xFFu], scale);
+                u8 += static_cast<uint32_t>(du);
+            }
+        } else {
+            for (int32_t column = s.x0; column <= s.x1; ++column) {
+                if (depthRow[column] < depthMeasure)
+                    frameRow[column] = addStackedGlow(frameRow[column], textureRow[(u8 >> 8) & 0xFFu], scale,
+                                                      static_cast<uint64_t>(times));
+                u8 += static_cast<uint32_t>(du);
+            }
         }
         v8 += static_cast<uint32_t>(dv);
     }

@@ -17,6 +17,41 @@ constexpr int32_t clipArraySize = 15;
 
 constexpr uint32_t edgeLineSlot = 0;
 constexpr uint32_t vertexGlowSlot = 4;
+constexpr int32_t maxScreenVertices = 16384;
+constexpr int32_t maxMeshVertices = 65536;
+constexpr int32_t notAMeshVertex = -1;
+
+// For every record of the last clipFacesToNearPlane: the mesh vertex it was copied from, or
+// notAMeshVertex for a point made on the near plane.
+int32_t recordSource[maxScreenVertices];
+// Per mesh vertex, how many records were copied from it (vertex glows of the current object).
+uint16_t recordsPerVertex[maxMeshVertices];
+int32_t firstRecordOfVertex[maxMeshVertices];
+
+// A vertex shared by k faces gets k glows on the same spot. Glows add in 6-bit precision with
+// saturation, which commutes, so the k identical sprites are drawn as one stacked sprite, and the
+// glows of one object in any order: the result is the same to the bit, for a k-th of the work.
+void drawVertexGlows(const SceneObject* object, const ScreenVertex* vertices, int32_t count)
+{
+    const double glowScale = static_cast<double>(6u * static_cast<uint32_t>(screenWidth));
+    const uint32_t* texture = textureBank[vertexGlowSlot];
+    auto draw = [&](const ScreenVertex& vertex, int32_t times) {
+        drawStackedGlowSprites(truncToInt(vertex.x), truncToInt(vertex.y), truncToInt(vertex.z),
+                               truncToInt(glowScale / vertex.z), 63, texture, times);
+    };
+    const int32_t meshVertices = object->vertexCount < maxMeshVertices ? object->vertexCount : maxMeshVertices;
+    for (int32_t v = 0; v < meshVertices; ++v) recordsPerVertex[v] = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t source = recordSource[i];
+        if (source == notAMeshVertex) {
+            draw(vertices[i], 1);
+        } else if (recordsPerVertex[source]++ == 0) {
+            firstRecordOfVertex[source] = i;
+        }
+    }
+    for (int32_t v = 0; v < meshVertices; ++v)
+        if (recordsPerVertex[v] != 0) draw(vertices[firstRecordOfVertex[v]], recordsPerVertex[v]);
+}
 
 ScreenVertex vertexFromCorner(const float* position, const FaceCorner& corner)
 {
@@ -133,8 +168,14 @@ int32_t clipFacesToNearPlane(const SceneObject* object, const float* cameraSpace
             const ScreenVertex& a = corner[i];
             const ScreenVertex& b = corner[(i + 1) % 3];
             const bool aInFront = a.z >= nearZ;
-            if (aInFront) vertices[vertexCount++] = a;
-            if (aInFront != (b.z >= nearZ)) vertices[vertexCount++] = interpolateAtNearPlane(a, b);
+            if (aInFront) {
+                recordSource[vertexCount] = face.corners[i].vertexIndex;
+                vertices[vertexCount++] = a;
+            }
+            if (aInFront != (b.z >= nearZ)) {
+                recordSource[vertexCount] = notAMeshVertex;
+                vertices[vertexCount++] = interpolateAtNearPlane(a, b);
+            }
         }
         const int32_t appended = vertexCount - base;
         for (int32_t k = 1; k + 1 < appended; ++k) {
@@ -181,14 +222,7 @@ void drawObject(const SceneObject* object, const PlacementMatrix* placement, con
     projectVertices(screenVertices, vertexCount);
 
     const uint8_t mode = renderMode;
-    if (mode == 1) {
-        const double glowScale = static_cast<double>(6u * static_cast<uint32_t>(screenWidth));
-        for (int32_t i = 0; i < vertexCount; ++i) {
-            const ScreenVertex& vertex = screenVertices[i];
-            drawGlowSprite(truncToInt(vertex.x), truncToInt(vertex.y), truncToInt(vertex.z),
-                           truncToInt(glowScale / vertex.z), 63, textureBank[vertexGlowSlot]);
-        }
-    }
+    if (mode == 1) drawVertexGlows(object, screenVertices, vertexCount);
     const bool fills = mode == 0 || mode == 2;
     const bool lines = mode == 1 || mode == 2;
     const uint32_t* texture = textureBank[object->textureSlot];
