@@ -15,10 +15,7 @@ void prepareShow()
 {
     static bool prepared = false;
     if (prepared) return;
-    screenWidth = 320;
-    screenHeight = 240;
-    pixelCount = screenWidth * screenHeight;
-    frameBytes = pixelCount * 4;
+    describeScreen(320, 240);
     buildArena();
     prepareTextures();
     buildFont(paletteImagePixels(fontImage), paletteImagePalette(fontImage), paletteImageWidth(fontImage),

@@ -19,10 +19,7 @@ void prepareOnce()
 {
     static bool prepared = false;
     if (prepared) return;
-    screenWidth = 320;
-    screenHeight = 240;
-    pixelCount = screenWidth * screenHeight;
-    frameBytes = pixelCount * 4;
+    describeScreen(320, 240);
     prepareShowData();
     prepared = true;
 }

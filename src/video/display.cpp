@@ -31,11 +31,8 @@ static_assert(sizeof(planarRegisterProgram) / sizeof(planarRegisterProgram[0]) =
 
 void selectDisplayMode(int32_t width, int32_t height, int32_t depth)
 {
-    screenWidth = width;
-    screenHeight = height;
+    describeScreen(width, height);
     displayDepth = depth;
-    pixelCount = width * height;
-    frameBytes = pixelCount * 4;
     displayBytes = (pixelCount * depth) >> 3;
     displaySurface = nullptr;
 
@@ -76,11 +73,8 @@ void setPlanarMode()
         setDacEntry(static_cast<uint8_t>(64 + n), 0, n, 0);
         setDacEntry(static_cast<uint8_t>(128 + n), 0, 0, n);
     }
-    screenWidth = 320;
-    screenHeight = 200;
+    describeScreen(320, 200);
     displayDepth = 0;
-    pixelCount = 64000;
-    frameBytes = 256000;
     displaySurface = vgaWindow();
 }
 

@@ -11,6 +11,8 @@ extern int32_t displayBytes;
 extern int32_t bytesPerScanLine;
 extern uint8_t* displaySurface;
 
+// Sets screenWidth, screenHeight, pixelCount and frameBytes for a picture of that size.
+void describeScreen(int32_t width, int32_t height);
 // Tries a linear mode of that size and depth; displaySurface stays null when none is offered.
 void selectDisplayMode(int32_t width, int32_t height, int32_t depth);
 // 320 x 200 shown as 320 x 600 indexed scan lines; cannot fail.

@@ -9,3 +9,11 @@ int32_t displayDepth = 0;
 int32_t displayBytes = 0;
 int32_t bytesPerScanLine = 0;
 uint8_t* displaySurface = nullptr;
+
+void describeScreen(int32_t width, int32_t height)
+{
+    screenWidth = width;
+    screenHeight = height;
+    pixelCount = width * height;
+    frameBytes = pixelCount * 4;
+}

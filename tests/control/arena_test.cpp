@@ -9,13 +9,7 @@
 #include "video/display.h"
 
 namespace {
-void setScreen(int32_t width, int32_t height)
-{
-    screenWidth = width;
-    screenHeight = height;
-    pixelCount = width * height;
-    frameBytes = pixelCount * 4;
-}
+void setScreen(int32_t width, int32_t height) { describeScreen(width, height); }
 
 // Items 1 to 8 at 320 x 240: four frames, two position arrays, the triangle list, the vertices.
 constexpr uintptr_t itemsBeforeSlots = 4 * 307200 + 2 * 786432 + 196608 + 1376256;

@@ -5,13 +5,7 @@
 #include "control/arena.h"
 #include "video/display.h"
 
-inline void setScreen(int32_t width, int32_t height)
-{
-    screenWidth = width;
-    screenHeight = height;
-    pixelCount = width * height;
-    frameBytes = pixelCount * 4;
-}
+inline void setScreen(int32_t width, int32_t height) { describeScreen(width, height); }
 
 // A zeroed arena with its tables built for a screen of width x height.
 inline void buildArenaFor(int32_t width, int32_t height)

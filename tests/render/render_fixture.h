@@ -14,10 +14,7 @@ class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        screenWidth = 320;
-        screenHeight = 240;
-        pixelCount = screenWidth * screenHeight;
-        frameBytes = pixelCount * 4;
+        describeScreen(320, 240);
         buildArena();
         renderMode = 0;
         flareScale = 0;

@@ -7,10 +7,7 @@ inline void prepareArena()
 {
     static bool built = false;
     if (built) return;
-    screenWidth = 320;
-    screenHeight = 240;
-    pixelCount = screenWidth * screenHeight;
-    frameBytes = pixelCount * 4;
+    describeScreen(320, 240);
     buildArena();
     built = true;
 }

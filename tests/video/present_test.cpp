@@ -28,10 +28,7 @@ struct LinearSurface {
     std::vector<uint8_t> bytes;
     LinearSurface(int32_t depth, int32_t pitch)
     {
-        screenWidth = 320;
-        screenHeight = 240;
-        pixelCount = 320 * 240;
-        frameBytes = pixelCount * 4;
+        describeScreen(320, 240);
         displayDepth = depth;
         bytesPerScanLine = pitch;
         bytes.assign(static_cast<size_t>(pitch) * 240, 0xA5);

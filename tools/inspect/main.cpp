@@ -34,14 +34,6 @@ const char* usage =
     "  scene-1.bin scene-2.bin scene-3.bin                  the embedded scene blobs\n"
     "  slot00.png .. slot11.png, image-*.png, background-*.png, font.png   pictures of them\n";
 
-void setScreenSize(int32_t width, int32_t height)
-{
-    screenWidth = width;
-    screenHeight = height;
-    pixelCount = width * height;
-    frameBytes = pixelCount * 4;
-}
-
 uint32_t widenSixBits(uint8_t value) { return (static_cast<uint32_t>(value) << 2) | (value >> 4); }
 
 // A palette image as 0x00RRGGBB words, for its picture.
@@ -101,7 +93,7 @@ void dumpSlots(DumpFolder* folder)
 // The planar form's tables and background: built for 320 x 200 beside the 320 x 240 ones.
 void dumpPlanarSizes(DumpFolder* folder)
 {
-    setScreenSize(320, 200);
+    describeScreen(320, 200);
     std::vector<uint16_t> tunnel(pixelCount), ripple(pixelCount);
     buildScreenTable(tunnel.data(), 0);
     buildScreenTable(ripple.data(), 1);
@@ -113,7 +105,7 @@ void dumpPlanarSizes(DumpFolder* folder)
     dumpWords16(folder, "ripple-320x200.bin", ripple.data(), ripple.size());
     dumpWords32(folder, "background-320x200.bin", background.data(), background.size());
     dumpPng(folder, "background-320x200.png", background.data(), screenWidth, screenHeight);
-    setScreenSize(320, 240);
+    describeScreen(320, 240);
 }
 
 }  // namespace
@@ -132,7 +124,7 @@ int main(int argc, char** argv)
     if (!openDumpFolder(argv[1], &folder)) return 1;
 
     dumpRandom(&folder);
-    setScreenSize(320, 240);
+    describeScreen(320, 240);
     prepareShowData();
 
     dumpBytes(&folder, "sine.bin", sineTable, sizeof sineTable);
