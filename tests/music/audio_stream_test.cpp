@@ -103,7 +103,7 @@ TEST(AudioStream, GoingBackToAnEarlierPositionIsALoop)
     // Both play 2 x 8 rows (96 ticks) before going back to position 0.
     const Case cases[] = {
         {"end of a two-position module", {.orders = 2, .rows = 8}},
-        {"jump back at position 1", {.orders = 29, .rows = 8, .jumpBackAtOrder = 1}},
+        {"jump back at position 1", {.orders = 29, .rows = 8, .jumpAtOrder = 1}},
     };
     for (const Case& c : cases) {
         const ModuleFile module(c.shape);

@@ -19,3 +19,20 @@ int kitLoadCode(const std::string& fileName);
 // Returns false (with a test failure) when a step fails.
 bool startSteppedKit(const std::string& fileName, void (*onTick)());
 void stopSteppedKit();
+
+struct RunResult {
+    int exitCode = -1;
+    std::string err;
+};
+
+std::string readText(const std::string& path);
+// Runs the built glimmora in the directory; a hang ends after the time limit with exit code 124.
+RunResult runGlimmora(const std::string& directory, const std::string& arguments, int seconds = 120);
+
+// A temporary directory holding a fixture module as sonora.xm.
+struct ShowDirectory {
+    explicit ShowDirectory(const TestModuleShape& shape = {}) { writeBytes(directory.path + "/sonora.xm", buildTestModule(shape)); }
+    const std::string& path() const { return directory.path; }
+    TemporaryDirectory directory;
+};
+

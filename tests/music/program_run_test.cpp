@@ -11,37 +11,6 @@
 #include "music_test_support.h"
 
 namespace {
-struct RunResult {
-    int exitCode = -1;
-    std::string err;
-};
-
-std::string readText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Runs glimmora in the directory; a hang ends after the time limit with exit code 124.
-RunResult runGlimmora(const std::string& directory, const std::string& arguments, int seconds = 120)
-{
-    std::error_code error;
-    if (!std::filesystem::exists(GLIMMORA_BINARY_DIR "/glimmora", error)) {
-        ADD_FAILURE() << "the program " GLIMMORA_BINARY_DIR "/glimmora is not built";
-        return {};
-    }
-    const std::string command = "cd '" + directory + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
-                                std::to_string(seconds) + " '" GLIMMORA_BINARY_DIR "/glimmora' " + arguments +
-                                " > run-stdout.txt 2> run-stderr.txt";
-    const int status = std::system(command.c_str());
-    RunResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.err = readText(directory + "/run-stderr.txt");
-    return result;
-}
-
 int lineCount(const std::string& text)
 {
     int lines = 0;
@@ -67,11 +36,6 @@ Capture readCapture(const std::string& directory)
             readText(directory + "/capture/sonora.wav")};
 }
 
-struct ShowDirectory {
-    explicit ShowDirectory(const TestModuleShape& shape = {}) { writeBytes(directory.path + "/sonora.xm", buildTestModule(shape)); }
-    const std::string& path() const { return directory.path; }
-    TemporaryDirectory directory;
-};
 }  // namespace
 
 TEST(ProgramRun, BadModuleEndsWithTheKitsMessageAndExitCode255)
@@ -191,7 +155,7 @@ TEST(ProgramRun, SteppedRunEndsWithCode3WhenTheMusicLoopsBeforeTheShowEnds)
     };
     const Case cases[] = {
         {"two order positions", {.orders = 2, .rows = 8}, true},
-        {"jump back to position 0", {.orders = 29, .rows = 8, .jumpBackAtOrder = 1}, false},
+        {"jump back to position 0", {.orders = 29, .rows = 8, .jumpAtOrder = 1}, false},
     };
     for (const Case& c : cases) {
         const ShowDirectory show(c.shape);

@@ -24,7 +24,7 @@ void putText(std::vector<uint8_t>& out, const char* text, size_t width)
 
 constexpr int32_t channels = 2;
 
-std::vector<uint8_t> patternData(int32_t rows, int32_t variant, bool jumpBack)
+std::vector<uint8_t> patternData(int32_t rows, int32_t variant, bool jumps, int32_t jumpTo)
 {
     std::vector<uint8_t> cells;
     for (int32_t row = 0; row < rows; ++row) {
@@ -35,10 +35,10 @@ std::vector<uint8_t> patternData(int32_t rows, int32_t variant, bool jumpBack)
         } else {
             putU8(cells, 0x80);
         }
-        if (jumpBack && row == rows - 1) {
-            putU8(cells, 0x98);   // effect B00
+        if (jumps && row == rows - 1) {
+            putU8(cells, 0x98);   // effect Bxx
             putU8(cells, 0x0B);
-            putU8(cells, 0x00);
+            putU8(cells, static_cast<uint8_t>(jumpTo));
         } else if (row % 8 == 3) {
             putU8(cells, 0x87);   // note, instrument, volume
             putU8(cells, 25 + variant * 5);
@@ -83,7 +83,7 @@ void putInstrument(std::vector<uint8_t>& out)
 
 std::vector<uint8_t> buildTestModule(const TestModuleShape& shape)
 {
-    const bool jumps = shape.jumpBackAtOrder >= 0;
+    const bool jumps = shape.jumpAtOrder >= 0;
     const int32_t patterns = jumps ? 3 : 2;
     std::vector<uint8_t> out;
     putText(out, "Extended Module: ", 17);
@@ -102,11 +102,11 @@ std::vector<uint8_t> buildTestModule(const TestModuleShape& shape)
     putU16(out, 150);
     for (int32_t order = 0; order < 256; ++order) {
         uint32_t pattern = 0;
-        if (order < shape.orders) pattern = order == shape.jumpBackAtOrder ? 2 : static_cast<uint32_t>(order % 2);
+        if (order < shape.orders) pattern = order == shape.jumpAtOrder ? 2 : static_cast<uint32_t>(order % 2);
         putU8(out, pattern);
     }
     for (int32_t pattern = 0; pattern < patterns; ++pattern) {
-        const std::vector<uint8_t> cells = patternData(shape.rows, pattern, pattern == 2);
+        const std::vector<uint8_t> cells = patternData(shape.rows, pattern, pattern == 2, shape.jumpTo);
         putU32(out, 9);
         putU8(out, 0);
         putU16(out, static_cast<uint32_t>(shape.rows));

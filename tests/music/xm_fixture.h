@@ -8,7 +8,8 @@
 struct TestModuleShape {
     int32_t orders = 29;
     int32_t rows = 64;
-    int32_t jumpBackAtOrder = -1;   // this order ends with B00: back to order 0
+    int32_t jumpAtOrder = -1;   // this order ends with Bxx: on to order jumpTo
+    int32_t jumpTo = 0;
 };
 
 std::vector<uint8_t> buildTestModule(const TestModuleShape& shape);
