@@ -1,14 +1,15 @@
 // The flight: the camera circles a ring-shaped course through a place of big objects, one lap
 // per four song positions (1920 units), so the music's phrases come round with the places: the
-// avenue of towers and blocks in positions 6, 10 and 14, the three gates in 7 and 11, the arch and
-// the shard cluster in 8 and 12, the swarm and the two rings in 9 and 13. Position 6 begins at 500
-// and every position adds 480 (75 units per second; a beat is 30, a bar 120). The gates rise one
-// beat after another at 980; the arch appears at 1460; on the hit of position 9 (1940) the camera
-// is heading into the shard swarm, the rings and the blinking shard pairs; the pillars and the
-// spheres join in the main theme (2420). Eight beacons stand outside the ring, one every two bars
-// of the lap, each crossing the middle of the view as the camera turns; a bright guide light
-// circles far out ahead. From row 47 of position 14 (4692.5) the objects ahead go out on the beat
-// while the camera rises towards the guide light, which comes close as the picture closes.
+// avenue of towers, blocks, crystals and pillars in positions 6, 10 and 14, the three gates in 7
+// and 11, the arch, the spheres and the shard cluster in 8 and 12, the swarm and the two rings
+// in 9 and 13. Position 6 begins at 500 and every position adds 480 (75 units per second; a beat
+// is 30, a bar 120). The gates rise one beat after another at 980; the arch appears at 1460; on
+// the hit of position 9 (1940) the camera is heading into the shard swarm, which the blinking
+// shard pairs and then the rings join on the beat; the swarm goes out in position 12 and is back
+// at 13 (3860). Eight beacons stand outside the ring, one every two bars of the lap, each
+// crossing the middle of the view as the camera turns; a bright guide light circles far out
+// ahead and comes in over position 14 to stand behind the gates. From row 47 of position 14
+// (4692.5) the objects ahead go out on the beat, the gates last, while the picture closes.
 #include "keyframes.h"
 #include "mesh_builders.h"
 #include "scenes.h"
@@ -134,13 +135,14 @@ SceneDesign flightScene()
 
     // Lap k passes a place of phase p at 500 + 1920 k + p.
     auto lap1 = [](double phase) { return start + phase; };
+    auto lap2 = [](double phase) { return static_cast<int32_t>(start + lap + phase); };
     auto beat = [](double t, int n) { return static_cast<int32_t>(t + 30 * n); };
     // Out on the beat once the break has begun.
     auto out = [](int n) { return static_cast<int32_t>(breakTime + 30 * n); };
 
     const Mesh gate = washer(34, 24, 4, 8);
     const Mesh ring = torus(30, 6, 6, 4);
-    const int32_t hit = frameAt(9), theme = frameAt(10);
+    const int32_t hit = frameAt(9);
     scene.objects = {
         placed("tower", tower(10, 6, 75, 3, 0.08), 0, 2.6, lap1(40), -48, -70, {out(0)}),
         placed("arch", squareArch(72, 10, 7), 0, 2.4, lap1(1080), 0, -48, {0, frameAt(8)}),
@@ -153,12 +155,12 @@ SceneDesign flightScene()
         placed("crystals", pairOf(spindleCrystal(7, 18), spindleCrystal(5, 13), {16, 4, 0}, axisAngle({1, 0, 0}, 0.5)),
                2, 3.0, lap1(320), 52, 5, {out(2)}),
         placed("spheres", pairOf(icosahedron(11), icosahedron(7), {20, 8, 10}, {}), 0, 4.0, lap1(1200), -72, 20,
-               {0, theme}),
-        placed("shard swarm", swarm(), 2, 1.0, lap1(1540), 0, 0, {0, hit}),
+               {0, frameAt(8, 16)}),
+        placed("shard swarm", swarm(), 2, 1.0, lap1(1540), 0, 0, {0, hit, lap2(1380), lap2(1440)}),
         placed("ring", ring, 2, 2.2, lap1(1660), 0, 0, {0, beat(hit, 4)}),
         placed("ring", ring, 2, 2.2, lap1(1790), 0, 0, {0, beat(hit, 8)}),
         placed("pillars", pairOf(cappedPrism(8, 30, 8), cappedPrism(6, 20, 8), {30, 0, -10}, {}), 0, 3.0, lap1(420),
-               60, 0, {0, theme, out(0)}),
+               60, 0, {out(0)}),
         placed("tower", tower(10, 6, 75, 3, -0.08), 0, 2.6, lap1(40), 48, -70, {out(1)}),
         placed("shard pair", pairOf(tetrahedron(8), tetrahedron(5), {12, 0, 6}, axisAngle({0, 1, 0}, 1)), 2, 3.5,
                lap1(1500), 34, 8, {0, hit, beat(hit, 2), beat(hit, 4)}),

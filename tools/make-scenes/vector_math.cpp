@@ -81,6 +81,14 @@ double smoothStep(double a, double b, double t)
     return s * s * (3 - 2 * s);
 }
 
+double smoothStepIntegral(double a, double b, double t)
+{
+    if (t <= a) return 0;
+    if (t >= b) return t - (a + b) / 2;
+    double s = (t - a) / (b - a);
+    return (b - a) * (s * s * s - s * s * s * s / 2);
+}
+
 double angleOf(double x, double y)
 {
     double r = std::sqrt(x * x + y * y);

@@ -46,6 +46,8 @@ Vec3 rotateByPlacement(Quat q, Vec3 p);
 
 // Smooth 0 -> 1 over [a, b] with zero slope at both ends.
 double smoothStep(double a, double b, double t);
+// Its integral from below a up to t: 0 before a, t - (a + b) / 2 after b.
+double smoothStepIntegral(double a, double b, double t);
 
 inline Quat conjugate(Quat q) { return {q.w, -q.x, -q.y, -q.z}; }
 // Angle of (x, y) from the x axis, -pi..pi.
