@@ -149,7 +149,7 @@ SceneDesign flightScene()
         placed("gate", gate, 1, 2.0, lap1(600), 0, 0, {0, frameAt(7), out(3)}),
         placed("gate", gate, 1, 2.0, lap1(720), 0, 0, {0, beat(frameAt(7), 1), out(2)}),
         placed("gate", gate, 1, 2.0, lap1(840), 0, 0, {0, beat(frameAt(7), 2), out(1)}),
-        placed("blocks", pairOf(box({9, 9, 9}), box({6, 6, 14}), {16, 8, 4}, axisAngle({0, 0, 1}, 0.4)), 0, 3.0,
+        placed("blocks", pairOf(box({9, 9, 9}), box({6, 6, 14}), {-16, 8, 4}, axisAngle({0, 0, 1}, 0.4)), 0, 3.0,
                lap1(170), -62, -12, {out(1)}),
         placed("shard cluster", cluster(), 2, 3.0, lap1(1290), 58, 10, {0, frameAt(8, 32)}),
         placed("crystals", pairOf(spindleCrystal(7, 18), spindleCrystal(5, 13), {16, 4, 0}, axisAngle({1, 0, 0}, 0.5)),

@@ -1,0 +1,145 @@
+// What a viewer of the flight sees, measured on the design: the camera passes close by the
+// objects without cutting into them at the near plane, no light's glow floods the picture, and
+// the music's events find something in view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "keyframes.h"
+#include "scenes.h"
+
+namespace {
+
+constexpr double flightStart = 500, flightEnd = 4820, hit = 1940;
+
+struct View {
+    Vec3 eye, forward, right, down;   // right and down scaled as the show scales them
+};
+
+View viewAt(const SceneDesign& scene, double t)
+{
+    View v;
+    v.eye = evaluateVec3(scene.camera.position, t);
+    v.forward = normalised(evaluateVec3(scene.camera.target, t) - v.eye);
+    Vec3 r = normalised(Vec3{v.forward.y, -v.forward.x, 0});
+    double cot = 1 / std::tan(scene.camera.fov[0].value);
+    v.right = r * cot;
+    v.down = normalised(cross(v.forward, r)) * (cot * 4 / 3);
+    return v;
+}
+
+bool shownAt(const ObjectDesign& o, double t)
+{
+    long flips = std::count_if(o.hiddenToggles.begin(), o.hiddenToggles.end(), [t](int32_t f) { return f <= t; });
+    return flips % 2 == 0;
+}
+
+Vec3 worldVertex(const ObjectDesign& o, int i)
+{
+    return rotateByPlacement(o.rotation[0].value, o.mesh.vertices[i]) + o.position[0].value;
+}
+
+// Smallest distance from p to the triangle, by sampling it (fine enough for a few units).
+double distanceToFace(Vec3 p, Vec3 a, Vec3 b, Vec3 c)
+{
+    double best = 1e30;
+    const int n = 12;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; i + j <= n; ++j) {
+            Vec3 q = a + (b - a) * (double(i) / n) + (c - a) * (double(j) / n);
+            best = std::min(best, length(q - p));
+        }
+    return best;
+}
+
+// Fraction of the 316 x 236 picture that the object's bounding box covers on screen.
+double screenShare(const ObjectDesign& o, const View& v)
+{
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (size_t i = 0; i < o.mesh.vertices.size(); ++i) {
+        Vec3 e = worldVertex(o, static_cast<int>(i)) - v.eye;
+        double z = dot(e, v.forward);
+        if (z < 5) return 0;
+        x0 = std::min(x0, 158 + dot(e, v.right) * 158 / z);
+        x1 = std::max(x1, 158 + dot(e, v.right) * 158 / z);
+        y0 = std::min(y0, 118 + dot(e, v.down) * 118 / z);
+        y1 = std::max(y1, 118 + dot(e, v.down) * 118 / z);
+    }
+    double w = std::clamp(x1, 2.0, 318.0) - std::clamp(x0, 2.0, 318.0);
+    double h = std::clamp(y1, 2.0, 238.0) - std::clamp(y0, 2.0, 238.0);
+    return w * h / (316.0 * 236.0);
+}
+
+TEST(FlightView, TheCameraPassesCloseWithoutCuttingIntoAnything)
+{
+    const SceneDesign scene = flightScene();
+    std::vector<double> nearest(scene.objects.size(), 1e30);
+    for (double t = flightStart; t <= flightEnd; t += 2) {
+        Vec3 eye = evaluateVec3(scene.camera.position, t);
+        for (size_t k = 0; k < scene.objects.size(); ++k) {
+            const ObjectDesign& o = scene.objects[k];
+            if (!shownAt(o, t)) continue;
+            for (const MeshFace& f : o.mesh.faces) {
+                Vec3 a = worldVertex(o, f.corners[0].vertex), b = worldVertex(o, f.corners[1].vertex);
+                Vec3 c = worldVertex(o, f.corners[2].vertex);
+                if (length((a + b + c) * (1.0 / 3) - eye) > 300) continue;
+                nearest[k] = std::min(nearest[k], distanceToFace(eye, a, b, c));
+            }
+        }
+    }
+    int passedClose = 0;
+    for (size_t k = 0; k < scene.objects.size(); ++k) {
+        EXPECT_GT(nearest[k], 10) << scene.objects[k].name << " (object " << k + 1 << ")";
+        passedClose += nearest[k] < 60;
+    }
+    EXPECT_GE(passedClose, 12) << "most objects should sweep past within 60 units";
+}
+
+TEST(FlightView, GlowsStaySmallerThanThePicture)
+{
+    // The show projects lights with the frame's half-size and gives a glow the radius
+    // glowSize x 160 / z, which grows without bound as a light comes near.
+    const SceneDesign scene = flightScene();
+    double worst = 0, worstTime = 0;
+    for (double t = flightStart; t <= flightEnd; t += 1) {
+        View v = viewAt(scene, t);
+        for (const LightDesign& light : scene.lights) {
+            Vec3 e = evaluateVec3(light.position, t) - v.eye;
+            double z = dot(e, v.forward);
+            if (z < 5) continue;
+            double r = light.glowSize * 160.0 / z;
+            double sx = 160 + dot(e, v.right) * 160 / z, sy = 120 + dot(e, v.down) * 120 / z;
+            if (sx + r < 0 || sx - r > 320 || sy + r < 0 || sy - r > 240) continue;
+            if (r > worst) {
+                worst = r;
+                worstTime = t;
+            }
+        }
+    }
+    EXPECT_LT(worst, 120) << "at SceneTime " << worstTime;
+}
+
+TEST(FlightView, SomethingBigIsInViewThroughoutAndAtTheHit)
+{
+    const SceneDesign scene = flightScene();
+    auto largestShare = [&](double t) {
+        View v = viewAt(scene, t);
+        double best = 0;
+        for (const ObjectDesign& o : scene.objects)
+            if (shownAt(o, t)) best = std::max(best, screenShare(o, v));
+        return best;
+    };
+    // Just after the hit, while the window opens, an object covers a tenth of the picture.
+    double atHit = 0;
+    for (double t = hit; t <= hit + 30; t += 1) atHit = std::max(atHit, largestShare(t));
+    EXPECT_GT(atHit, 0.1);
+    // Over every two bars before the letterbox closes, some object covers a twentieth of it.
+    for (double from = flightStart; from + 240 <= 4692; from += 240) {
+        double best = 0;
+        for (double t = from; t < from + 240; t += 4) best = std::max(best, largestShare(t));
+        EXPECT_GT(best, 0.05) << "between " << from << " and " << from + 240;
+    }
+}
+
+} // namespace
