@@ -1,6 +1,9 @@
 // FNV-1a and the show digest.
 #include "platform/frame_hash.h"
 
+#include <bit>
+#include <cstring>
+
 uint64_t fnv1a64(const uint8_t* bytes, size_t count, uint64_t hash)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -38,7 +41,11 @@ namespace {
 uint64_t loadLittleEndian64(const uint8_t* bytes)
 {
     uint64_t piece = 0;
-    for (int k = 7; k >= 0; --k) piece = piece << 8 | bytes[k];
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&piece, bytes, 8);
+    } else {
+        for (int k = 7; k >= 0; --k) piece = piece << 8 | bytes[k];
+    }
     return piece;
 }
 
