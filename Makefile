@@ -25,10 +25,13 @@ $(SANITIZE_BUILD)/build.ninja: | bootstrap
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMORA_SANITIZE=ON
 
 build-sanitize: bootstrap $(SANITIZE_BUILD)/build.ninja
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target glimmora
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
+# Every test in the optimised build (its whole-show check also runs the sanitized program once),
+# then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build build-sanitize
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -E show_end_to_end
 
 bench: build
 	$(BUILD)/bench/glimmora-bench
