@@ -27,14 +27,52 @@ constexpr double breakTime = 4692.5;
 // heading north) at 500.
 double lapAngle(double t) { return 2 * pi * (t - start) / lap; }
 
-Vec3 course(double t)
+// The line of the ring itself: a gentle swell over each lap, low through the gates and the swarm.
+Vec3 ringLine(double t)
 {
     double a = lapAngle(t);
-    // A gentle swell over each lap, low through the gates and the swarm.
     double height = cruiseHeight + 12 * sine(3 * a + 0.6);
     double rise = 20 * smoothStep(breakTime - 20, 4900, t);
     return {ringRadius * cosine(a), ringRadius * sine(a), height + rise};
 }
+
+// The second lap leaves the ring's line, as (aside, above, 0) by the lap's phase: it weaves across
+// the avenue, low outside the blocks, high inside the crystals and higher past the pillars, then
+// dives to thread the gates below their middle, climbs over the top of the arch and dives under
+// the smaller sphere, and is back on the line for the shard pairs and the swarm; it threads the
+// two rings off their middle, the first low on the outside, the second high on the inside.
+constexpr double lapTwo = start + lap;
+const Vec3Curve lapTwoOffset = throughWaypoints({
+    {lapTwo + 60, {0, 0, 0}},
+    {lapTwo + 170, {40, -14, 0}},
+    {lapTwo + 320, {-34, 40, 0}},
+    {lapTwo + 420, {-26, 60, 0}},
+    {lapTwo + 530, {0, 10, 0}},
+    {lapTwo + 600, {0, -30, 0}},
+    {lapTwo + 720, {0, -30, 0}},
+    {lapTwo + 840, {0, -30, 0}},
+    {lapTwo + 960, {0, 40, 0}},
+    {lapTwo + 1080, {0, 90, 0}},
+    {lapTwo + 1170, {0, 22, 0}},
+    {lapTwo + 1250, {-8, 8, 0}},
+    {lapTwo + 1300, {-15, 4, 0}},
+    {lapTwo + 1400, {-5, 0, 0}},
+    {lapTwo + 1480, {0, 0, 0}},
+    {lapTwo + 1600, {0, 0, 0}},
+    {lapTwo + 1660, {22, -10, 0}},
+    {lapTwo + 1725, {0, 0, 0}},
+    {lapTwo + 1790, {-20, 14, 0}},
+    {lapTwo + 1870, {0, 0, 0}},
+});
+
+Vec3 courseOffset(double t)
+{
+    Vec3 o = lapTwoOffset(t);
+    double a = lapAngle(t);
+    return Vec3{cosine(a), sine(a), 0} * o.x + Vec3{0, 0, o.y};
+}
+
+Vec3 course(double t) { return ringLine(t) + courseOffset(t); }
 
 Vec3 courseDirection(double t) { return normalised(course(t + 0.5) - course(t - 0.5)); }
 // Towards the outside of the ring, level.
@@ -74,7 +112,9 @@ Vec3 guide(double t)
 // Looks a little ahead along the ring, so the turn reads; lifts towards the guide at the end.
 Vec3 cameraTarget(double t)
 {
-    Vec3 ahead = course(t + 75) + Vec3{0, 0, -6};
+    // Off the ring's line the view turns back towards it, so the second lap looks across and
+    // down at the places the first one flew through.
+    Vec3 ahead = ringLine(t + 75) + courseOffset(t + 75) * 0.35 + Vec3{0, 0, -6};
     double turn = smoothStep(4560, 4720, t);
     return lerp(ahead, course(t) + normalised(guide(t) - course(t)) * 120, turn);
 }
@@ -128,8 +168,14 @@ SceneDesign flightScene()
     scene.startTime = 500;
     scene.unitsPerSecond = rate;
 
-    scene.camera.position = keysFromCurve(course, mergedFrames({0, 250}, spacedFrames(404, 5000, 50)));
-    scene.camera.target = keysFromCurve(cameraTarget, mergedFrames({0}, spacedFrames(440, 5000, 44)));
+    // The keys crowd into the second lap, whose line bends more; the first keeps to the ring.
+    auto keyFrames = [](std::vector<int32_t> extra, int32_t first, int lapOne, int lapTwoKeys, int rest) {
+        extra = mergedFrames(extra, spacedFrames(first, int32_t(lapTwo), lapOne));
+        extra = mergedFrames(extra, spacedFrames(int32_t(lapTwo), int32_t(lapTwo + lap), lapTwoKeys));
+        return mergedFrames(extra, spacedFrames(int32_t(lapTwo + lap), 5000, rest));
+    };
+    scene.camera.position = keysFromCurve(course, keyFrames({0, 250}, 404, 13, 31, 8));
+    scene.camera.target = keysFromCurve(cameraTarget, keyFrames({0}, 440, 11, 27, 8));
     scene.camera.spare = {constantKey(0)};
     scene.camera.fov = {constantKey(0.83775812)};
 
