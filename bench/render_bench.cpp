@@ -24,15 +24,6 @@ void prepareOnce()
     prepared = true;
 }
 
-void defaultWindow()
-{
-    clipLeft = 2.0f;
-    clipTop = 2.0f;
-    clipRight = static_cast<float>(screenWidth - 2);
-    clipBottom = static_cast<float>(screenHeight - 2);
-    nearZ = 5.0f;
-}
-
 ScreenVertex corner(float x, float y, float z, float u, float v)
 {
     ScreenVertex vertex{};
@@ -113,7 +104,7 @@ BENCHMARK(BM_DrawAdditiveLine);
 void BM_DrawGlowSprite(benchmark::State& state)
 {
     prepareOnce();
-    defaultWindow();
+    setDefaultClipWindow();
     const int32_t radius = static_cast<int32_t>(state.range(0));
     std::fill(depthBuffer, depthBuffer + pixelCount, 0u);
     for (auto _ : state) {
@@ -130,7 +121,7 @@ BENCHMARK(BM_DrawGlowSprite)->Arg(6)->Arg(40)->Arg(110);
 void BM_DrawLensFlare(benchmark::State& state)
 {
     prepareOnce();
-    defaultWindow();
+    setDefaultClipWindow();
     flareScale = static_cast<int32_t>(state.range(0));
     std::fill(depthBuffer, depthBuffer + pixelCount, 0u);
     for (auto _ : state) {
@@ -145,7 +136,7 @@ BENCHMARK(BM_DrawLensFlare)->Arg(80)->Arg(160);
 void drawSceneObjects(benchmark::State& state, Scene* scene, float time, uint8_t mode)
 {
     prepareOnce();
-    defaultWindow();
+    setDefaultClipWindow();
     renderMode = mode;
     drawScene(scene, time);   // the camera basis and the placements of this time
     int64_t objects = 0;

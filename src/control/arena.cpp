@@ -38,12 +38,7 @@ uint8_t* arenaTake(uint32_t bytes)
 void carveArena(uint8_t* block)
 {
     arenaNext = block;
-
-    clipLeft = 2.0f;
-    clipTop = 2.0f;
-    clipRight = static_cast<float>(screenWidth - 2);
-    clipBottom = static_cast<float>(screenHeight - 2);
-    nearZ = 5.0f;
+    setDefaultClipWindow();
 
     const uint32_t frame = static_cast<uint32_t>(frameBytes);
     backBuffer = reinterpret_cast<uint32_t*>(arenaTake(frame));

@@ -57,11 +57,7 @@ bool edgeLinesWanted()
 void finalePart()
 {
     renderMode = 0;
-    clipLeft = 2.0f;
-    clipTop = 2.0f;
-    clipRight = static_cast<float>(screenWidth - 2);
-    clipBottom = static_cast<float>(screenHeight - 2);
-    nearZ = 5.0f;
+    setDefaultClipWindow();
     float sceneTime = 1300.0f;
     flareScale = screenWidth >> 2;
     // From here on faces that name texture 1 show what slot 2 held, and the other way round.

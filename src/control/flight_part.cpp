@@ -64,11 +64,7 @@ void flightPart()
     std::memset(trailBuffer, 0, static_cast<size_t>(frameBytes));
     int32_t previous = 0;
     readClock(&previous);
-    clipLeft = 2.0f;
-    clipTop = 2.0f;
-    clipRight = static_cast<float>(screenWidth - 2);
-    clipBottom = static_cast<float>(screenHeight - 2);
-    nearZ = 5.0f;
+    setDefaultClipWindow();
     if (songPosition >= 15) return;
     do {
         renderMode = 0;

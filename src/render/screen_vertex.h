@@ -26,5 +26,8 @@ extern float clipRight;
 extern float clipBottom;
 extern float nearZ;
 
+// The full window: two pixels in from every frame edge, near plane at 5.
+void setDefaultClipWindow();
+
 // 0 filled, 1 vertex glows and edge lines, 2 filled and edge lines, other values draw nothing.
 extern uint8_t renderMode;
