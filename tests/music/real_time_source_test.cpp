@@ -1,5 +1,5 @@
 // The real-time tick sources: the audio device (SDL's dummy driver, so nothing is heard) and the
-// silent timer that replaces a missing device both deliver 60 ticks per second of music.
+// silent timer that replaces a missing device both deliver 60 ticks per second of heard music.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -45,9 +45,11 @@ TEST(RealTimeSource, DeviceAndSilentTimerTickSixtyTimesASecond)
         ASSERT_EQ(kitPlayModule(module, 0, &play), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const int32_t ticks = realTimeTicks.load();
+        // The query counts the ticks heard so far.
         KitPlayInfo* info = nullptr;
         ASSERT_EQ(kitGetInfo(play, &info), 0);
+        const int32_t ticks = realTimeTicks.load();
+        EXPECT_EQ(info->heardFrame / 735, ticks) << c.driver;
         EXPECT_EQ(kitStopModule(module), 0);
         EXPECT_EQ(kitFreeModule(module), 0);
         EXPECT_EQ(kitClose(), 0);

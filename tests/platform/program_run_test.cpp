@@ -89,7 +89,7 @@ TEST_F(ProgramRun, HelpListsEveryOptionAndBadOptionsExitWith2)
 {
     const Outcome help = run("--help");
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--display", "--scale", "--fullscreen", "--integer-scale", "--no-vsync", "--capture",
+    for (const char* option : {"--display", "--scale", "--fullscreen", "--integer-scale", "--no-vsync", "--max-fps", "--audio-latency", "--capture",
                                "--every", "--frames", "--ticks-per-frame", "--stats", "--video", "--key", "--help"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
