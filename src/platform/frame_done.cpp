@@ -28,6 +28,7 @@ void logPresent()
         presentLogChecked = true;
         const char* file = std::getenv("GLIMMORA_PRESENT_LOG");
         if (file != nullptr) presentLog = std::fopen(file, "w");
+        if (presentLog != nullptr) std::setvbuf(presentLog, nullptr, _IOLBF, 0);   // survives a kill
     }
     if (presentLog == nullptr) return;
     int64_t refreshes = 0, heardFrame = 0;

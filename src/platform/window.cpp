@@ -80,13 +80,14 @@ SDL_Renderer* createRenderer(SDL_Window* window)
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     SDL_RendererInfo info{};
     win.vsyncClaimed = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
-                       (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
-                       !isHeadlessDriver(SDL_GetCurrentVideoDriver());
+                       (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     win.presentsTimed = 0;
     return renderer;
 }
 
-// A present that waits for the vertical blank cannot come back much sooner than one refresh.
+// Presents that wait for the vertical blank keep to the display's rate; some drivers take the
+// request and pace at a rate of their own (Mesa under Xvfb, about 63 Hz), which the limiter
+// replaces.
 void timePresentForVsync()
 {
     if (!win.vsyncClaimed || win.presentsTimed > presentsBeforeTiming + presentsTimedForVsync) return;
@@ -95,7 +96,7 @@ void timePresentForVsync()
     if (win.presentsTimed <= presentsBeforeTiming + presentsTimedForVsync) return;
     const double seconds = static_cast<double>(now - win.firstTimedPresent) / SDL_GetPerformanceFrequency();
     const int32_t rate = windowRefreshRate() > 0 ? windowRefreshRate() : 60;
-    if (seconds < 0.75 * presentsTimedForVsync / rate) win.vsyncClaimed = false;
+    if (seconds < presentsTimedForVsync / (rate * 1.02)) win.vsyncClaimed = false;
 }
 
 void togglePause()
@@ -183,6 +184,8 @@ void windowOpen()
     }
     win.openFailed = false;
     // Without a renderer the window still takes keys and closing, it only shows nothing.
+    // Nobody sees an offscreen picture: it is not drawn at all, which saves most of a core.
+    if (isHeadlessDriver(SDL_GetCurrentVideoDriver())) return;
     win.renderer = createRenderer(win.window);
     if (win.renderer == nullptr)
         std::fprintf(stderr, "glimmora: cannot draw into the window (%s); nothing is shown\n", SDL_GetError());
