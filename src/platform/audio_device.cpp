@@ -77,8 +77,9 @@ void SDLCALL fillDeviceBuffer(void*, Uint8* bytes, int length)
     noteHandover(frames, playTimeNs(audio.timeline, monotonicNs()));
 }
 
-// Renders one tick of the stream ahead of each 1/60 s deadline of play time, so tick k is "heard"
-// from deadline k on, as a device one tick deep would play it; the samples are dropped.
+// Renders the stream a tick at a time, each tick k at deadline k - 1 of play time (1/60 s apart), so
+// that tick k is "heard" from deadline k on, as a device two ticks deep would play it, and a
+// thread woken late never holds the clock back; the samples are dropped.
 int SDLCALL runSilentTimer(void*)
 {
     static int16_t discarded[samplesPerTick * 2];
@@ -87,13 +88,13 @@ int SDLCALL runSilentTimer(void*)
     while (!audio.timerStop.load()) {
         SDL_LockMutex(audio.timerLock);
         const int64_t now = playTimeNs(audio.timeline, monotonicNs());
-        while (ticksDone * second / 60 <= now) {
+        while ((ticksDone - 1) * second / 60 <= now) {
             audioStreamRender(discarded, samplesPerTick);
-            noteHandover(samplesPerTick, ticksDone * second / 60);
+            noteHandover(samplesPerTick, (ticksDone - 1) * second / 60);
             ++ticksDone;
         }
         SDL_UnlockMutex(audio.timerLock);
-        const int64_t waitNs = ticksDone * second / 60 - now;
+        const int64_t waitNs = (ticksDone - 1) * second / 60 - now;
         SDL_Delay(static_cast<Uint32>(waitNs > 2000000 ? waitNs / 1000000 : 1));
     }
     return 0;
@@ -140,7 +141,7 @@ bool audioDeviceStart()
         return true;
     }
     if (audio.source != Source::timer || audio.timerThread != nullptr) return true;
-    audio.queuedFrames = samplesPerTick;
+    audio.queuedFrames = 2 * samplesPerTick;
     audio.timerLock = SDL_CreateMutex();
     if (audio.timerLock == nullptr) return false;
     audio.timerStop.store(false);
@@ -185,8 +186,10 @@ void audioDeviceUnlock()
 bool audioDevicePause(bool pause)
 {
     if (audio.source == Source::none) return false;
-    const int64_t now = monotonicNs();
+    // Paused after the last callback, resumed before the first: no callback is stamped with a
+    // play time beyond the pause.
     if (pause && audio.source == Source::device) SDL_PauseAudioDevice(audio.device, 1);
+    const int64_t now = monotonicNs();
     audioDeviceLock();
     if (pause)
         pausePlayTimeline(&audio.timeline, now);

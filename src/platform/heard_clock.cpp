@@ -25,12 +25,12 @@ Handover readHandover(const HandoverCell* cell)
 int64_t heardFrameAt(HeardClock* clock, Handover last, int64_t queuedFrames, int64_t latencyNs, int64_t nowNs)
 {
     if (last.framesHanded == 0) return clock->lastHeard;
-    const int64_t sinceCallbackNs = nowNs > last.timeNs ? nowNs - last.timeNs : 0;
-    // Nanoseconds to frames in two steps, so a long run stays far from overflow.
+    // Nanoseconds to frames in two steps, so a long run stays far from overflow. A callback
+    // stamped after nowNs (a race with the reader) counts back along the same line.
     auto framesIn = [](int64_t ns) {
         return ns / 1000000000 * heardFramesPerSecond + ns % 1000000000 * heardFramesPerSecond / 1000000000;
     };
-    int64_t heard = last.framesHanded - queuedFrames - framesIn(latencyNs) + framesIn(sinceCallbackNs);
+    int64_t heard = last.framesHanded - queuedFrames - framesIn(latencyNs) + framesIn(nowNs - last.timeNs);
     if (heard > last.framesHanded) heard = last.framesHanded;   // the device is late: wait for it
     if (heard > clock->lastHeard) clock->lastHeard = heard;
     return clock->lastHeard;
