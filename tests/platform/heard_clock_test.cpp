@@ -18,11 +18,15 @@ int64_t framesIn(int64_t ns) { return ns * heardFramesPerSecond / second; }
 // A device double-buffered with buffers of bufferFrames: its k-th callback (from 0) runs when the
 // speaker starts on buffer k - 1, so the speaker hears frame framesIn(t) - bufferFrames at time t.
 struct FakeDevice {
+    explicit FakeDevice(int64_t buffer) : bufferFrames(buffer) {}
     int64_t bufferFrames;
     int64_t callbacks = 0;
     HandoverCell cell;
 
-    int64_t callbackTime(int64_t k) const { return (k * bufferFrames * second + heardFramesPerSecond - 1) / heardFramesPerSecond; }
+    int64_t callbackTime(int64_t k) const
+    {
+        return (k * bufferFrames * second + heardFramesPerSecond - 1) / heardFramesPerSecond;
+    }
     // Runs every callback due by time t.
     void runUntil(int64_t t)
     {
@@ -42,7 +46,7 @@ struct FakeDevice {
 TEST(HeardClock, TicksComeOnePerSixtiethWhateverTheCallbackSize)
 {
     for (const int64_t buffer : {1024, 2048, 4096}) {
-        FakeDevice device{buffer};
+        FakeDevice device(buffer);
         HeardClock clock;
         int64_t lastTick = -1;
         int64_t lastHeard = 0;
@@ -55,7 +59,9 @@ TEST(HeardClock, TicksComeOnePerSixtiethWhateverTheCallbackSize)
             ASSERT_GE(heard, device.speakerFrame(t) - 1) << buffer << " frame " << frame;
             ASSERT_GE(heard, lastHeard);
             const int64_t tick = heard / tickFrames;
-            if (lastTick >= 0) ASSERT_EQ(tick, lastTick + 1) << buffer << " frame " << frame;
+            if (lastTick >= 0) {
+                ASSERT_EQ(tick, lastTick + 1) << buffer << " frame " << frame;
+            }
             lastTick = tick;
             lastHeard = heard;
         }
@@ -64,7 +70,7 @@ TEST(HeardClock, TicksComeOnePerSixtiethWhateverTheCallbackSize)
 
 TEST(HeardClock, ALateDeviceHoldsTheClockAtTheFramesHandedOver)
 {
-    FakeDevice device{1024};
+    FakeDevice device(1024);
     HeardClock clock;
     device.runUntil(second);
     const Handover last = readHandover(&device.cell);
@@ -93,7 +99,7 @@ TEST(HeardClock, LatencyAndNoCallbackYet)
 
 TEST(HeardClock, PauseStopsTheClockAndResumeGoesOnWithoutAJump)
 {
-    FakeDevice device{1024};
+    FakeDevice device(1024);
     HeardClock clock;
     PlayTimeline timeline;
     auto heardAt = [&](int64_t now) {
@@ -153,7 +159,9 @@ TEST(FramePacer, ReadsTheClockOncePerStretchOfHeardTime)
         for (int frame = 0; frame < 2000; ++frame) {
             t += framePacerDelayNs(&pacer, framesIn(t), c.fps);
             const int64_t stretch = framesIn(t) * c.fps / heardFramesPerSecond;
-            if (frame > 0) ASSERT_EQ(stretch, lastStretch + 1) << c.fps << " frame " << frame;
+            if (frame > 0) {
+                ASSERT_EQ(stretch, lastStretch + 1) << c.fps << " frame " << frame;
+            }
             // In the middle of its stretch, give or take the rounding.
             const int64_t into = framesIn(t) * c.fps % heardFramesPerSecond;
             ASSERT_NEAR(static_cast<double>(into), heardFramesPerSecond / 2.0, 2.0 * c.fps) << c.fps;
