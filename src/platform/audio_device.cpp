@@ -200,10 +200,10 @@ bool audioDevicePause(bool pause)
     return pause;
 }
 
-int64_t audioDeviceHeardFrame()
+int64_t audioDeviceHeardFrame(int64_t aheadNs)
 {
     if (audio.source == Source::none) return 0;
-    const int64_t latencyNs = static_cast<int64_t>(platformOptions.audioLatencyMs) * 1000000;
+    const int64_t latencyNs = static_cast<int64_t>(platformOptions.audioLatencyMs) * 1000000 - aheadNs;
     return heardFrameAt(&audio.heard, readHandover(&audio.handover), audio.queuedFrames, latencyNs,
                         playTimeNs(audio.timeline, monotonicNs()));
 }

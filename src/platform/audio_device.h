@@ -12,9 +12,9 @@ bool audioDeviceStart();
 // Pauses (true) or resumes the device or the timer, and the heard clock with it; returns whether
 // it is now paused.
 bool audioDevicePause(bool pause);
-// The sample frame of the stream being heard now (44,100 per second since the start); never less
-// than the last answer. Called by the show's thread only.
-int64_t audioDeviceHeardFrame();
+// The sample frame of the stream heard aheadNs from now (44,100 per second since the start), at
+// most the frames handed over; never less than the last answer. The show's thread only.
+int64_t audioDeviceHeardFrame(int64_t aheadNs);
 // Stops the device or the timer and closes everything; safe to call when nothing runs.
 void audioDeviceClose();
 // Held while the main thread changes what the stream plays.

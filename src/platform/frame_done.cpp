@@ -42,11 +42,18 @@ void logPresent()
 // Without a vertical blank to wait for, the next clock read waits for its place on the heard clock.
 void paceFrame()
 {
-    if (windowWaitsForVsync()) return;
+    // With the vertical blank, the frame drawn now is seen one refresh later: the clock reads
+    // the sound of that moment. The limiter reads the clock just before drawing instead.
+    if (windowWaitsForVsync()) {
+        const int32_t rate = windowRefreshRate() > 0 ? windowRefreshRate() : 60;
+        musicSetPictureDelay(1000000000 / rate);
+        return;
+    }
+    musicSetPictureDelay(0);
     int32_t fps = platformOptions.maxFps;
     if (fps < 0) fps = windowRefreshRate() > 0 ? windowRefreshRate() : 60;
     if (fps == 0) return;
-    const int64_t delayNs = framePacerDelayNs(&pacer, audioDeviceHeardFrame(), fps);
+    const int64_t delayNs = framePacerDelayNs(&pacer, audioDeviceHeardFrame(0), fps);
     std::this_thread::sleep_for(std::chrono::nanoseconds(delayNs));
 }
 }  // namespace

@@ -38,6 +38,7 @@ struct MusicKit {
     KitPlayInfo info{};
     KitCallback perRefresh = nullptr;   // real time: run once per tick heard
     int64_t refreshesRun = 0;
+    int64_t pictureDelayNs = 0;
     bool paused = false;
 };
 
@@ -156,7 +157,7 @@ int kitGetInfo(void* play, KitPlayInfo** info)
     }
     // The tick being heard, and the position and row the player was at when it rendered the tick
     // last heard in full: the same pairing as a stepped run's ticks completed and its play state.
-    const int64_t heard = audioDeviceHeardFrame();
+    const int64_t heard = audioDeviceHeardFrame(kit.pictureDelayNs);
     const int64_t ticksHeard = heard / samplesPerTick;
     for (; kit.refreshesRun < ticksHeard; ++kit.refreshesRun)
         if (kit.perRefresh != nullptr) kit.perRefresh();
@@ -174,6 +175,8 @@ bool musicTogglePause()
     kit.paused = audioDevicePause(!kit.paused);
     return kit.paused;
 }
+
+void musicSetPictureDelay(int64_t ns) { kit.pictureDelayNs = ns; }
 
 void musicHeardClock(int64_t* refreshes, int64_t* heardFrame)
 {
