@@ -17,6 +17,8 @@ void readClock(int32_t* elapsed);
 
 // Pure pieces, for tests.
 int32_t elapsedFromRefreshes(int32_t refreshes);
+// Real time: the elapsed time of a heard sample frame (44,100 per second).
+int32_t elapsedFromHeardFrames(int64_t frames);
 const char* kitErrorText(int code);
 // The kit's error path: close the kit, print, exit 255.
 [[noreturn]] void kitErrorExit(int code);

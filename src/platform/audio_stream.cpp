@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/tick_ring.h"
+
 namespace {
 struct AudioStream {
     xmp_context player = nullptr;
@@ -21,6 +23,7 @@ struct AudioStream {
     bool looped = false;
     std::atomic<uint64_t> publishedState{0};
     std::atomic<uint32_t> ticks{0};
+    TickRing recentTicks;              // the state of each tick as it is staged
 };
 
 AudioStream stream;
@@ -48,6 +51,7 @@ void stageNextTick()
     stream.stagedLeft = samplesPerTick;
     if (stream.player == nullptr) {
         std::memset(stream.staged, 0, sizeof stream.staged);
+        tickRingRecord(&stream.recentTicks, stream.ticks.load(), {});
         return;
     }
     // Loop count 0: the player itself goes on at the module's restart position.
@@ -57,6 +61,7 @@ void stageNextTick()
     xmp_frame_info info;
     xmp_get_frame_info(stream.player, &info);
     stream.stagedState = packState(info.pos, info.pattern, info.row);
+    tickRingRecord(&stream.recentTicks, stream.ticks.load(), {info.pos, info.pattern, info.row});
     noteLoop(info.pos, info.loop_count);
 }
 }  // namespace
@@ -72,6 +77,7 @@ void audioStreamReset()
     stream.looped = false;
     stream.publishedState.store(0);
     stream.ticks.store(0);
+    tickRingClear(&stream.recentTicks);
 }
 
 void audioStreamSetTickCallback(void (*onTick)()) { stream.onTick = onTick; }
@@ -107,6 +113,14 @@ AudioPlayState audioStreamPlayState()
     const uint64_t word = stream.publishedState.load();
     return {static_cast<int32_t>((word >> 32) & 0xFFFF), static_cast<int32_t>((word >> 16) & 0xFFFF),
             static_cast<int32_t>(word & 0xFFFF)};
+}
+
+bool audioStreamTickState(uint32_t tick, AudioPlayState* state)
+{
+    TickState found{};
+    if (!tickRingFind(&stream.recentTicks, tick, &found)) return false;
+    *state = {found.songPosition, found.pattern, found.row};
+    return true;
 }
 
 uint32_t audioStreamTicks() { return stream.ticks.load(); }

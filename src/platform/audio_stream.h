@@ -26,6 +26,9 @@ void audioStreamSetPlayer(void* player);
 void audioStreamRender(int16_t* out, int32_t frameCount);
 // Safe to call from any thread.
 AudioPlayState audioStreamPlayState();
+// The state of tick number tick (from 0) as it was rendered, for a reader that is behind the
+// renderer; false when that tick is not rendered yet or too long ago. Safe from any thread.
+bool audioStreamTickState(uint32_t tick, AudioPlayState* state);
 // Ticks completed since the reset.
 uint32_t audioStreamTicks();
 // True once the player has gone back to an earlier order position (loop or jump back); then

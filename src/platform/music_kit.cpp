@@ -36,6 +36,10 @@ struct MusicKit {
     ModuleRecord module{};
     PlayRecord play{};
     KitPlayInfo info{};
+    KitCallback perRefresh = nullptr;   // real time: run once per tick heard
+    int64_t refreshesRun = 0;
+    int64_t pictureDelayNs = 0;
+    bool paused = false;
 };
 
 MusicKit kit;
@@ -115,9 +119,12 @@ int kitSyncTimer(int32_t period, KitCallback perRefresh, KitCallback second, Kit
     if (period != samplesPerTick || kit.source == TickSource::none || kit.timerRunning) {
         return fail(KitFailure::badHandle);
     }
+    // Stepped runs tick as they render; in real time the ticks are counted as they are heard.
     audioDeviceLock();
-    audioStreamSetTickCallback(perRefresh);
+    audioStreamSetTickCallback(kit.source == TickSource::stepped ? perRefresh : nullptr);
     audioDeviceUnlock();
+    kit.perRefresh = kit.source == TickSource::stepped ? nullptr : perRefresh;
+    kit.refreshesRun = 0;
     const bool started = kit.source == TickSource::stepped ? steppedClockArm(platformOptions.ticksPerFrame)
                                                            : audioDeviceStart();
     if (!started) return fail(KitFailure::timerUnavailable);
@@ -141,13 +148,40 @@ int kitPlayModule(void* module, int extraChannels, void** play)
 int kitGetInfo(void* play, KitPlayInfo** info)
 {
     if (play != &kit.play || !kit.playing) return fail(KitFailure::badHandle);
-    const AudioPlayState state = audioStreamPlayState();
-    kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row};
     if (kit.source == TickSource::stepped) {
+        const AudioPlayState state = audioStreamPlayState();
+        kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, -1};
         captureClockRead(static_cast<int32_t>(audioStreamTicks()), state.songPosition, state.row);
+        *info = &kit.info;
+        return 0;
     }
+    // The tick being heard, and the position and row the player was at when it rendered the tick
+    // last heard in full: the same pairing as a stepped run's ticks completed and its play state.
+    const int64_t heard = audioDeviceHeardFrame(kit.pictureDelayNs);
+    const int64_t ticksHeard = heard / samplesPerTick;
+    for (; kit.refreshesRun < ticksHeard; ++kit.refreshesRun)
+        if (kit.perRefresh != nullptr) kit.perRefresh();
+    AudioPlayState state{};
+    if (ticksHeard > 0 && !audioStreamTickState(static_cast<uint32_t>(ticksHeard - 1), &state))
+        state = audioStreamPlayState();
+    kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, heard};
     *info = &kit.info;
     return 0;
+}
+
+bool musicTogglePause()
+{
+    if (kit.source != TickSource::device && kit.source != TickSource::timer) return false;
+    kit.paused = audioDevicePause(!kit.paused);
+    return kit.paused;
+}
+
+void musicSetPictureDelay(int64_t ns) { kit.pictureDelayNs = ns; }
+
+void musicHeardClock(int64_t* refreshes, int64_t* heardFrame)
+{
+    *refreshes = kit.refreshesRun;
+    *heardFrame = kit.info.heardFrame;
 }
 
 int kitStopModule(void* module)

@@ -28,7 +28,12 @@ const char* const helpText =
     "  --fullscreen               fill the desktop, keeping the picture 4:3\n"
     "  --integer-scale            scale by whole multiples only\n"
     "  --no-vsync                 do not wait for the display's vertical blank\n"
-    "  Alt+Enter or F11 toggles fullscreen; closing the window ends the show like Escape.\n"
+    "  --max-fps N                without a working vertical blank, draw at most N frames a second\n"
+    "                             (default: the display's refresh rate, or 60; 0: no limit)\n"
+    "  --audio-latency MS         the sound reaches you MS milliseconds later than the audio device\n"
+    "                             says: the picture waits for it (default 0)\n"
+    "  Alt+Enter or F11 toggles fullscreen; Space or P pauses; closing the window ends the show\n"
+    "  like Escape.\n"
     "\n"
     "Stepped runs (no window, no sound; every frame advances the music by the same amount):\n"
     "  --capture [DIR]            write DIR/frame-NNNNNN.png, frames.txt, clock.txt and\n"
@@ -165,6 +170,13 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
         } else if (isOption(name, "--no-vsync")) {
             if (!flagOnly()) return false;
             options->vsync = false;
+        } else if (isOption(name, "--max-fps")) {
+            const char* value = takeValue();
+            if (!parseWhole(value, 0, 1000, &options->maxFps)) return fail(name, "needs a whole number from 0 to 1000", value);
+        } else if (isOption(name, "--audio-latency")) {
+            const char* value = takeValue();
+            if (!parseWhole(value, 0, 2000, &options->audioLatencyMs))
+                return fail(name, "needs a whole number of milliseconds from 0 to 2000", value);
         } else if (isOption(name, "--capture")) {
             // The directory may be left out: a stepped run that writes nothing.
             const char* value = argument.value;

@@ -11,6 +11,8 @@ struct PlatformOptions {
     bool fullscreen = false;
     bool integerScale = false;
     bool vsync = true;
+    int32_t maxFps = -1;            // frame limiter without vsync; -1: the display's rate (or 60), 0: none
+    int32_t audioLatencyMs = 0;     // added to the audio device's own buffering
     // stepped clock (capture, statistics, video)
     bool stepped = false;
     const char* captureDir = nullptr;   // --capture DIR (null: a stepped run without files)

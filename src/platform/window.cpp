@@ -1,6 +1,6 @@
 // The window: the display memory shown scaled with nearest-neighbour filtering into the largest
-// 4:3 area of the window, letterboxed. Alt+Enter and F11 toggle fullscreen here, so the show never
-// sees them; closing the window is Escape.
+// 4:3 area of the window, letterboxed. Alt+Enter and F11 toggle fullscreen here, and Space and P
+// pause, so the show never sees them; closing the window is Escape.
 #include "platform/window.h"
 
 #include <SDL.h>
@@ -13,6 +13,7 @@
 #include "platform/display_scanout.h"
 #include "platform/display_state.h"
 #include "platform/keyboard_queue.h"
+#include "platform/music_backend.h"
 #include "platform/options.h"
 #include "platform/vga_emulation.h"
 #include "platform/window_layout.h"
@@ -29,7 +30,16 @@ struct Window {
     bool fullscreen = false;
     bool hidden = false;
     bool openFailed = false;   // told once on stderr, not tried again
+    // Whether presenting waits for the vertical blank: the renderer's word, checked against the
+    // time the first presents take (some drivers take the request and ignore it).
+    bool vsyncClaimed = false;
+    int32_t presentsTimed = 0;
+    uint64_t firstTimedPresent = 0;
 };
+
+// Presents timed to check the vertical blank, after a few to settle.
+constexpr int32_t presentsBeforeTiming = 10;
+constexpr int32_t presentsTimedForVsync = 30;
 
 Window win;
 uint32_t planarPicture[displayPictureCapacity];
@@ -68,7 +78,31 @@ SDL_Renderer* createRenderer(SDL_Window* window)
     const uint32_t vsync = platformOptions.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_RendererInfo info{};
+    win.vsyncClaimed = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                       (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    win.presentsTimed = 0;
     return renderer;
+}
+
+// Presents that wait for the vertical blank keep to the display's rate; some drivers take the
+// request and pace at a rate of their own (Mesa under Xvfb, about 63 Hz), which the limiter
+// replaces.
+void timePresentForVsync()
+{
+    if (!win.vsyncClaimed || win.presentsTimed > presentsBeforeTiming + presentsTimedForVsync) return;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (win.presentsTimed++ == presentsBeforeTiming) win.firstTimedPresent = now;
+    if (win.presentsTimed <= presentsBeforeTiming + presentsTimedForVsync) return;
+    const double seconds = static_cast<double>(now - win.firstTimedPresent) / SDL_GetPerformanceFrequency();
+    const int32_t rate = windowRefreshRate() > 0 ? windowRefreshRate() : 60;
+    if (seconds < presentsTimedForVsync / (rate * 1.02)) win.vsyncClaimed = false;
+}
+
+void togglePause()
+{
+    const bool paused = musicTogglePause();
+    SDL_SetWindowTitle(win.window, paused ? "glimmora (paused)" : "glimmora");
 }
 
 void toggleFullscreen()
@@ -150,6 +184,8 @@ void windowOpen()
     }
     win.openFailed = false;
     // Without a renderer the window still takes keys and closing, it only shows nothing.
+    // Nobody sees an offscreen picture: it is not drawn at all, which saves most of a core.
+    if (isHeadlessDriver(SDL_GetCurrentVideoDriver())) return;
     win.renderer = createRenderer(win.window);
     if (win.renderer == nullptr)
         std::fprintf(stderr, "glimmora: cannot draw into the window (%s); nothing is shown\n", SDL_GetError());
@@ -170,6 +206,7 @@ void windowShowDisplay()
         SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
     }
     SDL_RenderPresent(win.renderer);
+    timePresentForVsync();
 }
 
 void windowPumpEvents()
@@ -183,6 +220,10 @@ void windowPumpEvents()
             const SDL_Keysym& key = event.key.keysym;
             if (key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT))) {
                 if (!event.key.repeat) toggleFullscreen();
+                continue;
+            }
+            if (key.sym == SDLK_SPACE || key.sym == SDLK_p) {
+                if (!event.key.repeat) togglePause();
                 continue;
             }
             const int character = characterOfKey(key);
@@ -207,6 +248,20 @@ void windowClose()
     win.renderer = nullptr;
     win.window = nullptr;
     win.hidden = false;
+}
+
+bool windowWaitsForVsync()
+{
+    return win.renderer != nullptr && !win.hidden && win.vsyncClaimed;
+}
+
+int32_t windowRefreshRate()
+{
+    SDL_DisplayMode mode{};
+    if (win.window == nullptr) return 0;
+    const int display = SDL_GetWindowDisplayIndex(win.window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 bool windowIsOpen()

@@ -34,18 +34,23 @@ TEST(Options, NoArgumentsIsTheShowInAWindowInRealTime)
     EXPECT_EQ(parsed.options.display, DisplayOffer::all);
     EXPECT_EQ(parsed.options.scale, 3);
     EXPECT_TRUE(parsed.options.vsync);
+    EXPECT_EQ(parsed.options.maxFps, -1);   // the display's rate
+    EXPECT_EQ(parsed.options.audioLatencyMs, 0);
     EXPECT_TRUE(parsed.errors.empty());
 }
 
 TEST(Options, WindowOptions)
 {
-    const Parsed parsed = parse({"--display", "planar", "--scale=5", "--fullscreen", "--integer-scale", "--no-vsync"});
+    const Parsed parsed = parse({"--display", "planar", "--scale=5", "--fullscreen", "--integer-scale", "--no-vsync",
+                                 "--max-fps", "0", "--audio-latency=120"});
     ASSERT_TRUE(parsed.ok) << parsed.errors;
     EXPECT_EQ(parsed.options.display, DisplayOffer::planarOnly);
     EXPECT_EQ(parsed.options.scale, 5);
     EXPECT_TRUE(parsed.options.fullscreen);
     EXPECT_TRUE(parsed.options.integerScale);
     EXPECT_FALSE(parsed.options.vsync);
+    EXPECT_EQ(parsed.options.maxFps, 0);
+    EXPECT_EQ(parsed.options.audioLatencyMs, 120);
     EXPECT_FALSE(parsed.options.stepped);
 }
 
@@ -109,6 +114,10 @@ TEST(Options, BadOptionsAreRefusedWithAMessageNamingThem)
         {{"--scale", "-3"}, "--scale"},
         {{"--scale", " 3"}, "--scale"},
         {{"--fullscreen=yes"}, "--fullscreen"},
+        {{"--max-fps", "1001"}, "--max-fps"},
+        {{"--max-fps"}, "--max-fps"},
+        {{"--audio-latency", "-5"}, "--audio-latency"},
+        {{"--audio-latency", "2001"}, "--audio-latency"},
         {{"--stats", "--every", "-1"}, "--every"},
         {{"--stats", "--frames", "20-10"}, "--frames"},
         {{"--stats", "--frames", "5"}, "--frames"},

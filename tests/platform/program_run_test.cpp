@@ -89,8 +89,8 @@ TEST_F(ProgramRun, HelpListsEveryOptionAndBadOptionsExitWith2)
 {
     const Outcome help = run("--help");
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--display", "--scale", "--fullscreen", "--integer-scale", "--no-vsync", "--capture",
-                               "--every", "--frames", "--ticks-per-frame", "--stats", "--video", "--key", "--help"})
+    for (const char* option : {"--display", "--scale", "--fullscreen", "--integer-scale", "--no-vsync", "--max-fps",
+                               "--audio-latency", "--capture", "--every", "--frames", "--ticks-per-frame", "--stats", "--video", "--key", "--help"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     const Outcome bad = run("--scale huge");
