@@ -110,11 +110,21 @@ bool audioDeviceStart()
         return true;
     }
     if (audio.source != Source::timer || audio.timerThread != nullptr) return true;
-    audio.timerLock = SDL_CreateMutex();
+    if (audio.timerLock == nullptr) audio.timerLock = SDL_CreateMutex();
     if (audio.timerLock == nullptr) return false;
     audio.timerStop.store(false);
     audio.timerThread = SDL_CreateThread(runSilentTimer, "music-timer", nullptr);
     return audio.timerThread != nullptr;
+}
+
+void audioDevicePause()
+{
+    if (audio.source == Source::device) SDL_PauseAudioDevice(audio.device, 1);
+    if (audio.timerThread != nullptr) {
+        audio.timerStop.store(true);
+        SDL_WaitThread(audio.timerThread, nullptr);
+        audio.timerThread = nullptr;
+    }
 }
 
 void audioDeviceClose()

@@ -8,6 +8,9 @@ bool audioDeviceOpen();
 // Starts pulling the stream: unpauses the device, or starts the timer thread. False when the
 // timer thread cannot be created.
 bool audioDeviceStart();
+// Stops pulling the stream until audioDeviceStart, without closing anything (a fast-forward
+// takes the stream meanwhile). No callback runs once this returns.
+void audioDevicePause();
 // Stops the device or the timer and closes everything; safe to call when nothing runs.
 void audioDeviceClose();
 // Held while the main thread changes what the stream plays.

@@ -9,7 +9,9 @@
 #include "platform/capture.h"
 #include "platform/music_kit_failures.h"
 #include "platform/music_kit_file.h"
+#include "platform/module_search.h"
 #include "platform/options.h"
+#include "platform/show_position.h"
 #include "platform/platform.h"
 #include "platform/stepped_clock.h"
 
@@ -86,6 +88,8 @@ int kitInit()
 int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, void** module)
 {
     if (kit.player == nullptr || kit.moduleLoaded) return fail(KitFailure::badHandle);
+    char foundPath[4200];
+    fileName = findModule(fileName, platformOptions.moduleFile, foundPath, sizeof foundPath);
     uint8_t* bytes = nullptr;
     size_t size = 0;
     KitFailure failure = readModuleFile(fileName, &bytes, &size);
@@ -100,6 +104,7 @@ int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, v
     xmp_get_module_info(kit.player, &moduleInfo);
     kit.module.orderCount = moduleInfo.mod->len;
     kit.moduleLoaded = true;
+    seekCheckTarget(kit.module.orderCount, fileName);
     if (kit.module.orderCount < ordersTheShowNeeds) {
         std::fprintf(stderr,
                      "glimmora: %s has %d order positions, fewer than the %d (0 to %d) the show is timed for; "
@@ -118,8 +123,11 @@ int kitSyncTimer(int32_t period, KitCallback perRefresh, KitCallback second, Kit
     audioDeviceLock();
     audioStreamSetTickCallback(perRefresh);
     audioDeviceUnlock();
-    const bool started = kit.source == TickSource::stepped ? steppedClockArm(platformOptions.ticksPerFrame)
-                                                           : audioDeviceStart();
+    // A show that starts further on fast-forwards on the stepped clock before real time begins.
+    bool started = false;
+    if (kit.source == TickSource::stepped) started = steppedClockArm(platformOptions.ticksPerFrame);
+    else if (seekHidesFrames()) started = steppedClockArm(1);
+    else started = audioDeviceStart();
     if (!started) return fail(KitFailure::timerUnavailable);
     kit.timerRunning = true;
     return 0;
@@ -143,12 +151,31 @@ int kitGetInfo(void* play, KitPlayInfo** info)
     if (play != &kit.play || !kit.playing) return fail(KitFailure::badHandle);
     const AudioPlayState state = audioStreamPlayState();
     kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row};
-    if (kit.source == TickSource::stepped) {
+    seekNoteClock(&kit.info);
+    if (kit.source == TickSource::stepped && !seekHidesFrames()) {
         captureClockRead(static_cast<int32_t>(audioStreamTicks()), state.songPosition, state.row);
     }
     *info = &kit.info;
     return 0;
 }
+
+int kitRestartModule(void* play)
+{
+    if (play != &kit.play || !kit.playing) return fail(KitFailure::badHandle);
+    audioDeviceLock();
+    xmp_end_player(kit.player);
+    const int result = xmp_start_player(kit.player, audioRate, 0);
+    audioStreamRestart();
+    audioStreamSetPlayer(result == 0 ? kit.player : nullptr);
+    audioDeviceUnlock();
+    if (result != 0) {
+        kit.playing = false;
+        return fail(playerFailureFromResult(result));
+    }
+    return 0;
+}
+
+int32_t musicOrderCount() { return kit.module.orderCount; }
 
 int kitStopModule(void* module)
 {

@@ -16,6 +16,7 @@
 #include "platform/options.h"
 #include "platform/vga_emulation.h"
 #include "platform/window_layout.h"
+#include "platform/window_overlay.h"
 
 namespace {
 struct Window {
@@ -29,7 +30,14 @@ struct Window {
     bool fullscreen = false;
     bool hidden = false;
     bool openFailed = false;   // told once on stderr, not tried again
+    char line[64] = {};        // drawn over the picture until lineUntil (SDL ticks)
+    uint32_t lineUntil = 0;
+    bool titleNoted = false;   // the title shows a note until titleUntil
+    uint32_t titleUntil = 0;
 };
+
+constexpr uint32_t titleNoteMs = 1000;
+constexpr uint32_t lineMs = 2000;
 
 Window win;
 uint32_t planarPicture[displayPictureCapacity];
@@ -86,6 +94,20 @@ int characterOfKey(const SDL_Keysym& key)
         return static_cast<int>(code - 'a' + 'A');
     if (code == SDLK_DELETE) return -1;
     return static_cast<int>(code);
+}
+
+// The keys the platform handles itself (screenshot, position jumps), as their --key codes; 0 for
+// any other key.
+int platformKeyCode(SDL_Keycode key)
+{
+    switch (key) {
+        case SDLK_F12: return screenshotKeyCode;
+        case SDLK_RIGHT:
+        case SDLK_PAGEDOWN: return nextPositionKeyCode;
+        case SDLK_LEFT:
+        case SDLK_PAGEUP: return previousPositionKeyCode;
+        default: return 0;
+    }
 }
 
 // The texture follows the form the display is in: the frame buffer itself for the linear depths,
@@ -168,8 +190,18 @@ void windowShowDisplay()
         const PictureRect rect = letterboxRect(outputWidth, outputHeight, platformOptions.integerScale);
         const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
         SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
+        if (win.line[0] != '\0' && SDL_TICKS_PASSED(SDL_GetTicks(), win.lineUntil)) win.line[0] = '\0';
+        if (win.line[0] != '\0') {
+            const int pixel = rect.height >= 480 ? rect.height / 240 : 2;
+            drawOverlayLine(win.renderer, win.line, rect.x + 4 * pixel,
+                            rect.y + rect.height - overlayLineHeight(pixel) - 4 * pixel, pixel);
+        }
     }
     SDL_RenderPresent(win.renderer);
+    if (win.titleNoted && SDL_TICKS_PASSED(SDL_GetTicks(), win.titleUntil)) {
+        SDL_SetWindowTitle(win.window, "glimmora");
+        win.titleNoted = false;
+    }
 }
 
 void windowPumpEvents()
@@ -183,6 +215,11 @@ void windowPumpEvents()
             const SDL_Keysym& key = event.key.keysym;
             if (key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT))) {
                 if (!event.key.repeat) toggleFullscreen();
+                continue;
+            }
+            const int platformKey = platformKeyCode(key.sym);
+            if (platformKey != 0) {
+                if (!event.key.repeat) keyboardPlatformKey(platformKey);
                 continue;
             }
             const int character = characterOfKey(key);
@@ -207,6 +244,22 @@ void windowClose()
     win.renderer = nullptr;
     win.window = nullptr;
     win.hidden = false;
+}
+
+void windowShowTitleNote(const char* text)
+{
+    if (win.window == nullptr) return;
+    char title[4400];
+    std::snprintf(title, sizeof title, "glimmora - %s", text);
+    SDL_SetWindowTitle(win.window, title);
+    win.titleNoted = true;
+    win.titleUntil = SDL_GetTicks() + titleNoteMs;
+}
+
+void windowShowLine(const char* text)
+{
+    std::snprintf(win.line, sizeof win.line, "%s", text);
+    win.lineUntil = SDL_GetTicks() + lineMs;
 }
 
 bool windowIsOpen()

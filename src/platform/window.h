@@ -12,4 +12,8 @@ void windowPumpEvents();
 // Text mode: the graphics picture is no longer shown.
 void windowHide();
 void windowClose();
+// A note in the window's title for a second (a screenshot was saved).
+void windowShowTitleNote(const char* text);
+// A line drawn over the picture for two seconds (the part and position after a jump).
+void windowShowLine(const char* text);
 bool windowIsOpen();
