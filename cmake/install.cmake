@@ -50,11 +50,13 @@ set(CPACK_PACKAGE_CONTACT "glimmora developers <glimmora@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libxmp4, libpng16-16")
-# dpkg-shlibdeps adds the exact library versions the program was linked against.
+# dpkg-shlibdeps names the libraries the program was linked against with their least versions
+# (SDL2, libxmp, libpng, libstdc++, libc); without it the three of the show are named by hand.
 find_program(GLIMMORA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(GLIMMORA_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libxmp4, libpng16-16")
 endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg")
 include(CPack)
