@@ -3,7 +3,9 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bootstrap build build-sanitize module bench clean
+PREFIX ?= /usr/local
+
+.PHONY: run test bootstrap build build-sanitize module install deb bench clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -14,12 +16,21 @@ $(BUILD)/build.ninja: | bootstrap
 build: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The composed module, written only when there is none: a sonora.xm of the user's own stays.
+# The composed module is made in the build tree ($(BUILD)/sonora.xm) by every build.
 module: build
-	@if [ ! -e sonora.xm ]; then $(BUILD)/tools/compose/compose sonora.xm && echo "wrote sonora.xm"; fi
 
-run: module
-	$(BUILD)/glimmora $(ARGS)
+# A sonora.xm of the user's own in this folder plays; otherwise the composed one.
+run: build
+	@if [ -e sonora.xm ]; then set -x; $(BUILD)/glimmora $(ARGS); \
+	else set -x; $(BUILD)/glimmora --module $(BUILD)/sonora.xm $(ARGS); fi
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# glimmora_VERSION_ARCH.deb in this folder: `apt install ./glimmora_*.deb` installs it.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	cp $(BUILD)/glimmora_*.deb .
 
 $(SANITIZE_BUILD)/build.ninja: | bootstrap
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMORA_SANITIZE=ON

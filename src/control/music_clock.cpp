@@ -134,6 +134,12 @@ void musicStop()
     closeKit();
 }
 
+void musicRestart()
+{
+    checkKit(kitRestartModule(music.play));
+    refreshCount.store(0);
+}
+
 void readClock(int32_t* elapsed)
 {
     if (keyboardKeyWaiting()) {

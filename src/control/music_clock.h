@@ -11,6 +11,8 @@ extern std::atomic<int32_t> refreshCount;
 void refreshTick();
 void musicStart(const char* fileName);
 void musicStop();
+// The music from its first position again, with refreshCount back at 0 (a restart of the show).
+void musicRestart();
 // Stores the elapsed time (16.16 seconds) and refreshes songPosition and patternRow.
 // Escape ends the process here.
 void readClock(int32_t* elapsed);

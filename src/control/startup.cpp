@@ -5,10 +5,13 @@
 
 #include "control/arena.h"
 #include "control/music_clock.h"
+#include "control/random.h"
 #include "data/embedded_data.h"
 #include "fx/font.h"
 #include "fx/palette_image.h"
 #include "fx/textures.h"
+#include "render/glow.h"
+#include "render/screen_vertex.h"
 #include "platform/platform.h"
 #include "scene/scene_loader.h"
 #include "scene/scene_update.h"
@@ -64,6 +67,15 @@ void startUp()
     selectDisplay();
     prepareShowData();
     musicStart("sonora.xm");
+}
+
+void restartShow()
+{
+    resetRandom();
+    renderMode = 0;
+    flareScale = 0;
+    prepareShowData();
+    musicRestart();
 }
 
 void shutDown()

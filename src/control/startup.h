@@ -12,3 +12,7 @@ void startUp();
 void prepareShowData();
 void selectDisplay();
 [[noreturn]] void shutDown();
+// Puts the show's state back to where startUp leaves it, with the display kept: the arena's
+// contents, the random generator, the scenes and their cursors, the font, the render settings,
+// and the music at its first position with the refresh count at 0.
+void restartShow();

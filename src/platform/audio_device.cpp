@@ -130,9 +130,11 @@ bool audioDeviceOpen()
 
 bool audioDeviceStart()
 {
-    audio.framesHanded = 0;
-    audio.heard = HeardClock{};
-    publishHandover(&audio.handover, {0, 0});
+    // The heard clock starts at the stream's position: 0 at the show's start, further on after a
+    // fast-forward that took the stream meanwhile.
+    audio.framesHanded = static_cast<int64_t>(audioStreamTicks()) * samplesPerTick;
+    audio.heard = HeardClock{audio.framesHanded};
+    publishHandover(&audio.handover, {audio.framesHanded, 0});
     // The play timeline starts now: the silent timer's first deadline is at once.
     audio.timeline = PlayTimeline{};
     audio.timeline.pausedTotalNs = monotonicNs();
@@ -142,11 +144,21 @@ bool audioDeviceStart()
     }
     if (audio.source != Source::timer || audio.timerThread != nullptr) return true;
     audio.queuedFrames = 2 * samplesPerTick;
-    audio.timerLock = SDL_CreateMutex();
+    if (audio.timerLock == nullptr) audio.timerLock = SDL_CreateMutex();
     if (audio.timerLock == nullptr) return false;
     audio.timerStop.store(false);
     audio.timerThread = SDL_CreateThread(runSilentTimer, "music-timer", nullptr);
     return audio.timerThread != nullptr;
+}
+
+void audioDeviceSuspend()
+{
+    if (audio.source == Source::device) SDL_PauseAudioDevice(audio.device, 1);
+    if (audio.timerThread != nullptr) {
+        audio.timerStop.store(true);
+        SDL_WaitThread(audio.timerThread, nullptr);
+        audio.timerThread = nullptr;
+    }
 }
 
 void audioDeviceClose()

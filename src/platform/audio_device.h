@@ -12,6 +12,10 @@ bool audioDeviceStart();
 // Pauses (true) or resumes the device or the timer, and the heard clock with it; returns whether
 // it is now paused.
 bool audioDevicePause(bool pause);
+// Stops pulling the stream until audioDeviceStart, without closing anything (a fast-forward
+// takes the stream meanwhile). No callback runs once this returns; the heard clock starts again
+// at the stream's position when audioDeviceStart resumes.
+void audioDeviceSuspend();
 // The sample frame of the stream heard aheadNs from now (44,100 per second since the start), at
 // most the frames handed over; never less than the last answer. The show's thread only.
 int64_t audioDeviceHeardFrame(int64_t aheadNs);

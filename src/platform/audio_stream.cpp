@@ -80,6 +80,17 @@ void audioStreamReset()
     tickRingClear(&stream.recentTicks);
 }
 
+void audioStreamRestart()
+{
+    stream.stagedLeft = 0;
+    stream.stagedState = 0;
+    stream.lastPosition = 0;
+    stream.lastLoopCount = 0;
+    stream.looped = false;
+    stream.publishedState.store(0);
+    stream.ticks.store(0);
+}
+
 void audioStreamSetTickCallback(void (*onTick)()) { stream.onTick = onTick; }
 
 void audioStreamSetPlayer(void* player)

@@ -17,6 +17,9 @@ struct AudioPlayState {
 
 // Forgets the player, the ticks and the loop flag (kit defaults and close).
 void audioStreamReset();
+// The player was started again from its first position: the ticks, the staged samples and the
+// loop flag start from nothing, as after the first start. The caller holds the audio lock.
+void audioStreamRestart();
 // Runs once after every completed tick (null: none); installed by the timer synchronisation.
 void audioStreamSetTickCallback(void (*onTick)());
 // Starts or stops pulling from the player (an xmp_context; null plays silence). The caller holds

@@ -18,6 +18,7 @@
 #include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
+#include "platform/show_position.h"
 #include "platform/show_stats.h"
 #include "platform/vga_emulation.h"
 #include "platform/video_encoder.h"
@@ -188,6 +189,7 @@ bool captureStart(int* exitCode)
 void captureFrame(const uint32_t* frame, uint32_t frameBytes)
 {
     const int32_t index = run.frameIndex++;
+    if (seekHidesFrames()) return;   // counted, so later frames keep the index of a whole run
     const size_t words = frameBytes / 4;
     digestWords(&run.digest, frame, words);
     digestDisplayMemory();
@@ -220,7 +222,7 @@ void captureBeginPart(const char* name)
 
 void captureAudio(const int16_t* samples, int32_t frameCount)
 {
-    if (frameCount <= 0) return;
+    if (frameCount <= 0 || seekHidesFrames()) return;
     digestSamples(&run.digest, samples, static_cast<size_t>(frameCount) * 2);
     if (run.wav.file != nullptr) {
         wavAppend(&run.wav, samples, frameCount);

@@ -1,5 +1,6 @@
 // After every presentation: show the display memory, or in a stepped run record the frame and
-// advance the music and the clock by the frame's ticks.
+// advance the music and the clock by the frame's ticks. Frames of a fast-forward are neither
+// shown nor recorded; they only advance the music.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "platform/music_backend.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "platform/show_position.h"
 #include "platform/window.h"
 
 namespace {
@@ -61,6 +63,10 @@ void paceFrame()
 void displayFrameDone(const uint32_t* frame, uint32_t frameBytes)
 {
     if (!platformOptions.stepped) {
+        if (seekHidesFrames()) {
+            musicStepFrame(1);   // a fast-forward: computed, not shown
+            return;
+        }
         windowShowDisplay();
         logPresent();
         windowPumpEvents();

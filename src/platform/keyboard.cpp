@@ -5,6 +5,8 @@
 #include "platform/keyboard_queue.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "platform/screenshot.h"
+#include "platform/show_position.h"
 #include "platform/window.h"
 
 namespace {
@@ -36,10 +38,23 @@ void keyboardPush(int code)
     ++queue.count;
 }
 
+bool keyboardPlatformKey(int code)
+{
+    switch (code) {
+        case screenshotKeyCode: takeScreenshot(); return true;
+        case nextPositionKeyCode: seekNextPosition(); return true;
+        case previousPositionKeyCode: seekPreviousPosition(); return true;
+        default: return false;
+    }
+}
+
 void keyboardPressScriptedKeys(int32_t frameIndex)
 {
-    for (int32_t i = 0; i < platformOptions.scriptedKeyCount; ++i)
-        if (platformOptions.scriptedKeyFrame[i] == frameIndex) keyboardPush(platformOptions.scriptedKeyCode[i]);
+    for (int32_t i = 0; i < platformOptions.scriptedKeyCount; ++i) {
+        if (platformOptions.scriptedKeyFrame[i] != frameIndex) continue;
+        const int code = platformOptions.scriptedKeyCode[i];
+        if (!keyboardPlatformKey(code)) keyboardPush(code);
+    }
 }
 
 void keyboardClear()

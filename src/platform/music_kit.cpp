@@ -9,7 +9,9 @@
 #include "platform/capture.h"
 #include "platform/music_kit_failures.h"
 #include "platform/music_kit_file.h"
+#include "platform/module_search.h"
 #include "platform/options.h"
+#include "platform/show_position.h"
 #include "platform/platform.h"
 #include "platform/stepped_clock.h"
 
@@ -90,6 +92,8 @@ int kitInit()
 int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, void** module)
 {
     if (kit.player == nullptr || kit.moduleLoaded) return fail(KitFailure::badHandle);
+    char foundPath[4200];
+    fileName = findModule(fileName, platformOptions.moduleFile, foundPath, sizeof foundPath);
     uint8_t* bytes = nullptr;
     size_t size = 0;
     KitFailure failure = readModuleFile(fileName, &bytes, &size);
@@ -104,6 +108,7 @@ int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, v
     xmp_get_module_info(kit.player, &moduleInfo);
     kit.module.orderCount = moduleInfo.mod->len;
     kit.moduleLoaded = true;
+    seekCheckTarget(kit.module.orderCount, fileName);
     if (kit.module.orderCount < ordersTheShowNeeds) {
         std::fprintf(stderr,
                      "glimmora: %s has %d order positions, fewer than the %d (0 to %d) the show is timed for; "
@@ -125,8 +130,11 @@ int kitSyncTimer(int32_t period, KitCallback perRefresh, KitCallback second, Kit
     audioDeviceUnlock();
     kit.perRefresh = kit.source == TickSource::stepped ? nullptr : perRefresh;
     kit.refreshesRun = 0;
-    const bool started = kit.source == TickSource::stepped ? steppedClockArm(platformOptions.ticksPerFrame)
-                                                           : audioDeviceStart();
+    // A show that starts further on fast-forwards on the stepped clock before real time begins.
+    bool started = false;
+    if (kit.source == TickSource::stepped) started = steppedClockArm(platformOptions.ticksPerFrame);
+    else if (seekHidesFrames()) started = steppedClockArm(1);
+    else started = audioDeviceStart();
     if (!started) return fail(KitFailure::timerUnavailable);
     kit.timerRunning = true;
     return 0;
@@ -148,10 +156,16 @@ int kitPlayModule(void* module, int extraChannels, void** play)
 int kitGetInfo(void* play, KitPlayInfo** info)
 {
     if (play != &kit.play || !kit.playing) return fail(KitFailure::badHandle);
-    if (kit.source == TickSource::stepped) {
+    if (kit.source == TickSource::stepped || seekHidesFrames()) {
+        // Whole ticks as rendered: a stepped run, or the fast-forward of a real-time one, whose
+        // ticks are counted here because no device hears them.
+        for (; kit.refreshesRun < audioStreamTicks(); ++kit.refreshesRun)
+            if (kit.perRefresh != nullptr) kit.perRefresh();
         const AudioPlayState state = audioStreamPlayState();
         kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, -1};
-        captureClockRead(static_cast<int32_t>(audioStreamTicks()), state.songPosition, state.row);
+        seekNoteClock(&kit.info);
+        if (kit.source == TickSource::stepped && !seekHidesFrames())
+            captureClockRead(static_cast<int32_t>(audioStreamTicks()), state.songPosition, state.row);
         *info = &kit.info;
         return 0;
     }
@@ -165,6 +179,7 @@ int kitGetInfo(void* play, KitPlayInfo** info)
     if (ticksHeard > 0 && !audioStreamTickState(static_cast<uint32_t>(ticksHeard - 1), &state))
         state = audioStreamPlayState();
     kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, heard};
+    seekNoteClock(&kit.info);
     *info = &kit.info;
     return 0;
 }
@@ -183,6 +198,25 @@ void musicHeardClock(int64_t* refreshes, int64_t* heardFrame)
     *refreshes = kit.refreshesRun;
     *heardFrame = kit.info.heardFrame;
 }
+
+int kitRestartModule(void* play)
+{
+    if (play != &kit.play || !kit.playing) return fail(KitFailure::badHandle);
+    audioDeviceLock();
+    xmp_end_player(kit.player);
+    const int result = xmp_start_player(kit.player, audioRate, 0);
+    audioStreamRestart();
+    audioStreamSetPlayer(result == 0 ? kit.player : nullptr);
+    audioDeviceUnlock();
+    kit.refreshesRun = 0;
+    if (result != 0) {
+        kit.playing = false;
+        return fail(playerFailureFromResult(result));
+    }
+    return 0;
+}
+
+int32_t musicOrderCount() { return kit.module.orderCount; }
 
 int kitStopModule(void* module)
 {

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "glimmora_version.h"
 #include "platform/capture_session.h"
 #include "platform/keyboard_queue.h"
 #include "platform/platform.h"
+#include "platform/show_position.h"
 
 PlatformOptions platformOptions;
 
@@ -19,7 +21,17 @@ constexpr int badUsage = 2;
 
 const char* const helpText =
     "Usage: glimmora [OPTION]...\n"
-    "Plays the show in a window, in step with sonora.xm from the current directory.\n"
+    "Plays the show in a window, in step with the music module sonora.xm: the one in the current\n"
+    "directory, else the installed one (share/glimmora/sonora.xm beside the program's bin/).\n"
+    "\n"
+    "Music and start:\n"
+    "  --module FILE              play FILE instead of the sonora.xm found as above\n"
+    "  --from POSITION[:ROW]      start the show at song position 0-28 (and row 0-63)\n"
+    "  --loop                     start the show again when it ends, until Escape\n"
+    "  --shots DIR                F12 writes its screenshots into DIR (default: the current\n"
+    "                             directory)\n"
+    "  Right or Page Down, Left or Page Up jump one song position forward or back; F12 saves\n"
+    "  the picture as shown in glimmora-YYYYMMDD-HHMMSS.png.\n"
     "\n"
     "Display:\n"
     "  --display 32|16|15|planar  offer only this form of the display (default: 32, 16 and 15;\n"
@@ -44,8 +56,10 @@ const char* const helpText =
     "  --stats                    render as fast as possible and print the speed of each part\n"
     "  --video FILE.mp4           encode the show with ffmpeg (H.264 and AAC, 960 x 720)\n"
     "  --key FRAME:CODE           press the key with character code CODE before frame FRAME is\n"
-    "                             drawn (27 is Escape); may be repeated\n"
+    "                             drawn (27 is Escape; 128 is F12, 129 Right, 130 Left); may be\n"
+    "                             repeated\n"
     "\n"
+    "  --version                  print the program's version\n"
     "  --help                     show this text\n";
 
 struct Argument {
@@ -104,6 +118,21 @@ bool parseKey(const char* text, int32_t* frame, int32_t* code)
     std::memcpy(frameText, text, length);
     frameText[length] = '\0';
     return parseWhole(frameText, 0, INT32_MAX, frame) && parseWhole(colon + 1, 1, 255, code);
+}
+
+// POSITION or POSITION:ROW, within the show's song positions and a pattern's rows.
+bool parseFrom(const char* text, int32_t* position, int32_t* row)
+{
+    if (text == nullptr) return false;
+    char positionText[16];
+    const char* colon = std::strchr(text, ':');
+    const size_t length = colon != nullptr ? static_cast<size_t>(colon - text) : std::strlen(text);
+    if (length == 0 || length >= sizeof positionText) return false;
+    std::memcpy(positionText, text, length);
+    positionText[length] = '\0';
+    *row = 0;
+    if (!parseWhole(positionText, 0, lastFromPosition, position)) return false;
+    return colon == nullptr || parseWhole(colon + 1, 0, rowsPerPattern - 1, row);
 }
 
 bool parseDisplay(const char* text, DisplayOffer* offer)
@@ -215,6 +244,24 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
             options->scriptedKeyCode[options->scriptedKeyCount] = code;
             ++options->scriptedKeyCount;
             steppedOnlyOption = "--key";
+        } else if (isOption(name, "--version")) {
+            if (!flagOnly()) return false;
+            options->showVersion = true;
+        } else if (isOption(name, "--module")) {
+            const char* value = takeValue();
+            if (value == nullptr || *value == '\0') return fail(name, "needs the name of a module file", value);
+            options->moduleFile = value;
+        } else if (isOption(name, "--from")) {
+            const char* value = takeValue();
+            if (!parseFrom(value, &options->fromPosition, &options->fromRow))
+                return fail(name, "needs a song position from 0 to 28, or POSITION:ROW with a row from 0 to 63", value);
+        } else if (isOption(name, "--loop")) {
+            if (!flagOnly()) return false;
+            options->loop = true;
+        } else if (isOption(name, "--shots")) {
+            const char* value = takeValue();
+            if (value == nullptr || *value == '\0') return fail(name, "needs a directory name", value);
+            options->shotsDir = value;
         } else if (name[0] == '-') {
             return fail(name, "is not an option of glimmora", nullptr);
         } else {
@@ -246,6 +293,13 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
         *exitCode = 0;
         return false;
     }
+    if (platformOptions.showVersion) {
+        std::printf("glimmora %s\n", glimmoraVersion);
+        *exitCode = 0;
+        return false;
+    }
+    if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)
+        seekTo(platformOptions.fromPosition, platformOptions.fromRow);
     if (platformOptions.stepped) {
         if (!captureStart(exitCode)) return false;
         keyboardPressScriptedKeys(0);

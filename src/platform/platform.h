@@ -10,6 +10,9 @@
 bool platformConfigure(int argc, char** argv, int* exitCode);
 // Names the timeline part whose frames follow (for progress and statistics).
 void platformBeginPart(const char* name);
+// After the last part: true when the show is to start again (--loop, or a jump back to an
+// earlier song position), after restartShow.
+bool platformShowAgain();
 // Ends the process: finishes any capture (logs, PNG, WAV, video, statistics) first.
 [[noreturn]] void platformExit(int code);
 
@@ -68,6 +71,8 @@ int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, v
 int kitSyncTimer(int32_t period, KitCallback perRefresh, KitCallback second, KitCallback third);
 int kitPlayModule(void* module, int extraChannels, void** play);
 int kitGetInfo(void* play, KitPlayInfo** info);
+// Playback from song position 0 again, as kitPlayModule began it (the tick source keeps running).
+int kitRestartModule(void* play);
 int kitStopModule(void* module);
 int kitFreeModule(void* module);
 int kitClose();

@@ -9,10 +9,12 @@
 #include "platform/music_backend.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "platform/show_position.h"
 #include "platform/window.h"
 
 void platformBeginPart(const char* name)
 {
+    seekNoteBeginPart(name);
     if (platformOptions.stepped) captureBeginPart(name);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/audio_stream.h"
 #include "platform/capture.h"
 #include "platform/music_backend.h"
+#include "platform/options.h"
 #include "platform/platform.h"
 
 namespace {
@@ -60,5 +61,6 @@ void musicStepFrame(int32_t ticks)
         captureAudio(clock.samples, piece * samplesPerTick);
         ticks -= piece;
     }
-    endIfLooped();
+    // A real-time run fast-forwards on this clock too; there the player may go round freely.
+    if (platformOptions.stepped) endIfLooped();
 }

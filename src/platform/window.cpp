@@ -17,6 +17,7 @@
 #include "platform/options.h"
 #include "platform/vga_emulation.h"
 #include "platform/window_layout.h"
+#include "platform/window_overlay.h"
 
 namespace {
 struct Window {
@@ -35,11 +36,18 @@ struct Window {
     bool vsyncClaimed = false;
     int32_t presentsTimed = 0;
     uint64_t firstTimedPresent = 0;
+    char line[64] = {};        // drawn over the picture until lineUntil (SDL ticks)
+    uint32_t lineUntil = 0;
+    bool paused = false;
+    char titleNote[4096] = {};   // shown in the title until titleUntil
+    uint32_t titleUntil = 0;
 };
 
 // Presents timed to check the vertical blank, after a few to settle.
 constexpr int32_t presentsBeforeTiming = 10;
 constexpr int32_t presentsTimedForVsync = 30;
+constexpr uint32_t titleNoteMs = 1000;
+constexpr uint32_t lineMs = 2000;
 
 Window win;
 uint32_t planarPicture[displayPictureCapacity];
@@ -99,10 +107,20 @@ void timePresentForVsync()
     if (seconds < presentsTimedForVsync / (rate * 1.02)) win.vsyncClaimed = false;
 }
 
+// "glimmora", then "(paused)" while paused, then a passing note.
+void updateTitle()
+{
+    if (win.window == nullptr) return;
+    char title[sizeof win.titleNote + 32];
+    std::snprintf(title, sizeof title, "glimmora%s%s%s", win.paused ? " (paused)" : "",
+                  win.titleNote[0] != '\0' ? " - " : "", win.titleNote);
+    SDL_SetWindowTitle(win.window, title);
+}
+
 void togglePause()
 {
-    const bool paused = musicTogglePause();
-    SDL_SetWindowTitle(win.window, paused ? "glimmora (paused)" : "glimmora");
+    win.paused = musicTogglePause();
+    updateTitle();
 }
 
 void toggleFullscreen()
@@ -120,6 +138,20 @@ int characterOfKey(const SDL_Keysym& key)
         return static_cast<int>(code - 'a' + 'A');
     if (code == SDLK_DELETE) return -1;
     return static_cast<int>(code);
+}
+
+// The keys the platform handles itself (screenshot, position jumps), as their --key codes; 0 for
+// any other key.
+int platformKeyCode(SDL_Keycode key)
+{
+    switch (key) {
+        case SDLK_F12: return screenshotKeyCode;
+        case SDLK_RIGHT:
+        case SDLK_PAGEDOWN: return nextPositionKeyCode;
+        case SDLK_LEFT:
+        case SDLK_PAGEUP: return previousPositionKeyCode;
+        default: return 0;
+    }
 }
 
 // The texture follows the form the display is in: the frame buffer itself for the linear depths,
@@ -204,9 +236,19 @@ void windowShowDisplay()
         const PictureRect rect = letterboxRect(outputWidth, outputHeight, platformOptions.integerScale);
         const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
         SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
+        if (win.line[0] != '\0' && SDL_TICKS_PASSED(SDL_GetTicks(), win.lineUntil)) win.line[0] = '\0';
+        if (win.line[0] != '\0') {
+            const int pixel = rect.height >= 480 ? rect.height / 240 : 2;
+            drawOverlayLine(win.renderer, win.line, rect.x + 4 * pixel,
+                            rect.y + rect.height - overlayLineHeight(pixel) - 4 * pixel, pixel);
+        }
     }
     SDL_RenderPresent(win.renderer);
     timePresentForVsync();
+    if (win.titleNote[0] != '\0' && SDL_TICKS_PASSED(SDL_GetTicks(), win.titleUntil)) {
+        win.titleNote[0] = '\0';
+        updateTitle();
+    }
 }
 
 void windowPumpEvents()
@@ -224,6 +266,11 @@ void windowPumpEvents()
             }
             if (key.sym == SDLK_SPACE || key.sym == SDLK_p) {
                 if (!event.key.repeat) togglePause();
+                continue;
+            }
+            const int platformKey = platformKeyCode(key.sym);
+            if (platformKey != 0) {
+                if (!event.key.repeat) keyboardPlatformKey(platformKey);
                 continue;
             }
             const int character = characterOfKey(key);
@@ -262,6 +309,19 @@ int32_t windowRefreshRate()
     const int display = SDL_GetWindowDisplayIndex(win.window);
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
     return mode.refresh_rate;
+}
+
+void windowShowTitleNote(const char* text)
+{
+    std::snprintf(win.titleNote, sizeof win.titleNote, "%s", text);
+    win.titleUntil = SDL_GetTicks() + titleNoteMs;
+    updateTitle();
+}
+
+void windowShowLine(const char* text)
+{
+    std::snprintf(win.line, sizeof win.line, "%s", text);
+    win.lineUntil = SDL_GetTicks() + lineMs;
 }
 
 bool windowIsOpen()

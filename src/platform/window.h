@@ -17,4 +17,8 @@ void windowClose();
 bool windowWaitsForVsync();
 // The display's refresh rate in Hz; 0 when unknown (no window, or a driver that does not say).
 int32_t windowRefreshRate();
+// A note in the window's title for a second (a screenshot was saved).
+void windowShowTitleNote(const char* text);
+// A line drawn over the picture for two seconds (the part and position after a jump).
+void windowShowLine(const char* text);
 bool windowIsOpen();

@@ -90,6 +90,29 @@ TEST(Options, CaptureWithoutDirectoryIsASteppedRunWithoutFiles)
     EXPECT_EQ(open.options.lastFrame, INT32_MAX);
 }
 
+TEST(Options, MusicAndStartOptions)
+{
+    const Parsed parsed = parse({"--module", "other.xm", "--from", "9:32", "--loop", "--shots=pictures", "--version"});
+    ASSERT_TRUE(parsed.ok) << parsed.errors;
+    const PlatformOptions& o = parsed.options;
+    EXPECT_STREQ(o.moduleFile, "other.xm");
+    EXPECT_EQ(o.fromPosition, 9);
+    EXPECT_EQ(o.fromRow, 32);
+    EXPECT_TRUE(o.loop);
+    EXPECT_STREQ(o.shotsDir, "pictures");
+    EXPECT_TRUE(o.showVersion);
+    EXPECT_FALSE(o.stepped);
+    // The ends of the range, and a position alone starting at its row 0.
+    const Parsed last = parse({"--from=28:63"});
+    ASSERT_TRUE(last.ok) << last.errors;
+    EXPECT_EQ(last.options.fromPosition, 28);
+    EXPECT_EQ(last.options.fromRow, 63);
+    const Parsed plain = parse({"--from", "15"});
+    ASSERT_TRUE(plain.ok) << plain.errors;
+    EXPECT_EQ(plain.options.fromPosition, 15);
+    EXPECT_EQ(plain.options.fromRow, 0);
+}
+
 TEST(Options, HelpStopsReading)
 {
     const Parsed parsed = parse({"--help", "--bogus"});
@@ -132,6 +155,17 @@ TEST(Options, BadOptionsAreRefusedWithAMessageNamingThem)
         {{"--key", "3:27"}, "--key"},         // only for stepped runs
         {{"--every", "5"}, "--every"},
         {{"--ticks-per-frame", "2"}, "--ticks-per-frame"},
+        {{"--from", "29"}, "--from"},
+        {{"--from", "-1"}, "--from"},
+        {{"--from", "6:64"}, "--from"},
+        {{"--from", "abc"}, "--from"},
+        {{"--from", "6:"}, "--from"},
+        {{"--from"}, "--from"},
+        {{"--module"}, "--module"},
+        {{"--module="}, "--module"},
+        {{"--shots"}, "--shots"},
+        {{"--loop=1"}, "--loop"},
+        {{"--version=2"}, "--version"},
     };
     for (const Case& c : cases) {
         std::string shown;

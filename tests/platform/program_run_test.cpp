@@ -90,13 +90,35 @@ TEST_F(ProgramRun, HelpListsEveryOptionAndBadOptionsExitWith2)
     const Outcome help = run("--help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--display", "--scale", "--fullscreen", "--integer-scale", "--no-vsync", "--max-fps",
-                               "--audio-latency", "--capture", "--every", "--frames", "--ticks-per-frame", "--stats", "--video", "--key", "--help"})
+                               "--audio-latency", "--capture", "--every", "--frames", "--ticks-per-frame", "--stats",
+                               "--video", "--key", "--help", "--module", "--from", "--loop", "--shots", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     const Outcome bad = run("--scale huge");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("--scale"), std::string::npos) << bad.err;
     EXPECT_FALSE(exists(dir + "/cap"));
+}
+
+TEST_F(ProgramRun, VersionNamesTheProgramAndItsVersion)
+{
+    const Outcome version = run("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("glimmora [0-9]+\\.[0-9]+\\.[0-9]+( \\(git [0-9a-f]+(-dirty)?\\))?\n")))
+        << version.out;
+}
+
+TEST_F(ProgramRun, ModuleOptionNamesTheFileAndItsFailuresAreTheKits)
+{
+    std::ofstream(dir + "/other.xm", std::ios::binary) << silentModule();
+    std::ofstream(dir + "/sonora.xm", std::ios::binary) << "not a module";
+    EXPECT_EQ(run("--capture --module other.xm --key 3:27").exitCode, 0);
+    const Outcome local = run("--capture --key 3:27");   // the bad sonora.xm here comes first
+    EXPECT_EQ(local.exitCode, 255);
+    EXPECT_NE(local.err.find("MIDAS Error: Invalid module file"), std::string::npos) << local.err;
+    const Outcome missing = run("--capture --module nowhere.xm");
+    EXPECT_EQ(missing.exitCode, 255);
+    EXPECT_NE(missing.err.find("MIDAS Error: File does not exist"), std::string::npos) << missing.err;
 }
 
 TEST_F(ProgramRun, UnwritableCaptureDirectoryOrMissingFfmpegEndAtOnce)
