@@ -211,7 +211,8 @@ void flight(Score& s, PadVoicing& pads)
         straightBeat(s, p);
     }
 
-    // The beat starts with off-beat bass, then octaves, then a rolling line from the hit on.
+    // The beat starts with a bass line on the downbeat, then off-beat octaves, then a rolling line
+    // from the hit on.
     playBass(s, chBass, at(6, 0), harmony[0], rowsPerBar, "R-.R..R-R-.R..O-", bassVolume);
     playBass(s, chBass, at(7, 0), harmony[1], rowsPerBar, "..R-..O-..R-..O-", bassVolume);
     playBass(s, chBass, at(8, 0), harmony[2], rowsPerBar, "..R-..O-..R-..O-", bassVolume);
