@@ -9,12 +9,14 @@
 #include <cstring>
 
 #include "platform/capture_session.h"
+#include "platform/interrupt.h"
 #include "platform/keyboard_queue.h"
 #include "platform/platform.h"
 
 PlatformOptions platformOptions;
 
 namespace {
+constexpr int outputFailure = 1;
 constexpr int badUsage = 2;
 
 const char* const helpText =
@@ -230,14 +232,22 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
         return false;
     }
     if (showHelp) {
+        errno = 0;
         std::fputs(helpText, stdout);
         *exitCode = 0;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "glimmora: cannot write the help text: %s\n", std::strerror(errno != 0 ? errno : EIO));
+            *exitCode = outputFailure;
+        }
         return false;
     }
+    interruptInstall();
     if (platformOptions.stepped) {
-        if (!captureStart(exitCode)) return false;
+        if (!captureStart(exitCode)) {
+            if (interruptSignal() != 0) *exitCode = interruptExitCode();
+            return false;
+        }
         keyboardPressScriptedKeys(0);
-        keyboardEscapeOnInterrupt();
     }
     return true;
 }
