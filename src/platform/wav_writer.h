@@ -5,7 +5,7 @@
 #include <cstdio>
 
 // The most sample bytes a WAV file can hold: its RIFF size (36 + data) is a 32-bit count. Whole
-// stereo frames only. Four hours and a half of music.
+// stereo frames only: about 6 h 45 min of music.
 constexpr uint32_t wavDataLimit = (0xFFFFFFFFu - 36u) / 4u * 4u;
 
 struct WavFile {

@@ -222,10 +222,10 @@ Interrupted interruptRun(const std::string& dir, const std::string& arguments, c
 {
     const std::string command = "cd '" + dir + "' && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
                                 environment + " '" + program + "' " + arguments + " > out.txt 2> err.txt";
-    const char* const arguments_[] = {"sh", "-c", command.c_str(), nullptr};
+    const char* const shell[] = {"sh", "-c", command.c_str(), nullptr};
     Interrupted result;
     pid_t pid = 0;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(arguments_), environ) != 0) return result;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(shell), environ) != 0) return result;
     for (int wait = 0; wait < 600 && !ready(); ++wait) usleep(50000);
     kill(pid, signal);
     const auto sent = std::chrono::steady_clock::now();
