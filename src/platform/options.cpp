@@ -244,7 +244,10 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
     interruptInstall();
     if (platformOptions.stepped) {
         if (!captureStart(exitCode)) {
-            if (interruptSignal() != 0) *exitCode = interruptExitCode();
+            if (interruptSignal() != 0) {
+                std::fprintf(stderr, "glimmora: stopped by %s before the show began\n", interruptSignalName());
+                *exitCode = interruptExitCode();
+            }
             return false;
         }
         keyboardPressScriptedKeys(0);

@@ -80,7 +80,9 @@ TEST(ModuleLoad, FileSystemFailuresHaveTheirOwnCodes)
     EXPECT_EQ(kitLoadCode(directory.path + "/folder.xm"), 14);
     EXPECT_EQ(kitLoadCode(plainFile + "/sonora.xm"), 30);
     ASSERT_EQ(mkfifo((directory.path + "/fifo.xm").c_str(), 0644), 0);
-    EXPECT_EQ(kitLoadCode(directory.path + "/fifo.xm"), 14);   // refused, not waited for
+    alarm(20);   // a FIFO that is waited for would block for ever: the alarm ends the test instead
+    EXPECT_EQ(kitLoadCode(directory.path + "/fifo.xm"), 14);
+    alarm(0);
     if (geteuid() != 0) {   // root reads every file
         const std::string locked = directory.path + "/locked.xm";
         writeBytes(locked, buildTestModule({}));
