@@ -193,14 +193,15 @@ void openOutputs()
     if (run.wavPath[0] != '\0' && !wavOpen(&run.wav, run.wavPath)) failWriting(run.wavPath);
 }
 
-// The line of a run that a signal ended: where the capture stopped.
+// The line of a run that stops early: where the capture stopped.
 void describeStop(const char* cause)
 {
     endProgressLine();
-    std::fprintf(stderr, "glimmora: %s at frame %d, song position %d row %d: ", cause, run.frameIndex,
+    std::fprintf(stderr, "glimmora: %s at frame %d, song position %d row %d", cause, run.frameIndex,
                  run.songPosition, run.patternRow);
-    if (run.frameIndex == 0) std::fprintf(stderr, "nothing was captured\n");
-    else std::fprintf(stderr, "the outputs hold frames 0 to %d\n", run.frameIndex - 1);
+    if (platformOptions.captureDir == nullptr) std::fputc('\n', stderr);
+    else if (run.frameIndex == 0) std::fprintf(stderr, ": nothing was captured\n");
+    else std::fprintf(stderr, ": the capture holds frames 0 to %d\n", run.frameIndex - 1);
 }
 }  // namespace
 
