@@ -21,6 +21,7 @@ struct AudioStream {
     int32_t loopFrom = 0;
     int32_t loopTo = 0;
     bool looped = false;
+    bool ended = false;
     std::atomic<uint64_t> publishedState{0};
     std::atomic<uint32_t> ticks{0};
     TickRing recentTicks;              // the state of each tick as it is staged
@@ -57,6 +58,7 @@ void stageNextTick()
     // Loop count 0: the player itself goes on at the module's restart position.
     if (xmp_play_buffer(stream.player, stream.staged, sizeof stream.staged, 0) != 0) {
         std::memset(stream.staged, 0, sizeof stream.staged);
+        stream.ended = true;
     }
     xmp_frame_info info;
     xmp_get_frame_info(stream.player, &info);
@@ -75,6 +77,7 @@ void audioStreamReset()
     stream.lastPosition = 0;
     stream.lastLoopCount = 0;
     stream.looped = false;
+    stream.ended = false;
     stream.publishedState.store(0);
     stream.ticks.store(0);
     tickRingClear(&stream.recentTicks);
@@ -144,3 +147,5 @@ bool audioStreamLooped(int32_t* fromPosition, int32_t* toPosition)
     }
     return stream.looped;
 }
+
+bool audioStreamEnded() { return stream.ended; }

@@ -37,3 +37,6 @@ uint32_t audioStreamTicks();
 // True once the player has gone back to an earlier order position (loop or jump back); then
 // *fromPosition and *toPosition name the jump.
 bool audioStreamLooped(int32_t* fromPosition, int32_t* toPosition);
+// True once the player has stopped; the stream goes on with silence. For the thread that renders
+// (the stepped clock asks it after every frame).
+bool audioStreamEnded();

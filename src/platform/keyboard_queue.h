@@ -17,6 +17,3 @@ void keyboardPush(int code);
 // Stepped runs: the --key presses for the frame about to be drawn.
 void keyboardPressScriptedKeys(int32_t frameIndex);
 void keyboardClear();
-// Stepped runs have no window to close: Ctrl+C (or SIGTERM) presses Escape instead, so the show
-// ends at its next clock read with every capture output finished.
-void keyboardEscapeOnInterrupt();

@@ -49,6 +49,15 @@ MusicKit kit;
 int fail(KitFailure failure) { return kitCodeFor(failure); }
 
 bool isOurModule(void* module) { return module == &kit.module && kit.moduleLoaded; }
+
+// libxmp drops every order that names a pattern the file lacks; with none left, or no channel to
+// sound, the player ends at once and the show's clock would wait for a position that never comes.
+KitFailure refuseSilentModule(const xmp_module* module)
+{
+    if (module->len <= 0) return KitFailure::moduleNoOrders;
+    if (module->chn <= 0) return KitFailure::moduleNoChannels;
+    return KitFailure::none;
+}
 }  // namespace
 
 int kitConfigDefaults()
@@ -102,10 +111,17 @@ int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, v
         failure = playerFailureFromResult(xmp_load_module_from_memory(kit.player, bytes, static_cast<long>(size)));
     }
     std::free(bytes);
-    if (failure != KitFailure::none) return fail(failure);
+    xmp_module_info moduleInfo{};
+    if (failure == KitFailure::none) {
+        xmp_get_module_info(kit.player, &moduleInfo);
+        failure = refuseSilentModule(moduleInfo.mod);
+        if (failure != KitFailure::none) xmp_release_module(kit.player);
+    }
+    if (failure != KitFailure::none) {
+        reportModuleFailure(fileName, failure);
+        return fail(failure);
+    }
 
-    xmp_module_info moduleInfo;
-    xmp_get_module_info(kit.player, &moduleInfo);
     kit.module.orderCount = moduleInfo.mod->len;
     kit.moduleLoaded = true;
     seekCheckTarget(kit.module.orderCount, fileName);

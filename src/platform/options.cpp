@@ -10,6 +10,7 @@
 
 #include "glimmora_version.h"
 #include "platform/capture_session.h"
+#include "platform/interrupt.h"
 #include "platform/keyboard_queue.h"
 #include "platform/platform.h"
 #include "platform/show_position.h"
@@ -17,6 +18,7 @@
 PlatformOptions platformOptions;
 
 namespace {
+constexpr int outputFailure = 1;
 constexpr int badUsage = 2;
 
 const char* const helpText =
@@ -272,6 +274,14 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
         return fail(steppedOnlyOption, "only applies to a stepped run (--capture, --stats or --video)", nullptr);
     return true;
 }
+// 0 once what was printed has reached standard output, else a message and the failure's code.
+int flushStandardOutput(const char* what)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "glimmora: cannot write %s: %s\n", what, std::strerror(errno != 0 ? errno : EIO));
+    return outputFailure;
+}
+
 }  // namespace
 
 bool parsePlatformOptions(int argc, char** argv, PlatformOptions* options, bool* showHelp)
@@ -289,21 +299,29 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
         return false;
     }
     if (showHelp) {
+        errno = 0;
         std::fputs(helpText, stdout);
-        *exitCode = 0;
+        *exitCode = flushStandardOutput("the help text");
         return false;
     }
     if (platformOptions.showVersion) {
+        errno = 0;
         std::printf("glimmora %s\n", glimmoraVersion);
-        *exitCode = 0;
+        *exitCode = flushStandardOutput("the version");
         return false;
     }
+    interruptInstall();
     if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)
         seekTo(platformOptions.fromPosition, platformOptions.fromRow);
     if (platformOptions.stepped) {
-        if (!captureStart(exitCode)) return false;
+        if (!captureStart(exitCode)) {
+            if (interruptSignal() != 0) {
+                std::fprintf(stderr, "glimmora: stopped by %s before the show began\n", interruptSignalName());
+                *exitCode = interruptExitCode();
+            }
+            return false;
+        }
         keyboardPressScriptedKeys(0);
-        keyboardEscapeOnInterrupt();
     }
     return true;
 }

@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 
 namespace {
-// A stepped run that loops would capture for ever: it ends with this code instead.
+// A stepped run whose music loops or stops would capture for ever: it ends with this code instead.
 constexpr int loopExitCode = 3;
 
 struct SteppedClock {
@@ -25,6 +25,13 @@ SteppedClock clock;
 
 void endIfLooped()
 {
+    if (audioStreamEnded()) {
+        std::fprintf(stderr,
+                     "glimmora: the music stopped at order position %d before the show ended; the run stops "
+                     "here instead of capturing silence\n",
+                     audioStreamPlayState().songPosition);
+        platformExit(loopExitCode);
+    }
     int32_t from = 0;
     int32_t to = 0;
     if (!audioStreamLooped(&from, &to)) return;

@@ -1,5 +1,6 @@
 // The kit's module load: every kind of bad file gets its own kit error code, never a crash.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -55,6 +56,9 @@ TEST(ModuleLoad, EveryBadFileEndsInItsKitErrorCode)
         {"cut inside the sample data", cutTo(good, good.size() - 20), 29},
         {"one byte short", cutTo(good, good.size() - 1), 29},
         {"tempo the player refuses", slowTempo, 15},
+        {"no order positions", buildTestModule({.orders = 0}), 15},
+        {"every order names a missing pattern", buildTestModule({.missingPatternOrders = 29}), 15},
+        {"no channels", buildTestModule({.channels = 0}), 15},
     };
     TemporaryDirectory directory;
     for (const Case& c : cases) {
@@ -75,6 +79,10 @@ TEST(ModuleLoad, FileSystemFailuresHaveTheirOwnCodes)
     EXPECT_EQ(kitLoadCode(directory.path + "/missing.xm"), 23);
     EXPECT_EQ(kitLoadCode(directory.path + "/folder.xm"), 14);
     EXPECT_EQ(kitLoadCode(plainFile + "/sonora.xm"), 30);
+    ASSERT_EQ(mkfifo((directory.path + "/fifo.xm").c_str(), 0644), 0);
+    alarm(20);   // a FIFO that is waited for would block for ever: the alarm ends the test instead
+    EXPECT_EQ(kitLoadCode(directory.path + "/fifo.xm"), 14);
+    alarm(0);
     if (geteuid() != 0) {   // root reads every file
         const std::string locked = directory.path + "/locked.xm";
         writeBytes(locked, buildTestModule({}));
