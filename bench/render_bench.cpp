@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "control/arena.h"
 #include "control/startup.h"
+#include "core/arena.h"
 #include "render/glow.h"
 #include "render/mesh_pipeline.h"
 #include "render/screen_vertex.h"

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <utility>
 
-#include "control/arena.h"
-#include "control/arithmetic.h"
 #include "control/music_clock.h"
 #include "control/random.h"
 #include "control/startup.h"
 #include "control/timeline.h"
 #include "control/timeline_steps.h"
+#include "core/arena.h"
+#include "core/arithmetic.h"
 #include "fx/effects.h"
 #include "fx/font.h"
 #include "render/glow.h"

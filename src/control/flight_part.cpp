@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "control/arena.h"
 #include "control/music_clock.h"
 #include "control/startup.h"
 #include "control/timeline.h"
+#include "core/arena.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
 #include "scene/scene_update.h"

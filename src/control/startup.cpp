@@ -3,13 +3,15 @@
 
 #include <cstdio>
 
-#include "control/arena.h"
 #include "control/music_clock.h"
+#include "core/arena.h"
 #include "data/embedded_data.h"
 #include "fx/font.h"
+#include "fx/lookup_tables.h"
 #include "fx/palette_image.h"
 #include "fx/textures.h"
 #include "platform/platform.h"
+#include "render/screen_vertex.h"
 #include "scene/scene_loader.h"
 #include "scene/scene_update.h"
 #include "video/display.h"
@@ -44,6 +46,8 @@ void checkEmbeddedScenes()
 void prepareShowData()
 {
     buildArena();
+    buildLookupTables();
+    setDefaultClipWindow();
     prepareTextures();
     checkEmbeddedScenes();
     loadScene(sceneBlob2, &openingScene);

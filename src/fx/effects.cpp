@@ -1,9 +1,9 @@
 // Full-screen 2D effects: the interference pattern, blends and fades. Integer work only.
 #include "fx/effects.h"
 
-#include "control/arena.h"
+#include "core/arena.h"
+#include "core/display_description.h"
 #include "fx/lookup_tables.h"
-#include "video/display.h"
 
 namespace {
 int32_t clampLevel(int32_t level)

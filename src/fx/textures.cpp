@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "control/arena.h"
-#include "control/arithmetic.h"
+#include "core/arena.h"
+#include "core/arithmetic.h"
+#include "core/display_description.h"
 #include "data/embedded_data.h"
 #include "fx/palette_image.h"
-#include "video/display.h"
 
 namespace {
 constexpr double pi = 3.141592653589793;

@@ -1,7 +1,7 @@
 // The clip window and render mode: set by the timeline parts, read by the mesh pipeline.
 #include "render/screen_vertex.h"
 
-#include "video/display.h"
+#include "core/display_description.h"
 
 float clipLeft = 0.0f;
 float clipTop = 0.0f;

@@ -1,8 +1,8 @@
 // The lens flare: 21 glow sprites on the line from a light through the screen centre.
-#include "control/arena.h"
+#include "core/arena.h"
+#include "core/display_description.h"
 #include "render/glow.h"
 #include "render/wrapping_math.h"
-#include "video/display.h"
 
 int32_t flareScale = 0;
 

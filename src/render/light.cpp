@@ -1,12 +1,12 @@
 // Lights: projected with the frame's half-size, drawn as a depth-tested glow, and followed by a
 // lens flare as bright as the glow is uncovered.
-#include "control/arena.h"
-#include "control/arithmetic.h"
+#include "core/arena.h"
+#include "core/arithmetic.h"
+#include "core/display_description.h"
+#include "render/camera_basis.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
 #include "render/wrapping_math.h"
-#include "scene/camera.h"
-#include "video/display.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // of screen vertices, projection, rejection, window clipping and drawing by render mode.
 #include "render/mesh_pipeline.h"
 
-#include "control/arena.h"
-#include "control/arithmetic.h"
+#include "core/arena.h"
+#include "core/arithmetic.h"
+#include "core/display_description.h"
+#include "render/camera_basis.h"
 #include "render/glow.h"
 #include "render/triangle_filler.h"
 #include "render/window_clipper.h"
-#include "scene/camera.h"
-#include "video/display.h"
 
 namespace {
 

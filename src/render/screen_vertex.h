@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/capacities.h"
+
 struct ScreenVertex {
     float x;                 // 0: camera x, then screen x
     float y;                 // 1: camera y, then screen y
@@ -17,7 +19,7 @@ struct ScreenVertex {
     float spareQuadruple[4]; // 16-19
     int32_t outcode;         // 20
 };
-static_assert(sizeof(ScreenVertex) == 21 * 4, "21 fields of 32 bits");
+static_assert(sizeof(ScreenVertex) == screenVertexBytes, "21 fields of 32 bits");
 
 // ClipWindow: inclusive pixel bounds and the near plane.
 extern float clipLeft;

@@ -1,10 +1,10 @@
 // The perspective-correct textured triangle filler with its depth buffer, and additive edge lines.
 #include "render/triangle_filler.h"
 
-#include "control/arena.h"
-#include "control/arithmetic.h"
+#include "core/arena.h"
+#include "core/arithmetic.h"
+#include "core/display_description.h"
 #include "render/wrapping_math.h"
-#include "video/display.h"
 
 namespace {
 

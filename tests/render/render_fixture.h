@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "control/arena.h"
+#include "core/arena.h"
+#include "fx/lookup_tables.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
 #include "video/display.h"
@@ -16,6 +17,8 @@ protected:
     {
         describeScreen(320, 240);
         buildArena();
+        buildLookupTables();
+        setDefaultClipWindow();
         renderMode = 0;
         flareScale = 0;
     }
