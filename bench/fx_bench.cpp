@@ -21,7 +21,7 @@ void prepareShow()
     buildLookupTables();
     prepareTextures();
     buildFont(paletteImagePixels(fontImage), paletteImagePalette(fontImage), paletteImageWidth(fontImage),
-              paletteImageHeight(fontImage), &textFont, 97);
+              paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
     prepared = true;
 }
 

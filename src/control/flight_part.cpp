@@ -59,7 +59,7 @@ void flightPart()
     FlightWindow window;
     float frameStep = 0.0f;
     float sceneTime = 500.0f;
-    renderMode = 0;
+    renderMode = RenderMode::filled;
     flareScale = screenWidth >> 1;
     std::memset(trailBuffer, 0, static_cast<size_t>(frameBytes));
     int32_t previous = 0;
@@ -67,12 +67,12 @@ void flightPart()
     setDefaultClipWindow();
     if (songPosition >= 15) return;
     do {
-        renderMode = 0;
+        renderMode = RenderMode::filled;
         std::memset(backBuffer, 0, static_cast<size_t>(frameBytes));
         std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
         if (songPosition == 9) pulseWindow(&window, frameStep);
         if (songPosition == 14 && patternRow > 46) closeLetterbox(&window, frameStep);
-        if (songPosition > 8) renderMode = 2;
+        if (songPosition > 8) renderMode = RenderMode::filledWithEdges;
         drawScene(&flightScene, sceneTime);
         presentFrame(backBuffer);
         int32_t elapsed = 0;

@@ -40,7 +40,7 @@ void drawCredits()
 void openingPart()
 {
     float sceneTime = 200.0f;
-    renderMode = 1;
+    renderMode = RenderMode::vertexGlowsAndEdges;
     flareScale = screenWidth >> 2;
     int32_t previous = 0;
     readClock(&previous);

@@ -60,7 +60,7 @@ void prepareShowData()
         drawScene(&finaleScene, 1300.0f);
     }
     buildFont(paletteImagePixels(fontImage), paletteImagePalette(fontImage), paletteImageWidth(fontImage),
-              paletteImageHeight(fontImage), &textFont, 97);
+              paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
 }
 
 void startUp()

@@ -8,7 +8,7 @@ float clipTop = 0.0f;
 float clipRight = 0.0f;
 float clipBottom = 0.0f;
 float nearZ = 0.0f;
-uint8_t renderMode = 0;
+RenderMode renderMode = RenderMode::filled;
 
 void setDefaultClipWindow()
 {

@@ -3,16 +3,11 @@
 #include "core/arena.h"
 #include "core/arithmetic.h"
 #include "core/display_description.h"
+#include "core/texture_slots.h"
 #include "render/camera_basis.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
 #include "render/wrapping_math.h"
-
-namespace {
-
-constexpr uint32_t lightGlowSlot = 5;
-
-}  // namespace
 
 void drawLight(const SceneLight* light, const PlacementMatrix* placement, const SceneCamera* camera)
 {

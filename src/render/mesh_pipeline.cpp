@@ -5,6 +5,7 @@
 #include "core/arena.h"
 #include "core/arithmetic.h"
 #include "core/display_description.h"
+#include "core/texture_slots.h"
 #include "render/camera_basis.h"
 #include "render/glow.h"
 #include "render/triangle_filler.h"
@@ -15,10 +16,8 @@ namespace {
 // Room for the triangle, the records the window clipper creates and some slack.
 constexpr int32_t clipArraySize = 15;
 
-constexpr uint32_t edgeLineSlot = 0;
-constexpr uint32_t vertexGlowSlot = 4;
-constexpr int32_t maxScreenVertices = 16384;
-constexpr int32_t maxMeshVertices = 65536;
+constexpr int32_t maxScreenVertices = static_cast<int32_t>(screenVertexCapacity);
+constexpr int32_t maxMeshVertices = static_cast<int32_t>(meshVertexCapacity);
 constexpr int32_t notAMeshVertex = -1;
 
 // For every record of the last clipFacesToNearPlane: the mesh vertex it was copied from, or
@@ -221,10 +220,10 @@ void drawObject(const SceneObject* object, const PlacementMatrix* placement, con
         clipFacesToNearPlane(object, cameraPositions, screenVertices, triangleList, &triangleCount);
     projectVertices(screenVertices, vertexCount);
 
-    const uint8_t mode = renderMode;
-    if (mode == 1) drawVertexGlows(object, screenVertices, vertexCount);
-    const bool fills = mode == 0 || mode == 2;
-    const bool lines = mode == 1 || mode == 2;
+    const RenderMode mode = renderMode;
+    if (mode == RenderMode::vertexGlowsAndEdges) drawVertexGlows(object, screenVertices, vertexCount);
+    const bool fills = mode == RenderMode::filled || mode == RenderMode::filledWithEdges;
+    const bool lines = mode == RenderMode::vertexGlowsAndEdges || mode == RenderMode::filledWithEdges;
     const uint32_t* texture = textureBank[object->textureSlot];
 
     ScreenVertex input[clipArraySize];

@@ -31,5 +31,10 @@ extern float nearZ;
 // The full window: two pixels in from every frame edge, near plane at 5.
 void setDefaultClipWindow();
 
-// 0 filled, 1 vertex glows and edge lines, 2 filled and edge lines, other values draw nothing.
-extern uint8_t renderMode;
+// What drawObject draws; a value outside these three draws nothing.
+enum class RenderMode : uint8_t {
+    filled = 0,                // textured, depth-tested faces
+    vertexGlowsAndEdges = 1,   // a glow at every vertex and the edge lines, no faces
+    filledWithEdges = 2,       // each face, then its edge lines
+};
+extern RenderMode renderMode;

@@ -19,7 +19,7 @@ protected:
         buildArena();
         buildLookupTables();
         setDefaultClipWindow();
-        renderMode = 0;
+        renderMode = RenderMode::filled;
         flareScale = 0;
     }
 
