@@ -66,7 +66,7 @@ void finalePart()
     float fadeLevel = 64.0f;
     int32_t previous = 0;
     readClock(&previous);
-    if (songPosition >= 28) return;
+    if (songPosition >= showEndPosition) return;
     do {
         std::memset(backBuffer, 0, static_cast<size_t>(frameBytes));
         std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
@@ -82,5 +82,5 @@ void finalePart()
         fadeLevel = fallenFadeLevel(fadeLevel, frameStep, songPosition);
         sceneTime = sceneTime + frameStep;
         previous = elapsed;
-    } while (songPosition < 28 && fadeLevel > 0.0f);
+    } while (songPosition < showEndPosition && fadeLevel > 0.0f);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "control/music_clock.h"
+#include "control/timeline.h"
 #include "core/arena.h"
 #include "data/embedded_data.h"
 #include "fx/font.h"
@@ -65,6 +66,7 @@ void prepareShowData()
 
 void startUp()
 {
+    platformSetShowEnd(showEndPosition);
     selectDisplay();
     prepareShowData();
     musicStart("sonora.xm");

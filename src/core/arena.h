@@ -1,4 +1,5 @@
-// The work arena: one zero-filled block that every long-lived buffer and table is carved from.
+// The work arena: one zero-filled block that the show's long-lived buffers and tables are carved
+// from, in a fixed order (the mesh pipeline's own vertex-glow bookkeeping is the one exception).
 #pragma once
 #include <cstdint>
 

@@ -11,12 +11,10 @@
 #include "platform/music_kit_file.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "platform/show_end.h"
 #include "platform/stepped_clock.h"
 
 namespace {
-// The show's timeline runs to order position 28.
-constexpr int32_t ordersTheShowNeeds = 29;
-
 enum class TickSource { none, device, timer, stepped };
 
 struct ModuleRecord {
@@ -100,7 +98,9 @@ int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, v
     xmp_get_module_info(kit.player, &moduleInfo);
     kit.module.orderCount = moduleInfo.mod->len;
     kit.moduleLoaded = true;
-    if (kit.module.orderCount < ordersTheShowNeeds) {
+    // The show's timeline runs to order position platformShowEnd.
+    const int32_t ordersTheShowNeeds = platformShowEnd + 1;
+    if (platformShowEnd > 0 && kit.module.orderCount < ordersTheShowNeeds) {
         std::fprintf(stderr,
                      "glimmora: %s has %d order positions, fewer than the %d (0 to %d) the show is timed for; "
                      "the music may loop back before the show ends\n",

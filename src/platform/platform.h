@@ -10,6 +10,9 @@
 bool platformConfigure(int argc, char** argv, int* exitCode);
 // Names the timeline part whose frames follow (for progress and statistics).
 void platformBeginPart(const char* name);
+// The order position at which the show ends, given by the show before its music starts: the
+// music kit warns about a module with fewer positions, and video progress runs up to it.
+void platformSetShowEnd(int32_t lastPosition);
 // Ends the process: finishes any capture (logs, PNG, WAV, video, statistics) first.
 [[noreturn]] void platformExit(int code);
 

@@ -20,6 +20,9 @@ constexpr int32_t maxScreenVertices = static_cast<int32_t>(screenVertexCapacity)
 constexpr int32_t maxMeshVertices = static_cast<int32_t>(meshVertexCapacity);
 constexpr int32_t notAMeshVertex = -1;
 
+// These three work arrays (448 KiB) stay outside the arena on purpose: the arena's items, their
+// order and their offsets are the show's fixed memory layout, and these are only this file's
+// bookkeeping for the vertex glows, so they live here as zero-filled statics.
 // For every record of the last clipFacesToNearPlane: the mesh vertex it was copied from, or
 // notAMeshVertex for a point made on the near plane.
 int32_t recordSource[maxScreenVertices];
