@@ -3,7 +3,7 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bootstrap build build-sanitize module bench clean
+.PHONY: run test bootstrap build build-sanitize module data bench clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -17,6 +17,13 @@ build: bootstrap $(BUILD)/build.ninja
 # The composed module, written only when there is none: a sonora.xm of the user's own stays.
 module: build
 	@if [ ! -e sonora.xm ]; then $(BUILD)/tools/compose/compose sonora.xm && echo "wrote sonora.xm"; fi
+
+# Regenerates src/data from its generators (commit what changes) and composes the module into the
+# build tree as $(BUILD)/sonora.xm.
+data: build
+	$(BUILD)/tools/make-scenes/make-scenes src/data/scene_blobs.cpp
+	$(BUILD)/tools/make-images/make-images src/data/images.cpp
+	$(BUILD)/tools/compose/compose $(BUILD)/sonora.xm
 
 run: module
 	$(BUILD)/glimmora $(ARGS)
