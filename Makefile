@@ -2,6 +2,8 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
+# WERROR=ON makes every warning an error (CI sets it; it applies when a build folder is configured).
+WERROR ?= OFF
 
 .PHONY: run test bootstrap build build-sanitize module data bench clean
 
@@ -9,7 +11,7 @@ bootstrap:
 	@scripts/bootstrap
 
 $(BUILD)/build.ninja: | bootstrap
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMORA_WERROR=$(WERROR)
 
 build: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -29,7 +31,8 @@ run: module
 	$(BUILD)/glimmora $(ARGS)
 
 $(SANITIZE_BUILD)/build.ninja: | bootstrap
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMORA_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMORA_SANITIZE=ON \
+		-DGLIMMORA_WERROR=$(WERROR)
 
 build-sanitize: bootstrap $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)

@@ -81,7 +81,7 @@ int kitInit()
     return 0;
 }
 
-int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, void** module)
+int kitLoadModule(const char* fileName, int /*loadSamples*/, void* /*sampleCallback*/, void** module)
 {
     if (kit.player == nullptr || kit.moduleLoaded) return fail(KitFailure::badHandle);
     uint8_t* bytes = nullptr;
@@ -110,7 +110,7 @@ int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, v
     return 0;
 }
 
-int kitSyncTimer(int32_t period, KitCallback perRefresh, KitCallback second, KitCallback third)
+int kitSyncTimer(int32_t period, KitCallback perRefresh, KitCallback /*second*/, KitCallback /*third*/)
 {
     if (period != samplesPerTick || kit.source == TickSource::none || kit.timerRunning) {
         return fail(KitFailure::badHandle);
@@ -125,7 +125,7 @@ int kitSyncTimer(int32_t period, KitCallback perRefresh, KitCallback second, Kit
     return 0;
 }
 
-int kitPlayModule(void* module, int extraChannels, void** play)
+int kitPlayModule(void* module, int /*extraChannels*/, void** play)
 {
     if (!isOurModule(module) || kit.playing) return fail(KitFailure::badHandle);
     audioDeviceLock();
