@@ -7,6 +7,7 @@
 #include "control/startup.h"
 #include "control/timeline.h"
 #include "core/arena.h"
+#include "core/arithmetic.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
 #include "scene/scene_update.h"
@@ -14,7 +15,6 @@
 #include "video/present.h"
 
 namespace {
-constexpr double pi = 3.141592653589793;
 constexpr double twoThirds = 0.6666666666666666;
 constexpr double sixth = 0.16666667f;
 constexpr double sixtyFourth = 0.015625f;

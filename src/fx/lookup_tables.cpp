@@ -5,21 +5,13 @@
 #include <cmath>
 
 #include "core/arena.h"
+#include "core/arithmetic.h"
 #include "core/display_description.h"
 
 uint8_t sineTable[1024];
 
 namespace {
-constexpr double pi = 3.141592653589793;
 constexpr double inversePi = 0.3183098861837907;
-
-int32_t integerSquareRoot(int32_t value)
-{
-    int32_t root = static_cast<int32_t>(std::sqrt(static_cast<double>(value)));
-    while (root * root > value) --root;
-    while ((root + 1) * (root + 1) <= value) ++root;
-    return root;
-}
 }  // namespace
 
 void fillBlendTable(uint8_t* table)

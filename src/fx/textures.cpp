@@ -12,17 +12,8 @@
 #include "fx/palette_image.h"
 
 namespace {
-constexpr double pi = 3.141592653589793;
 constexpr int32_t textureSize = 256;
 constexpr int32_t texelCount = textureSize * textureSize;
-
-int32_t integerSquareRoot(int32_t value)
-{
-    int32_t root = static_cast<int32_t>(std::sqrt(static_cast<double>(value)));
-    while (root * root > value) --root;
-    while ((root + 1) * (root + 1) <= value) ++root;
-    return root;
-}
 
 // Distance of a texel from the texture centre (row 128, column 128), rounded down.
 int32_t centreDistance(int32_t row, int32_t column)

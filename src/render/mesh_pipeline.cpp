@@ -206,10 +206,7 @@ void projectVertices(ScreenVertex* vertices, int32_t count)
 
 void minMaxOfThree(float p, float q, float r, float* smallest, float* largest)
 {
-    float swap;
-    if (p > q) { swap = p; p = q; q = swap; }
-    if (p > r) { swap = p; p = r; r = swap; }
-    if (q > r) { swap = q; q = r; r = swap; }
+    sortThree(p, q, r, [](float x, float y) { return x < y; });
     *smallest = p;
     *largest = r;
 }
