@@ -11,21 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "support/program_run.h"
 
 extern char** environ;
 
 namespace {
 const std::string program = GLIMMORA_BINARY_DIR "/glimmora";
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool exists(const std::string& path)
 {
@@ -54,10 +49,7 @@ std::string silentModule()
     return xm;
 }
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err;
-};
+using Outcome = ProgramRunResult;
 
 class ProgramRun : public testing::Test {
 protected:
@@ -72,14 +64,7 @@ protected:
 
     Outcome run(const std::string& arguments, const std::string& environment = "")
     {
-        const std::string command = "cd '" + dir + "' && timeout 300 env " + environment + " '" + program + "' " + arguments +
-                                    " > out.txt 2> err.txt";
-        const int status = std::system(command.c_str());
-        Outcome result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readFile(dir + "/out.txt");
-        result.err = readFile(dir + "/err.txt");
-        return result;
+        return runProgram(dir, arguments, environment);
     }
 
     std::string dir;
@@ -132,7 +117,7 @@ TEST_F(ProgramRun, CaptureWritesFramesLogsAndMusicUntilEscape)
     const Outcome capture = run("--capture cap --every 10 --frames 5-25 --key 30:27 --stats");
     ASSERT_EQ(capture.exitCode, 0) << capture.err;
 
-    const std::vector<std::string> frames = lines(readFile(dir + "/cap/frames.txt"));
+    const std::vector<std::string> frames = lines(readWholeFile(dir + "/cap/frames.txt"));
     ASSERT_EQ(frames.size(), 30u);   // frames 0 to 29; Escape is read before frame 30 is drawn
     const std::regex frameLine("([0-9]+) [0-9a-f]{16}");
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -145,7 +130,7 @@ TEST_F(ProgramRun, CaptureWritesFramesLogsAndMusicUntilEscape)
         std::snprintf(name, sizeof name, "/cap/frame-%06d.png", index);
         EXPECT_EQ(exists(dir + name), index == 5 || index == 15 || index == 25) << name;
     }
-    const std::string png = readFile(dir + "/cap/frame-000015.png");
+    const std::string png = readWholeFile(dir + "/cap/frame-000015.png");
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_EQ(static_cast<uint8_t>(png[18]) << 8 | static_cast<uint8_t>(png[19]), 320);   // IHDR width
@@ -153,12 +138,12 @@ TEST_F(ProgramRun, CaptureWritesFramesLogsAndMusicUntilEscape)
 
     // The first clock read comes before any frame; the last one after frame 28, since the read
     // after frame 29 takes the Escape and ends the show.
-    const std::vector<std::string> clock = lines(readFile(dir + "/cap/clock.txt"));
+    const std::vector<std::string> clock = lines(readWholeFile(dir + "/cap/clock.txt"));
     ASSERT_GE(clock.size(), 30u);
     EXPECT_EQ(clock.front().substr(0, 2), "0 ");
     EXPECT_EQ(clock.back().substr(0, 3), "29 ");
 
-    const std::string wav = readFile(dir + "/cap/sonora.wav");
+    const std::string wav = readWholeFile(dir + "/cap/sonora.wav");
     EXPECT_EQ(wav.size(), 44u + 30u * 735u * 4u);
 
     const std::vector<std::string> out = lines(capture.out);
@@ -175,8 +160,8 @@ TEST_F(ProgramRun, CaptureWritesFramesLogsAndMusicUntilEscape)
     EXPECT_EQ(digestOf(bare.out), digestOf(capture.out));
     EXPECT_FALSE(digestOf(bare.out).empty());
     const Outcome again = run("--capture again --every 0 --stats --key 30:27");
-    EXPECT_EQ(readFile(dir + "/again/frames.txt"), readFile(dir + "/cap/frames.txt"));
-    EXPECT_EQ(readFile(dir + "/again/sonora.wav"), wav);
+    EXPECT_EQ(readWholeFile(dir + "/again/frames.txt"), readWholeFile(dir + "/cap/frames.txt"));
+    EXPECT_EQ(readWholeFile(dir + "/again/sonora.wav"), wav);
     EXPECT_EQ(digestOf(again.out), digestOf(capture.out));
 }
 
@@ -184,13 +169,13 @@ TEST_F(ProgramRun, PlanarCaptureIsThe600LinePictureAndTicksPerFrameStepTheClock)
 {
     const Outcome planar = run("--display planar --capture cap --frames 3-3 --ticks-per-frame 3 --key 5:27");
     ASSERT_EQ(planar.exitCode, 0) << planar.err;
-    const std::string png = readFile(dir + "/cap/frame-000003.png");
+    const std::string png = readWholeFile(dir + "/cap/frame-000003.png");
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(static_cast<uint8_t>(png[18]) << 8 | static_cast<uint8_t>(png[19]), 320);
     EXPECT_EQ(static_cast<uint8_t>(png[22]) << 8 | static_cast<uint8_t>(png[23]), 600);
-    EXPECT_EQ(lines(readFile(dir + "/cap/frames.txt")).size(), 5u);
-    EXPECT_EQ(lines(readFile(dir + "/cap/clock.txt")).back().substr(0, 3), "12 ");
-    EXPECT_EQ(readFile(dir + "/cap/sonora.wav").size(), 44u + 5u * 3u * 735u * 4u);
+    EXPECT_EQ(lines(readWholeFile(dir + "/cap/frames.txt")).size(), 5u);
+    EXPECT_EQ(lines(readWholeFile(dir + "/cap/clock.txt")).back().substr(0, 3), "12 ");
+    EXPECT_EQ(readWholeFile(dir + "/cap/sonora.wav").size(), 44u + 5u * 3u * 735u * 4u);
 }
 
 TEST_F(ProgramRun, InterruptEndsTheRunLikeEscapeWithFinishedFiles)
@@ -200,15 +185,15 @@ TEST_F(ProgramRun, InterruptEndsTheRunLikeEscapeWithFinishedFiles)
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(arguments), environ), 0);
     // Wait until the show is under way, then interrupt it.
-    for (int wait = 0; wait < 600 && lines(readFile(dir + "/cap/frames.txt")).size() < 20; ++wait) usleep(50000);
+    for (int wait = 0; wait < 600 && lines(readWholeFile(dir + "/cap/frames.txt")).size() < 20; ++wait) usleep(50000);
     kill(pid, SIGINT);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(dir + "/err.txt");
-    const size_t frames = lines(readFile(dir + "/cap/frames.txt")).size();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readWholeFile(dir + "/err.txt");
+    const size_t frames = lines(readWholeFile(dir + "/cap/frames.txt")).size();
     EXPECT_GE(frames, 20u);
-    const std::string wav = readFile(dir + "/cap/sonora.wav");
+    const std::string wav = readWholeFile(dir + "/cap/sonora.wav");
     ASSERT_EQ(wav.size(), 44u + frames * 735u * 4u);
     const uint32_t dataBytes = static_cast<uint8_t>(wav[40]) | static_cast<uint8_t>(wav[41]) << 8 |
                                static_cast<uint8_t>(wav[42]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(wav[43])) << 24;
@@ -226,7 +211,7 @@ TEST_F(ProgramRun, VideoIsEncodedWithPicturesAndMusic)
     EXPECT_FALSE(exists(dir + "/show.mp4.pictures.mkv"));
     EXPECT_FALSE(exists(dir + "/show.mp4.music.wav"));
     std::system(("cd '" + dir + "' && ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 show.mp4 > probe.txt").c_str());
-    const std::string probe = readFile(dir + "/probe.txt");
+    const std::string probe = readWholeFile(dir + "/probe.txt");
     EXPECT_NE(probe.find("h264,960,720"), std::string::npos) << probe;
     EXPECT_NE(probe.find("aac"), std::string::npos) << probe;
 }
