@@ -2,16 +2,18 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
+# WERROR=ON makes every warning an error (CI sets it; it applies when a build folder is configured).
+WERROR ?= OFF
 
 PREFIX ?= /usr/local
 
-.PHONY: run test bootstrap build build-sanitize module install deb bench clean
+.PHONY: run test bootstrap build build-sanitize module data install deb bench clean
 
 bootstrap:
 	@scripts/bootstrap
 
 $(BUILD)/build.ninja: | bootstrap
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMORA_WERROR=$(WERROR)
 
 build: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -32,8 +34,15 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 	cp $(BUILD)/glimmora_*.deb .
 
+# Regenerates src/data from its generators (commit what changes); the build itself composes the
+# module into the build tree as $(BUILD)/sonora.xm.
+data: build
+	$(BUILD)/tools/make-scenes/make-scenes src/data/scene_blobs.cpp
+	$(BUILD)/tools/make-images/make-images src/data/images.cpp
+
 $(SANITIZE_BUILD)/build.ninja: | bootstrap
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMORA_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMORA_SANITIZE=ON \
+		-DGLIMMORA_WERROR=$(WERROR)
 
 build-sanitize: bootstrap $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)

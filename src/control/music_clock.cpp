@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "control/arithmetic.h"
+#include "core/arithmetic.h"
 #include "platform/platform.h"
 #include "video/display.h"
 

@@ -3,11 +3,13 @@
 
 #include <cstdio>
 
-#include "control/arena.h"
 #include "control/music_clock.h"
 #include "control/random.h"
+#include "control/timeline.h"
+#include "core/arena.h"
 #include "data/embedded_data.h"
 #include "fx/font.h"
+#include "fx/lookup_tables.h"
 #include "fx/palette_image.h"
 #include "fx/textures.h"
 #include "render/glow.h"
@@ -47,6 +49,8 @@ void checkEmbeddedScenes()
 void prepareShowData()
 {
     buildArena();
+    buildLookupTables();
+    setDefaultClipWindow();
     prepareTextures();
     checkEmbeddedScenes();
     loadScene(sceneBlob2, &openingScene);
@@ -59,11 +63,12 @@ void prepareShowData()
         drawScene(&finaleScene, 1300.0f);
     }
     buildFont(paletteImagePixels(fontImage), paletteImagePalette(fontImage), paletteImageWidth(fontImage),
-              paletteImageHeight(fontImage), &textFont, 97);
+              paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
 }
 
 void startUp()
 {
+    platformSetShowEnd(showEndPosition);
     selectDisplay();
     prepareShowData();
     musicStart("sonora.xm");
@@ -72,7 +77,7 @@ void startUp()
 void restartShow()
 {
     resetRandom();
-    renderMode = 0;
+    renderMode = RenderMode::filled;
     flareScale = 0;
     prepareShowData();
     musicRestart();

@@ -1,12 +1,12 @@
 // Start-up and shutdown of the show.
 #pragma once
-#include "scene/scene_format.h"
+#include "core/scene_format.h"
 
 extern Scene openingScene;
 extern Scene flightScene;
 extern Scene finaleScene;
 
-// Display selection, arena, textures, scenes, pre-roll, font, music.
+// Display selection, arena, tables, clip window, textures, scenes, pre-roll, font, music.
 void startUp();
 // Everything of startUp except the display and the music (the inspector and tests use it).
 void prepareShowData();

@@ -20,6 +20,7 @@
 #include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
+#include "platform/show_end.h"
 #include "platform/show_position.h"
 #include "platform/show_stats.h"
 #include "platform/vga_emulation.h"
@@ -28,7 +29,6 @@
 
 namespace {
 constexpr int outputFailure = 1;
-constexpr int32_t lastShowPosition = 28;
 
 struct CaptureRun {
     int32_t frameIndex = 0;
@@ -131,7 +131,8 @@ void digestDisplayMemory()
 
 void showVideoProgress()
 {
-    int32_t percent = (run.songPosition * 64 + run.patternRow) * 100 / (lastShowPosition * 64);
+    const int32_t rowsToTheEnd = (platformShowEnd > 0 ? platformShowEnd : 1) * 64;
+    int32_t percent = (run.songPosition * 64 + run.patternRow) * 100 / rowsToTheEnd;
     if (percent > 100) percent = 100;
     if (percent == run.shownPercent) return;
     run.shownPercent = percent;

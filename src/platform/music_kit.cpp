@@ -13,12 +13,10 @@
 #include "platform/options.h"
 #include "platform/show_position.h"
 #include "platform/platform.h"
+#include "platform/show_end.h"
 #include "platform/stepped_clock.h"
 
 namespace {
-// The show's timeline runs to order position 28.
-constexpr int32_t ordersTheShowNeeds = 29;
-
 enum class TickSource { none, device, timer, stepped };
 
 struct ModuleRecord {
@@ -98,7 +96,7 @@ int kitInit()
     return 0;
 }
 
-int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, void** module)
+int kitLoadModule(const char* fileName, int /*loadSamples*/, void* /*sampleCallback*/, void** module)
 {
     if (kit.player == nullptr || kit.moduleLoaded) return fail(KitFailure::badHandle);
     char foundPath[4200];
@@ -125,7 +123,9 @@ int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, v
     kit.module.orderCount = moduleInfo.mod->len;
     kit.moduleLoaded = true;
     seekCheckTarget(kit.module.orderCount, fileName);
-    if (kit.module.orderCount < ordersTheShowNeeds) {
+    // The show's timeline runs to order position platformShowEnd.
+    const int32_t ordersTheShowNeeds = platformShowEnd + 1;
+    if (platformShowEnd > 0 && kit.module.orderCount < ordersTheShowNeeds) {
         std::fprintf(stderr,
                      "glimmora: %s has %d order positions, fewer than the %d (0 to %d) the show is timed for; "
                      "the music may loop back before the show ends\n",
@@ -135,7 +135,7 @@ int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, v
     return 0;
 }
 
-int kitSyncTimer(int32_t period, KitCallback perRefresh, KitCallback second, KitCallback third)
+int kitSyncTimer(int32_t period, KitCallback perRefresh, KitCallback /*second*/, KitCallback /*third*/)
 {
     if (period != samplesPerTick || kit.source == TickSource::none || kit.timerRunning) {
         return fail(KitFailure::badHandle);
@@ -156,7 +156,7 @@ int kitSyncTimer(int32_t period, KitCallback perRefresh, KitCallback second, Kit
     return 0;
 }
 
-int kitPlayModule(void* module, int extraChannels, void** play)
+int kitPlayModule(void* module, int /*extraChannels*/, void** play)
 {
     if (!isOurModule(module) || kit.playing) return fail(KitFailure::badHandle);
     audioDeviceLock();

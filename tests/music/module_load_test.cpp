@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "control/music_clock.h"
+#include "control/timeline.h"
 #include "music_test_support.h"
 #include "platform/platform.h"
 
@@ -93,6 +94,7 @@ TEST(ModuleLoad, FileSystemFailuresHaveTheirOwnCodes)
 
 TEST(ModuleLoad, ShortOrderListIsReportedButLoads)
 {
+    platformSetShowEnd(showEndPosition);
     TemporaryDirectory directory;
     const std::string file = directory.path + "/sonora.xm";
     writeBytes(file, buildTestModule({.orders = 12}));
@@ -100,6 +102,14 @@ TEST(ModuleLoad, ShortOrderListIsReportedButLoads)
     EXPECT_EQ(kitLoadCode(file), 0);
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("has 12 order positions"), std::string::npos) << message;
+
+    // one short of the end position's order
+    writeBytes(file, buildTestModule({.orders = showOrderCount - 1}));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kitLoadCode(file), 0);
+    const std::string shortByOne = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shortByOne.find("has 28 order positions, fewer than the 29 (0 to 28)"), std::string::npos)
+        << shortByOne;
 
     writeBytes(file, buildTestModule({.orders = 29}));
     testing::internal::CaptureStderr();

@@ -21,7 +21,7 @@ int lineCount(const std::string& text)
 }
 
 // A stepped run without pictures in directory/capture.
-RunResult captureRun(const std::string& directory, const std::string& arguments)
+ProgramRunResult captureRun(const std::string& directory, const std::string& arguments)
 {
     return runGlimmora(directory, "--capture capture --every 0 " + arguments);
 }
@@ -34,8 +34,8 @@ struct Capture {
 
 Capture readCapture(const std::string& directory)
 {
-    return {readText(directory + "/capture/frames.txt"), readText(directory + "/capture/clock.txt"),
-            readText(directory + "/capture/sonora.wav")};
+    return {readWholeFile(directory + "/capture/frames.txt"), readWholeFile(directory + "/capture/clock.txt"),
+            readWholeFile(directory + "/capture/sonora.wav")};
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ TEST(ProgramRun, BadModuleEndsAtStartUpWithItsMessageAndExitCode)
         for (const Case& c : cases) {
             TemporaryDirectory directory;
             c.prepare(directory.path + "/sonora.xm");
-            const RunResult run = runGlimmora(directory.path, mode, c.seconds);
+            const ProgramRunResult run = runGlimmora(directory.path, mode, c.seconds);
             const std::string label = std::string(c.what) + " [" + mode + "] " + run.err;
             EXPECT_EQ(run.exitCode, c.exitCode) << label;
             // The kit's text ends the output; the line before names the file with its path.
@@ -108,7 +108,7 @@ TEST(ProgramRun, BadModuleEndsAtStartUpWithItsMessageAndExitCode)
 TEST(ProgramRun, EscapeEndsTheShowAtTheFrameItIsPressed)
 {
     const ShowDirectory show;
-    const RunResult run = captureRun(show.path(), "--key 30:27");
+    const ProgramRunResult run = captureRun(show.path(), "--key 30:27");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(lineCount(readCapture(show.path()).frames), 30);
 }
@@ -184,7 +184,7 @@ TEST(ProgramRun, SteppedRunEndsWithCode3WhenTheMusicLoopsBeforeTheShowEnds)
     };
     for (const Case& c : cases) {
         const ShowDirectory show(c.shape);
-        const RunResult run = captureRun(show.path(), "");
+        const ProgramRunResult run = captureRun(show.path(), "");
         EXPECT_EQ(run.exitCode, 3) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find("went back from order position 1 to 0"), std::string::npos) << c.what << ": " << run.err;
         EXPECT_EQ(run.err.find("has 2 order positions") != std::string::npos, c.warnsAtStart) << c.what << ": " << run.err;

@@ -38,10 +38,10 @@ struct Capture {
 Capture capture(const std::string& directory, const std::string& arguments)
 {
     std::filesystem::remove_all(directory + "/capture");
-    const RunResult run = runGlimmora(directory, "--capture capture --every 0 " + arguments);
+    const ProgramRunResult run = runGlimmora(directory, "--capture capture --every 0 " + arguments);
     EXPECT_EQ(run.exitCode, 0) << arguments << ": " << run.err;
-    const std::string wav = readText(directory + "/capture/sonora.wav");
-    return {frameLines(readText(directory + "/capture/frames.txt")), wav.size() >= 44 ? wav.substr(44) : ""};
+    const std::string wav = readWholeFile(directory + "/capture/sonora.wav");
+    return {frameLines(readWholeFile(directory + "/capture/frames.txt")), wav.size() >= 44 ? wav.substr(44) : ""};
 }
 
 constexpr size_t wavBytesPerFrame = 735 * 4;
@@ -89,12 +89,12 @@ TEST(ShowPosition, FromOutsideTheShowIsRefusedWithExitCode2)
 {
     const ShowDirectory show({.orders = 10, .rows = 4});
     for (const char* from : {"29", "-1", "6:64", "abc", "3:", ":5", "1:-1"}) {
-        const RunResult run = runGlimmora(show.path(), std::string("--capture --from ") + from, 30);
+        const ProgramRunResult run = runGlimmora(show.path(), std::string("--capture --from ") + from, 30);
         EXPECT_EQ(run.exitCode, 2) << from;
         EXPECT_NE(run.err.find("--from needs a song position from 0 to 28"), std::string::npos) << from << ": " << run.err;
     }
     // Within the show, but past the end of this module's ten order positions.
-    const RunResult beyond = runGlimmora(show.path(), "--capture --from 12", 30);
+    const ProgramRunResult beyond = runGlimmora(show.path(), "--capture --from 12", 30);
     EXPECT_EQ(beyond.exitCode, 2) << beyond.err;
     EXPECT_NE(beyond.err.find("order positions 0 to 9"), std::string::npos) << beyond.err;
 }
@@ -142,7 +142,7 @@ TEST(ShowPosition, F12SavesThePictureShownInItsDisplayForm)
         std::filesystem::remove_all(shots);
         std::filesystem::create_directory(shots);
         // F12 before frame 41 is drawn: frame 40 is on the screen.
-        const RunResult run = runGlimmora(show.path(), std::string("--display ") + display +
+        const ProgramRunResult run = runGlimmora(show.path(), std::string("--display ") + display +
                                                            " --capture capture --frames 40-40 --shots shots --key 41:128 --key 45:27");
         ASSERT_EQ(run.exitCode, 0) << display << ": " << run.err;
         std::vector<std::filesystem::path> files;
@@ -151,6 +151,6 @@ TEST(ShowPosition, F12SavesThePictureShownInItsDisplayForm)
         const std::string name = files[0].filename().string();
         EXPECT_TRUE(name.size() == 28 && name.rfind("glimmora-", 0) == 0 && name.substr(name.size() - 4) == ".png") << name;
         EXPECT_NE(run.err.find("saved shots/" + name), std::string::npos) << run.err;
-        EXPECT_TRUE(readText(files[0].string()) == readText(show.path() + "/capture/frame-000040.png")) << display;
+        EXPECT_TRUE(readWholeFile(files[0].string()) == readWholeFile(show.path() + "/capture/frame-000040.png")) << display;
     }
 }

@@ -12,21 +12,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "support/program_run.h"
 
 extern char** environ;
 
 namespace {
 const std::string program = GLIMMORA_BINARY_DIR "/glimmora";
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool exists(const std::string& path)
 {
@@ -55,10 +50,7 @@ std::string silentModule()
     return xm;
 }
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err;
-};
+using Outcome = ProgramRunResult;
 
 class ProgramRun : public testing::Test {
 protected:
@@ -73,14 +65,7 @@ protected:
 
     Outcome run(const std::string& arguments, const std::string& environment = "")
     {
-        const std::string command = "cd '" + dir + "' && timeout 300 env " + environment + " '" + program + "' " + arguments +
-                                    " > out.txt 2> err.txt";
-        const int status = std::system(command.c_str());
-        Outcome result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readFile(dir + "/out.txt");
-        result.err = readFile(dir + "/err.txt");
-        return result;
+        return runProgram(dir, arguments, environment);
     }
 
     std::string dir;
@@ -155,7 +140,7 @@ TEST_F(ProgramRun, CaptureWritesFramesLogsAndMusicUntilEscape)
     const Outcome capture = run("--capture cap --every 10 --frames 5-25 --key 30:27 --stats");
     ASSERT_EQ(capture.exitCode, 0) << capture.err;
 
-    const std::vector<std::string> frames = lines(readFile(dir + "/cap/frames.txt"));
+    const std::vector<std::string> frames = lines(readWholeFile(dir + "/cap/frames.txt"));
     ASSERT_EQ(frames.size(), 30u);   // frames 0 to 29; Escape is read before frame 30 is drawn
     const std::regex frameLine("([0-9]+) [0-9a-f]{16}");
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -168,7 +153,7 @@ TEST_F(ProgramRun, CaptureWritesFramesLogsAndMusicUntilEscape)
         std::snprintf(name, sizeof name, "/cap/frame-%06d.png", index);
         EXPECT_EQ(exists(dir + name), index == 5 || index == 15 || index == 25) << name;
     }
-    const std::string png = readFile(dir + "/cap/frame-000015.png");
+    const std::string png = readWholeFile(dir + "/cap/frame-000015.png");
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_EQ(static_cast<uint8_t>(png[18]) << 8 | static_cast<uint8_t>(png[19]), 320);   // IHDR width
@@ -176,12 +161,12 @@ TEST_F(ProgramRun, CaptureWritesFramesLogsAndMusicUntilEscape)
 
     // The first clock read comes before any frame; the last one after frame 28, since the read
     // after frame 29 takes the Escape and ends the show.
-    const std::vector<std::string> clock = lines(readFile(dir + "/cap/clock.txt"));
+    const std::vector<std::string> clock = lines(readWholeFile(dir + "/cap/clock.txt"));
     ASSERT_GE(clock.size(), 30u);
     EXPECT_EQ(clock.front().substr(0, 2), "0 ");
     EXPECT_EQ(clock.back().substr(0, 3), "29 ");
 
-    const std::string wav = readFile(dir + "/cap/sonora.wav");
+    const std::string wav = readWholeFile(dir + "/cap/sonora.wav");
     EXPECT_EQ(wav.size(), 44u + 30u * 735u * 4u);
 
     const std::vector<std::string> out = lines(capture.out);
@@ -198,8 +183,8 @@ TEST_F(ProgramRun, CaptureWritesFramesLogsAndMusicUntilEscape)
     EXPECT_EQ(digestOf(bare.out), digestOf(capture.out));
     EXPECT_FALSE(digestOf(bare.out).empty());
     const Outcome again = run("--capture again --every 0 --stats --key 30:27");
-    EXPECT_EQ(readFile(dir + "/again/frames.txt"), readFile(dir + "/cap/frames.txt"));
-    EXPECT_EQ(readFile(dir + "/again/sonora.wav"), wav);
+    EXPECT_EQ(readWholeFile(dir + "/again/frames.txt"), readWholeFile(dir + "/cap/frames.txt"));
+    EXPECT_EQ(readWholeFile(dir + "/again/sonora.wav"), wav);
     EXPECT_EQ(digestOf(again.out), digestOf(capture.out));
 }
 
@@ -207,13 +192,13 @@ TEST_F(ProgramRun, PlanarCaptureIsThe600LinePictureAndTicksPerFrameStepTheClock)
 {
     const Outcome planar = run("--display planar --capture cap --frames 3-3 --ticks-per-frame 3 --key 5:27");
     ASSERT_EQ(planar.exitCode, 0) << planar.err;
-    const std::string png = readFile(dir + "/cap/frame-000003.png");
+    const std::string png = readWholeFile(dir + "/cap/frame-000003.png");
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(static_cast<uint8_t>(png[18]) << 8 | static_cast<uint8_t>(png[19]), 320);
     EXPECT_EQ(static_cast<uint8_t>(png[22]) << 8 | static_cast<uint8_t>(png[23]), 600);
-    EXPECT_EQ(lines(readFile(dir + "/cap/frames.txt")).size(), 5u);
-    EXPECT_EQ(lines(readFile(dir + "/cap/clock.txt")).back().substr(0, 3), "12 ");
-    EXPECT_EQ(readFile(dir + "/cap/sonora.wav").size(), 44u + 5u * 3u * 735u * 4u);
+    EXPECT_EQ(lines(readWholeFile(dir + "/cap/frames.txt")).size(), 5u);
+    EXPECT_EQ(lines(readWholeFile(dir + "/cap/clock.txt")).back().substr(0, 3), "12 ");
+    EXPECT_EQ(readWholeFile(dir + "/cap/sonora.wav").size(), 44u + 5u * 3u * 735u * 4u);
 }
 
 // An ffmpeg on PATH that answers the start-up check at once and then either reads its pictures
@@ -290,11 +275,11 @@ TEST_F(ProgramRun, SignalsEndEveryRunWithTheirOwnExitCodeWithinASecond)
         const bool capture = std::string(c.arguments).find("--capture") != std::string::npos;
         const auto start = std::chrono::steady_clock::now();
         const Interrupted run = interruptRun(dir, c.arguments, environment, c.signal, [&] {
-            if (capture) return lines(readFile(dir + "/cap/frames.txt")).size() >= 20;
+            if (capture) return lines(readWholeFile(dir + "/cap/frames.txt")).size() >= 20;
             if (c.ffmpeg != nullptr) return exists(dir + "/bin/started");
             return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500);
         });
-        const std::string err = readFile(dir + "/err.txt");
+        const std::string err = readWholeFile(dir + "/err.txt");
         ASSERT_FALSE(run.endedBySignal) << c.what << ": " << err;
         EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << err;
         EXPECT_LT(run.secondsToEnd, 2.0) << c.what;
@@ -302,17 +287,17 @@ TEST_F(ProgramRun, SignalsEndEveryRunWithTheirOwnExitCodeWithinASecond)
         if (c.ffmpeg != nullptr) {
             EXPECT_FALSE(exists(dir + "/show.mp4")) << c.what;
             // The stuck encoder was stopped with the show, not left behind.
-            const pid_t encoder = std::atoi(readFile(dir + "/bin/started").c_str());
+            const pid_t encoder = std::atoi(readWholeFile(dir + "/bin/started").c_str());
             ASSERT_GT(encoder, 0);
             EXPECT_NE(kill(encoder, 0), 0) << c.what;
         }
         if (!capture) continue;
 
         // Whole files up to the frame named on stderr.
-        const size_t frames = lines(readFile(dir + "/cap/frames.txt")).size();
+        const size_t frames = lines(readWholeFile(dir + "/cap/frames.txt")).size();
         EXPECT_GE(frames, 20u) << c.what;
         EXPECT_NE(err.find(std::string(c.line) + std::to_string(frames) + ","), std::string::npos) << err;
-        const std::string wav = readFile(dir + "/cap/sonora.wav");
+        const std::string wav = readWholeFile(dir + "/cap/sonora.wav");
         ASSERT_EQ(wav.size(), 44u + frames * 735u * 4u) << c.what;
         const uint32_t dataBytes = static_cast<uint8_t>(wav[40]) | static_cast<uint8_t>(wav[41]) << 8 |
                                    static_cast<uint8_t>(wav[42]) << 16 |
@@ -346,7 +331,7 @@ TEST_F(ProgramRun, OutputThatCannotBeWrittenEndsWithAMessageAndExitCode1)
         const std::string command = "cd '" + dir + "' && timeout 60 '" + program + "' " + c.arguments + " 2> err.txt";
         const int status = std::system(command.c_str());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const std::string err = readFile(dir + "/err.txt");
+        const std::string err = readWholeFile(dir + "/err.txt");
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << c.what << ": " << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
         EXPECT_LT(seconds, 10.0) << c.what << ": refused before the show, not after it";
@@ -377,7 +362,7 @@ TEST_F(ProgramRun, AVideoWhoseMusicCannotBeWrittenNamesTheVideo)
                                     " && PATH='" + dir + "/bin':/usr/bin:/bin '" + program +
                                     "' --video show.mp4 --key 10:27 2> err.txt";
         const int status = std::system(command.c_str());
-        const std::string err = readFile(dir + "/err.txt");
+        const std::string err = readWholeFile(dir + "/err.txt");
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << blocks << ": " << err;
         EXPECT_NE(err.find("show.mp4"), std::string::npos) << blocks << ": " << err;
         EXPECT_EQ(err.find("(null)"), std::string::npos) << blocks << ": " << err;
@@ -404,7 +389,7 @@ TEST_F(ProgramRun, VideoIsEncodedWithPicturesAndMusic)
     EXPECT_FALSE(exists(dir + "/show.mp4.pictures.mkv"));
     EXPECT_FALSE(exists(dir + "/show.mp4.music.wav"));
     std::system(("cd '" + dir + "' && ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 show.mp4 > probe.txt").c_str());
-    const std::string probe = readFile(dir + "/probe.txt");
+    const std::string probe = readWholeFile(dir + "/probe.txt");
     EXPECT_NE(probe.find("h264,960,720"), std::string::npos) << probe;
     EXPECT_NE(probe.find("aac"), std::string::npos) << probe;
 }
