@@ -274,6 +274,7 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
         return fail(steppedOnlyOption, "only applies to a stepped run (--capture, --stats or --video)", nullptr);
     return true;
 }
+
 // 0 once what was printed has reached standard output, else a message and the failure's code.
 int flushStandardOutput(const char* what)
 {
