@@ -71,14 +71,31 @@ double screenShare(const ObjectDesign& o, const View& v)
     return w * h / (316.0 * 236.0);
 }
 
-// Area of the convex polygon (x, y pairs) inside the picture, by clipping it to each edge in turn.
-double areaOnScreen(std::vector<Vec3> polygon)
+// The part of the picture the show draws the meshes into, and projects them with: the whole frame,
+// or the strip a closing letterbox leaves open.
+struct Window {
+    double left, top, right, bottom;
+    double area() const { return (right - left) * (bottom - top); }
+};
+
+// The letterbox starts closing at the break: every unit of SceneTime takes 2/3 x 240/128 pixels
+// off the top and the bottom of the window inset by 2. The show starts on the first frame of the
+// row, up to a frame later, so the strip drawn is never narrower than this one.
+Window openWindowAt(double t)
+{
+    if (t < breakTime) return {0, 0, 320, 240};
+    double inset = 240.0 / 128 * (t - breakTime) * 2 / 3;
+    return {2, 2 + inset, 318, 238 - inset};
+}
+
+// Area of the convex polygon (x, y pairs) inside the window, by clipping it to each edge in turn.
+double areaInWindow(std::vector<Vec3> polygon, const Window& window)
 {
     struct Edge {
         int axis;
         double limit, side;  // keeps points with side * (coordinate - limit) >= 0
     };
-    const Edge edges[4] = {{0, 0, 1}, {0, 320, -1}, {1, 0, 1}, {1, 240, -1}};
+    const Edge edges[4] = {{0, window.left, 1}, {0, window.right, -1}, {1, window.top, 1}, {1, window.bottom, -1}};
     for (const Edge& edge : edges) {
         std::vector<Vec3> kept;
         for (size_t i = 0; i < polygon.size(); ++i) {
@@ -99,11 +116,14 @@ double areaOnScreen(std::vector<Vec3> polygon)
     return std::fabs(twice) / 2;
 }
 
-// Fraction of the 320 x 240 picture that the object's faces turned towards the camera cover (the
-// faces of a bent object may overlap, so it can count a little twice): each face cut at the near
-// plane (z 5), projected with the frame's half-size and kept when it winds as the show draws it.
-double faceShare(const ObjectDesign& o, const View& v)
+// Fraction of the window that the object's faces turned towards the camera cover (the faces of a
+// bent object may overlap, so it can count a little twice): each face cut at the near plane (z 5),
+// projected as the show projects meshes, with the window's half-sizes about the point at those
+// half-sizes (not the window's middle: as the letterbox closes, the strip sees ever further below
+// the view's axis), and kept when it winds as the show draws it.
+double faceShare(const ObjectDesign& o, const View& v, const Window& window)
 {
+    const double hw = (window.right - window.left) / 2, hh = (window.bottom - window.top) / 2;
     const double nearZ = 5;
     double area = 0;
     for (const MeshFace& f : o.mesh.faces) {
@@ -120,13 +140,13 @@ double faceShare(const ObjectDesign& o, const View& v)
         }
         if (inFront.size() < 3) continue;
         std::vector<Vec3> projected;
-        for (Vec3 c : inFront) projected.push_back({160 + c.x * 160 / c.z, 120 + c.y * 120 / c.z, 0});
+        for (Vec3 c : inFront) projected.push_back({hw + c.x * hw / c.z, hh + c.y * hh / c.z, 0});
         Vec3 p0 = projected[0], p1 = projected[1], p2 = projected[2];
         double winding = (p0.x - p2.x) * (p1.y - p2.y) - (p1.x - p2.x) * (p0.y - p2.y);
         if (winding >= 0) continue;  // facing away or edge-on
-        area += areaOnScreen(projected);
+        area += areaInWindow(projected, window);
     }
-    return area / (320.0 * 240.0);
+    return area / window.area();
 }
 
 TEST(FlightView, TheCameraPassesCloseWithoutCuttingIntoAnything)
@@ -200,22 +220,25 @@ TEST(FlightView, SomethingBigIsInViewThroughoutAndAtTheHit)
     }
 }
 
-// Until the letterbox closes, every tenth of a second some object covers a hundredth of the
-// picture with its faces: the camera never flies a stretch with only glows on black.
+// Every tenth of a second some object covers a hundredth of the picture with its faces, and once
+// the letterbox closes a hundredth of the strip it leaves open, until the strip has shut: the
+// camera never flies a stretch with only glows on black.
 TEST(FlightView, SurfacesAreInViewEveryTenthOfASecond)
 {
     const SceneDesign scene = flightScene();
     const double step = 7.5;  // a tenth of a second at 75 units per second
     int empty = 0;
-    for (double t = flightStart; t < breakTime; t += step) {
+    for (double t = flightStart; t < flightEnd && openWindowAt(t).area() > 0; t += step) {
         View v = viewAt(scene, t);
+        Window window = openWindowAt(t);
         double best = 0;
         for (const ObjectDesign& o : scene.objects)
-            if (shownAt(o, t)) best = std::max(best, faceShare(o, v));
+            if (shownAt(o, t)) best = std::max(best, faceShare(o, v, window));
         if (best < 0.01) {
             double rows = (t - flightStart) / step;
             ADD_FAILURE() << "at SceneTime " << t << " (position " << 6 + int(rows / 64) << " row "
-                          << int(rows) % 64 << ") the largest object covers " << best * 100 << "% of the picture";
+                          << int(rows) % 64 << ") the largest object covers " << best * 100
+                          << "% of the window, rows " << window.top << " to " << window.bottom;
             if (++empty == 40) return;
         }
     }

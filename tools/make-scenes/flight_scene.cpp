@@ -11,7 +11,11 @@
 // is back at 13 (3860). Eight beacons stand outside the ring, one every two bars of the lap, each
 // crossing the middle of the view as the camera turns; a bright guide light circles far out
 // ahead and comes in over position 14 to stand behind the gates. From row 47 of position 14
-// (4692.5) the objects ahead go out on the beat, the gates last, while the picture closes.
+// (4692.5) the objects ahead go out on the beat, the gates last, while the picture closes; the
+// nearest gate stays in the closing strip, under the guide climbing ahead, until it has shut.
+#include <algorithm>
+#include <cmath>
+
 #include "keyframes.h"
 #include "mesh_builders.h"
 #include "scenes.h"
@@ -24,6 +28,8 @@ int32_t frameAt(double position, double row = 0) { return static_cast<int32_t>(a
 
 constexpr double lap = 1920, ringRadius = 340, cruiseHeight = 40;
 constexpr double breakTime = 4692.5;
+// The letterbox from the break: 2/3 of a step a unit, shut after 63 steps.
+constexpr double shutTime = breakTime + 63 * 1.5;
 
 // Angle round the ring, counter-clockwise; 0 at the avenue's entrance (east of the centre,
 // heading north) at 500.
@@ -95,20 +101,31 @@ Vec3 placeOnCourse(double passTime, double aside, double above)
 
 // The guide light: far outside the ring, a little ahead of the view, drifting to and fro
 // across it; over position 14 it comes in to stand behind the first gate, seen through all
-// three from the course while the gates go out, the farthest first.
-constexpr double endView = 4740;
-Vec3 guideAtEnd()
+// three from the course while the gates go out, the farthest first, and then climbs while the
+// letterbox closes. The show draws the meshes in the closing strip with the strip's half-height
+// as their scale, about that half-height rather than the strip's middle, so the strip shows a
+// band ever further below the view's axis (the lights keep the frame's scale and stay in the
+// middle); the view follows the guide up by about as much as the band sinks, which keeps the
+// band on the lower rim of the nearest gate until the strip has shut.
+constexpr double climbStart = 4700, climbEnd = 4790;
+constexpr double endView = (climbStart + climbEnd) / 2;
+constexpr double climb = 62 * pi / 180;
+
+Vec3 guideAtEnd(double t)
 {
     Vec3 eye = course(endView);
-    Vec3 gate = placeOnCourse(start + 600, 0, 0);
-    return eye + normalised(gate - eye) * 640;
+    Vec3 towardsGate = normalised(placeOnCourse(start + 600, 0, 0) - eye);
+    double level = std::sqrt(towardsGate.x * towardsGate.x + towardsGate.y * towardsGate.y);
+    double elevation = angleOf(level, towardsGate.z) + climb * smoothStep(climbStart, climbEnd, t);
+    Vec3 across = Vec3{towardsGate.x, towardsGate.y, 0} * (1 / level);
+    return eye + (across * cosine(elevation) + Vec3{0, 0, sine(elevation)}) * 640;
 }
 
 Vec3 guide(double t)
 {
     double a = lapAngle(t) + 1.25 + 0.35 * sine(2 * pi * (t - start) / 960);
     Vec3 far = {1600 * cosine(a), 1600 * sine(a), 260};
-    return lerp(far, guideAtEnd(), smoothStep(at(14), 4700, t));
+    return lerp(far, guideAtEnd(t), smoothStep(at(14), climbStart, t));
 }
 
 // Looks a little ahead along the ring, so the turn reads; lifts towards the guide at the end.
@@ -118,7 +135,9 @@ Vec3 cameraTarget(double t)
     // down at the places the first one flew through.
     Vec3 ahead = ringLine(t + 75) + courseOffset(t + 75) * 0.35 + Vec3{0, 0, -6};
     double turn = smoothStep(4560, 4720, t);
-    return lerp(ahead, course(t) + normalised(guide(t) - course(t)) * 120, turn);
+    // Once the picture has closed the view keeps its last direction.
+    Vec3 towardsGuide = normalised(guide(t) - course(std::min(t, climbEnd)));
+    return lerp(ahead, course(t) + towardsGuide * 120, turn);
 }
 
 // An object standing where the camera passes it at passTime: aside > 0 is outside the ring,
@@ -171,13 +190,18 @@ SceneDesign flightScene()
     scene.unitsPerSecond = rate;
 
     // The keys crowd into the second lap, whose line bends more; the first keeps to the ring.
-    auto keyFrames = [](std::vector<int32_t> extra, int32_t first, int lapOne, int lapTwoKeys, int rest) {
+    auto keyFrames = [](std::vector<int32_t> extra, int32_t first, int lapOne, int lapTwoKeys,
+                        std::vector<int32_t> rest) {
         extra = mergedFrames(extra, spacedFrames(first, int32_t(lapTwo), lapOne));
         extra = mergedFrames(extra, spacedFrames(int32_t(lapTwo), int32_t(lapTwo + lap), lapTwoKeys));
-        return mergedFrames(extra, spacedFrames(int32_t(lapTwo + lap), 5000, rest));
+        return mergedFrames(extra, rest);
     };
-    scene.camera.position = keysFromCurve(course, keyFrames({0, 250}, 404, 13, 31, 8));
-    scene.camera.target = keysFromCurve(cameraTarget, keyFrames({0}, 440, 11, 27, 8));
+    const int32_t lapThree = int32_t(lapTwo + lap);
+    scene.camera.position = keysFromCurve(course, keyFrames({0, 250}, 404, 13, 31, spacedFrames(lapThree, 5000, 8)));
+    // The view's climb after the guide is keyed at its start, middle and end.
+    const std::vector<int32_t> climbFrames = {int32_t(climbStart), int32_t(endView), int32_t(climbEnd), 5000};
+    scene.camera.target = keysFromCurve(
+        cameraTarget, keyFrames({0}, 440, 11, 27, mergedFrames(spacedFrames(lapThree, int32_t(climbStart), 5), climbFrames)));
     scene.camera.spare = {constantKey(0)};
     scene.camera.fov = {constantKey(0.83775812)};
 
@@ -194,7 +218,8 @@ SceneDesign flightScene()
     scene.objects = {
         placed("tower", tower(10, 6, 75, 3, 0.08), 0, 2.6, lap1(40), -48, -70, {out(0)}),
         placed("arch", squareArch(72, 10, 7), 0, 2.4, lap1(1080), 0, -48, {0, frameAt(7, 44)}),
-        placed("gate", gate, 1, 2.0, lap1(600), 0, 0, {0, frameAt(7), out(3)}),
+        // The nearest gate goes out only as the letterbox shuts.
+        placed("gate", gate, 1, 2.0, lap1(600), 0, 0, {0, frameAt(7), static_cast<int32_t>(shutTime)}),
         placed("gate", gate, 1, 2.0, lap1(720), 0, 0, {0, beat(frameAt(7), 1), out(2)}),
         placed("gate", gate, 1, 2.0, lap1(840), 0, 0, {0, beat(frameAt(7), 2), out(1)}),
         placed("blocks", pairOf(box({9, 9, 9}), box({6, 6, 14}), {-16, 8, 4}, axisAngle({0, 0, 1}, 0.4)), 0, 3.0,
@@ -216,10 +241,12 @@ SceneDesign flightScene()
                lap1(1530), -34, -8, {0, beat(hit, 1), beat(hit, 3), beat(hit, 5)}),
     };
 
-    // Keyed at the start of every position, so that it comes in over position 14 and then stands.
+    // Keyed at the start of every position, so that it comes in over position 14, then at the
+    // start and end of its climb.
     std::vector<int32_t> guideFrames = {0};
     for (int p = 6; p <= 14; ++p) guideFrames.push_back(frameAt(p));
-    guideFrames.push_back(4700);
+    guideFrames.push_back(int32_t(climbStart));
+    guideFrames.push_back(int32_t(climbEnd));
     scene.lights.push_back({255, keysFromCurve(guide, guideFrames)});
     // Beacons outside the ring: the camera's view crosses beacon k on the bar 2k + 1 of each lap,
     // where the line ahead of it meets the beacon's circle.
