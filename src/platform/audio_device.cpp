@@ -151,4 +151,6 @@ void audioDeviceUnlock()
     if (audio.source == Source::timer && audio.timerLock != nullptr) SDL_UnlockMutex(audio.timerLock);
 }
 
+AudioPlayState audioDevicePlayState() { return audioStreamPlayState(); }
+
 void musicShutdownAudio() { audioDeviceClose(); }

@@ -2,6 +2,8 @@
 // steady 60 Hz timer thread that plays it silently. Either one is the source of refresh ticks.
 #pragma once
 
+#include "platform/audio_stream.h"
+
 // Opens the audio device, paused. False (after one line on stderr) when there is none; the
 // timer takes its place then.
 bool audioDeviceOpen();
@@ -13,3 +15,5 @@ void audioDeviceClose();
 // Held while the main thread changes what the stream plays.
 void audioDeviceLock();
 void audioDeviceUnlock();
+// Position and row of the music as the show's clock should see them now.
+AudioPlayState audioDevicePlayState();

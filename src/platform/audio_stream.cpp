@@ -76,6 +76,8 @@ void audioStreamReset()
 
 void audioStreamSetTickCallback(void (*onTick)()) { stream.onTick = onTick; }
 
+void (*audioStreamTickCallback())() { return stream.onTick; }
+
 void audioStreamSetPlayer(void* player)
 {
     stream.player = static_cast<xmp_context>(player);

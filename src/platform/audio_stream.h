@@ -19,6 +19,8 @@ struct AudioPlayState {
 void audioStreamReset();
 // Runs once after every completed tick (null: none); installed by the timer synchronisation.
 void audioStreamSetTickCallback(void (*onTick)());
+// The installed tick callback (an output that defers ticks until they are heard takes it over).
+void (*audioStreamTickCallback())();
 // Starts or stops pulling from the player (an xmp_context; null plays silence). The caller holds
 // the audio lock while a device or timer may be rendering.
 void audioStreamSetPlayer(void* player);

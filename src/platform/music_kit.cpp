@@ -141,7 +141,8 @@ int kitPlayModule(void* module, int extraChannels, void** play)
 int kitGetInfo(void* play, KitPlayInfo** info)
 {
     if (play != &kit.play || !kit.playing) return fail(KitFailure::badHandle);
-    const AudioPlayState state = audioStreamPlayState();
+    const AudioPlayState state =
+        kit.source == TickSource::stepped ? audioStreamPlayState() : audioDevicePlayState();
     kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row};
     if (kit.source == TickSource::stepped) {
         captureClockRead(static_cast<int32_t>(audioStreamTicks()), state.songPosition, state.row);
