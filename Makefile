@@ -1,9 +1,11 @@
 # The two commands: `make run` and `make test`. Everything else is a step of those.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8060
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bootstrap build build-sanitize module bench clean
+.PHONY: run test bootstrap build build-sanitize module bench web web-run web-test clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -28,13 +30,26 @@ build-sanitize: bootstrap $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 # Every test in the optimised build (its whole-show check also runs the sanitized program once),
-# then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then the page in
+# headless Chromium (skipped, with a line that says so, where emscripten could not be installed).
 test: build build-sanitize
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -E show_end_to_end
+	@scripts/test-web $(BUILD) $(WEB_BUILD) $(JOBS)
+
+# The show for the browser, in $(WEB_BUILD)/ (the native build composes its module).
+web: build
+	scripts/build-web $(BUILD) $(WEB_BUILD) $(JOBS)
+
+web-run: web
+	@echo "open http://localhost:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+web-test: build
+	scripts/test-web $(BUILD) $(WEB_BUILD) $(JOBS)
 
 bench: build
 	$(BUILD)/bench/glimmora-bench
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WEB_BUILD)

@@ -145,6 +145,10 @@ window.addEventListener('keydown', event => {
   event.preventDefault();
   if (event.repeat) return;
   if (event.key === ' ') togglePause();
+  else if (event.key === 'Escape' && show.clock.pausedAt !== null) {
+    togglePause();   // the show is held in its frame while paused: let it read the key
+    show.pageKeys.push(27);
+  }
   else if (event.key === 'f' || event.key === 'F') toggleFullscreen();
   else if (characterOf(event) >= 0) show.pageKeys.push(characterOf(event));
 });

@@ -48,7 +48,7 @@ EM_JS(void, pageAudioReport, (double* out), {
     const context = Module.audioContext;
     const now = context.currentTime;
     let latency = context.outputLatency || context.baseLatency || 0;
-    if (context.getOutputTimestamp) {
+    if (context.getOutputTimestamp && context.state === 'running') {
         const stamp = context.getOutputTimestamp();
         if (stamp.contextTime > 0) {
             const atSpeaker = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;

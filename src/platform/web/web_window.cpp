@@ -1,6 +1,7 @@
 // The page's canvas in place of the window: the display memory scanned out into RGBA bytes, put
 // into the canvas (whose CSS size is the largest 4:3 area of the page, pixels kept crisp), then
-// the show waits for the browser's next animation frame, so presentFrame yields once per frame.
+// the show waits for the browser's next animation frame, so presentFrame yields once per frame
+// (and holds while the page is paused).
 // Keys come from the page's queue; Space (pause) and F (fullscreen) the page handles itself.
 #include <emscripten.h>
 
@@ -50,7 +51,10 @@ EM_ASYNC_JS(void, pagePresent, (const uint8_t* bytes, int width, int height, int
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, bytes, width * height * 4);
     canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
     if (Module.onPicture) Module.onPicture();
-    await new Promise(resolve => requestAnimationFrame(resolve));
+    // Paused, the show holds here: the picture stays, and the clock stands still with the music.
+    do {
+        await new Promise(resolve => requestAnimationFrame(resolve));
+    } while (Module.clock.pausedAt !== null);
 });
 // clang-format on
 
