@@ -154,7 +154,7 @@ check('?stats: the frame counts and digest of the native show', async (browser, 
   expect(digestOf(run.log) === stored.digest, `digest ${digestOf(run.log)}, expected ${stored.digest}\n${run.log}`);
   expect(run.title === run.log.trim().split('\n').pop(), `the title is not the show's line: ${run.title}`);
   expect(run.console.includes(run.title), 'the show line is not on the console');
-  measured.push(run.title);
+  measured.push(...run.log.trim().split('\n'));
 });
 
 // The display forms: the same pictures and display memory as the native program's.
@@ -235,6 +235,7 @@ const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'glimmora-chromium-'));
 const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                '--disable-component-update', '--disable-sync'];
 if (process.getuid?.() === 0) flags.push('--no-sandbox');   // Chromium will not start as root without it
+if (process.env.GLIMMORA_CHROMIUM_FLAGS) flags.push(...process.env.GLIMMORA_CHROMIUM_FLAGS.split(' '));
 const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args: flags,
                                          ignoreDefaultArgs: ['--enable-automation'], userDataDir: profile });
 let failures = 0;

@@ -29,6 +29,14 @@ function programArguments() {
   return list;
 }
 
+// The program and the module are fetched (and the program compiled) while the start screen shows,
+// so the picture follows the click at once.
+function compileProgram() {
+  const fallback = () => fetch('glimmora.wasm').then(r => r.arrayBuffer()).then(b => WebAssembly.compile(b));
+  if (!WebAssembly.compileStreaming) return fallback();
+  return WebAssembly.compileStreaming(fetch('glimmora.wasm')).catch(fallback);
+}
+
 async function fetchModule(name) {
   try {
     const response = await fetch(name, { cache: 'no-cache' });
@@ -80,7 +88,7 @@ async function play() {
   glimmora.firstPictureMs = null;
   glimmora.pictures = 0;
   setState('playing');
-  const moduleBytes = await fetchModule(query.get('module') || 'sonora.xm');
+  const moduleBytes = await moduleFile;
   show = {
     arguments: programArguments(),
     canvas,
@@ -96,6 +104,11 @@ async function play() {
     printErr: line => {
       console.error(line);
       glimmora.errors.push(line);
+    },
+    instantiateWasm: (imports, receive) => {
+      program.then(compiled => WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled)))
+        .catch(error => { glimmora.errors.push(String(error)); finished(1); });
+      return {};
     },
     preRun: [instance => { if (moduleBytes) instance.FS.writeFile('/sonora.xm', moduleBytes); }],
     onPicture: () => {
@@ -154,5 +167,7 @@ window.addEventListener('keydown', event => {
 });
 panel.addEventListener('click', () => { if (show === null && !stepped) play(); });
 
+const program = compileProgram();
+const moduleFile = fetchModule(query.get('module') || 'sonora.xm');
 if (stepped) play();
 else setState('start');
