@@ -37,8 +37,9 @@ test: build build-sanitize
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -E show_end_to_end
 	@scripts/test-web $(BUILD) $(WEB_BUILD) $(JOBS)
 
-# The show for the browser, in $(WEB_BUILD)/ (the native build composes its module).
-web: build
+# The show for the browser, in $(WEB_BUILD)/ (the native composer writes its module).
+web: bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target compose
 	scripts/build-web $(BUILD) $(WEB_BUILD) $(JOBS)
 
 web-run: web

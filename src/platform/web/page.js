@@ -157,7 +157,7 @@ window.addEventListener('keydown', event => {
   if (stepped) return;
   event.preventDefault();
   if (event.repeat) return;
-  if (event.key === ' ') togglePause();
+  if (event.key === ' ' || event.key === 'p' || event.key === 'P') togglePause();
   else if (event.key === 'Escape' && show.clock.pausedAt !== null) {
     togglePause();   // the show is held in its frame while paused: let it read the key
     show.pageKeys.push(27);
