@@ -168,45 +168,60 @@ for (const form of ['16', 'planar']) {
   });
 }
 
-check('real time: a moving picture after the click, Space pauses, Escape ends, it plays again',
-      async (browser, base) => {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 800, height: 600 });
-  await page.goto(`${base}/index.html`);
-  expect(await pageState(page) === 'start', 'the page does not open on its start screen');
-  expect((await canvasSample(page)).lit === 0, 'the canvas is not black before the start');
+// With Web Audio the clock follows the heard music; a browser without it gets the silent clock.
+const clocks = [
+  { what: 'with Web Audio', sound: 'running', hide: false },
+  { what: 'without Web Audio', sound: 'silent', hide: true },
+];
+for (const clock of clocks) {
+  check(`real time ${clock.what}: a moving picture after the click, F fullscreen, Space pauses, Escape ends, it plays again`,
+        async (browser, base) => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 600 });
+    if (clock.hide) await page.evaluateOnNewDocument(() => { delete window.AudioContext; });
+    await page.goto(`${base}/index.html`);
+    expect(await pageState(page) === 'start', 'the page does not open on its start screen');
+    expect((await canvasSample(page)).lit === 0, 'the canvas is not black before the start');
 
-  await page.click('#panel');
-  const visibleMs = await waitFor('a picture that is not black', async () => (await canvasSample(page)).lit > 0, 2000);
-  const firstPictureMs = await page.evaluate(() => window.glimmora.firstPictureMs);
-  measured.push(`first picture ${firstPictureMs.toFixed(0)} ms after the click, not black after ${visibleMs} ms`);
-  expect(await distinctPictures(page, 4, 300) === 4, 'the picture does not keep changing');
-  const box = await page.evaluate(() => {
-    const r = document.getElementById('screen').getBoundingClientRect();
-    return [r.left, r.top, r.width, r.height];
+    await page.click('#panel');
+    const visibleMs = await waitFor('a picture that is not black', async () => (await canvasSample(page)).lit > 0, 2000);
+    const firstPictureMs = await page.evaluate(() => window.glimmora.firstPictureMs);
+    measured.push(`first picture ${firstPictureMs.toFixed(0)} ms after the click ${clock.what}, not black after ${visibleMs} ms`);
+    expect(await distinctPictures(page, 4, 300) === 4, 'the picture does not keep changing');
+    const sound = await page.evaluate(() => window.glimmora.sound());
+    expect(sound === clock.sound, `the music plays ${sound}, expected ${clock.sound}`);
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height];
+    });
+    expect(JSON.stringify(box) === JSON.stringify([0, 0, 800, 600]), `the picture is not in the 4:3 area: ${box}`);
+
+    await page.keyboard.press('f');
+    await waitFor('fullscreen after F', () => page.evaluate(() => document.fullscreenElement !== null), 2000);
+    await page.keyboard.press('f');
+    await waitFor('a window again after F', () => page.evaluate(() => document.fullscreenElement === null), 2000);
+
+    await page.keyboard.press(' ');
+    await sleep(200);
+    expect(await distinctPictures(page, 3, 250) === 1, 'the picture still changes while paused');
+    await page.keyboard.press(' ');
+    expect(await distinctPictures(page, 3, 250) === 3, 'the picture does not change again after the pause');
+
+    await page.keyboard.press('Escape');
+    await waitFor('the end after Escape', async () => (await pageState(page)) === 'ended', 2000);
+    expect(await page.evaluate(() => window.glimmora.exitCode) === 0, 'Escape did not end the show with code 0');
+    const offer = await page.evaluate(() => document.getElementById('action').textContent);
+    expect(/play it again/.test(offer), `the page does not offer to play again: ${offer}`);
+
+    const before = await page.evaluate(() => window.glimmora.pictures);
+    await page.click('#panel');
+    await waitFor('pictures of the second run', async () => (await page.evaluate(() => window.glimmora.pictures)) > 10, 2000);
+    expect(before > 0 && await pageState(page) === 'playing', 'the show did not play again');
+    await page.keyboard.press('Escape');
+    await waitFor('the end of the second run', async () => (await pageState(page)) === 'ended', 2000);
+    await page.close();
   });
-  expect(JSON.stringify(box) === JSON.stringify([0, 0, 800, 600]), `the picture is not in the 4:3 area: ${box}`);
-
-  await page.keyboard.press(' ');
-  await sleep(200);
-  expect(await distinctPictures(page, 3, 250) === 1, 'the picture still changes while paused');
-  await page.keyboard.press(' ');
-  expect(await distinctPictures(page, 3, 250) === 3, 'the picture does not change again after the pause');
-
-  await page.keyboard.press('Escape');
-  await waitFor('the end after Escape', async () => (await pageState(page)) === 'ended', 2000);
-  expect(await page.evaluate(() => window.glimmora.exitCode) === 0, 'Escape did not end the show with code 0');
-  const offer = await page.evaluate(() => document.getElementById('action').textContent);
-  expect(/play it again/.test(offer), `the page does not offer to play again: ${offer}`);
-
-  const before = await page.evaluate(() => window.glimmora.pictures);
-  await page.click('#panel');
-  await waitFor('pictures of the second run', async () => (await page.evaluate(() => window.glimmora.pictures)) > 10, 2000);
-  expect(before > 0 && await pageState(page) === 'playing', 'the show did not play again');
-  await page.keyboard.press('Escape');
-  await waitFor('the end of the second run', async () => (await pageState(page)) === 'ended', 2000);
-  await page.close();
-});
+}
 
 // A module that cannot be played: the kit's message of the native program, on the page.
 const badModules = [

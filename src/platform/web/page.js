@@ -13,7 +13,8 @@ const action = document.getElementById('action');
 const log = document.getElementById('log');
 
 // What tests and curious people can read: the page's state and a few measurements.
-const glimmora = { state: 'start', exitCode: null, firstPictureMs: null, pictures: 0, errors: [] };
+const glimmora = { state: 'start', exitCode: null, firstPictureMs: null, pictures: 0, errors: [],
+                   sound: () => (show && show.audioContext ? show.audioContext.state : 'silent') };
 window.glimmora = glimmora;
 let show = null;   // the running instance's settings object
 
