@@ -43,7 +43,7 @@ web: bootstrap $(BUILD)/build.ninja
 	scripts/build-web $(BUILD) $(WEB_BUILD) $(JOBS)
 
 web-run: web
-	@echo "open http://localhost:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	@echo "open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
 	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 web-test: build
