@@ -4,27 +4,47 @@ SANITIZE_BUILD ?= build-sanitize
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8060
 JOBS ?= $(shell nproc)
+# WERROR=ON makes every warning an error (CI sets it; it applies when a build folder is configured).
+WERROR ?= OFF
 
-.PHONY: run test bootstrap build build-sanitize module bench web web-run web-test clean
+PREFIX ?= /usr/local
+
+.PHONY: run test bootstrap build build-sanitize module data install deb bench web web-run web-test clean
 
 bootstrap:
 	@scripts/bootstrap
 
 $(BUILD)/build.ninja: | bootstrap
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMORA_WERROR=$(WERROR)
 
 build: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The composed module, written only when there is none: a sonora.xm of the user's own stays.
+# The composed module is made in the build tree ($(BUILD)/sonora.xm) by every build.
 module: build
-	@if [ ! -e sonora.xm ]; then $(BUILD)/tools/compose/compose sonora.xm && echo "wrote sonora.xm"; fi
 
-run: module
-	$(BUILD)/glimmora $(ARGS)
+# A sonora.xm of the user's own in this folder plays; otherwise the composed one.
+run: build
+	@if [ -e sonora.xm ]; then set -x; $(BUILD)/glimmora $(ARGS); \
+	else set -x; $(BUILD)/glimmora --module $(BUILD)/sonora.xm $(ARGS); fi
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# glimmora_VERSION_ARCH.deb in this folder: `apt install ./glimmora_*.deb` installs it.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	cp $(BUILD)/glimmora_*.deb .
+
+# Regenerates src/data from its generators (commit what changes); the build itself composes the
+# module into the build tree as $(BUILD)/sonora.xm.
+data: build
+	$(BUILD)/tools/make-scenes/make-scenes src/data/scene_blobs.cpp
+	$(BUILD)/tools/make-images/make-images src/data/images.cpp
 
 $(SANITIZE_BUILD)/build.ninja: | bootstrap
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMORA_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMORA_SANITIZE=ON \
+		-DGLIMMORA_WERROR=$(WERROR)
 
 build-sanitize: bootstrap $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)

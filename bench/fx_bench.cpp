@@ -1,10 +1,11 @@
 // The per-frame 2D work: interference, blends, fades and text, at 320 x 240.
 #include <benchmark/benchmark.h>
 
-#include "control/arena.h"
+#include "core/arena.h"
 #include "data/embedded_data.h"
 #include "fx/effects.h"
 #include "fx/font.h"
+#include "fx/lookup_tables.h"
 #include "fx/palette_image.h"
 #include "fx/textures.h"
 #include "video/display.h"
@@ -17,9 +18,10 @@ void prepareShow()
     if (prepared) return;
     describeScreen(320, 240);
     buildArena();
+    buildLookupTables();
     prepareTextures();
     buildFont(paletteImagePixels(fontImage), paletteImagePalette(fontImage), paletteImageWidth(fontImage),
-              paletteImageHeight(fontImage), &textFont, 97);
+              paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
     prepared = true;
 }
 

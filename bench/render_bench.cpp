@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "control/arena.h"
 #include "control/startup.h"
+#include "core/arena.h"
 #include "render/glow.h"
 #include "render/mesh_pipeline.h"
 #include "render/screen_vertex.h"
@@ -133,7 +133,7 @@ void BM_DrawLensFlare(benchmark::State& state)
 BENCHMARK(BM_DrawLensFlare)->Arg(80)->Arg(160);
 
 // Every visible object of a scene at a time well into its part, in a given render mode.
-void drawSceneObjects(benchmark::State& state, Scene* scene, float time, uint8_t mode)
+void drawSceneObjects(benchmark::State& state, Scene* scene, float time, RenderMode mode)
 {
     prepareOnce();
     setDefaultClipWindow();
@@ -153,12 +153,21 @@ void drawSceneObjects(benchmark::State& state, Scene* scene, float time, uint8_t
     }
     state.counters["objects/s"] = benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kIsRate);
     state.counters["faces/s"] = benchmark::Counter(static_cast<double>(faces), benchmark::Counter::kIsRate);
-    renderMode = 0;
+    renderMode = RenderMode::filled;
 }
 
-void BM_DrawObjects_Opening(benchmark::State& state) { drawSceneObjects(state, &openingScene, 900.0f, 1); }
-void BM_DrawObjects_Flight(benchmark::State& state) { drawSceneObjects(state, &flightScene, 2500.0f, 2); }
-void BM_DrawObjects_Finale(benchmark::State& state) { drawSceneObjects(state, &finaleScene, 2500.0f, 0); }
+void BM_DrawObjects_Opening(benchmark::State& state)
+{
+    drawSceneObjects(state, &openingScene, 900.0f, RenderMode::vertexGlowsAndEdges);
+}
+void BM_DrawObjects_Flight(benchmark::State& state)
+{
+    drawSceneObjects(state, &flightScene, 2500.0f, RenderMode::filledWithEdges);
+}
+void BM_DrawObjects_Finale(benchmark::State& state)
+{
+    drawSceneObjects(state, &finaleScene, 2500.0f, RenderMode::filled);
+}
 BENCHMARK(BM_DrawObjects_Opening);
 BENCHMARK(BM_DrawObjects_Flight);
 BENCHMARK(BM_DrawObjects_Finale);

@@ -16,7 +16,7 @@ foreach(pair ${pairs})
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${fresh} ${SOURCE_DIR}/src/data/${source}
                   RESULT_VARIABLE different)
   if(NOT different EQUAL 0)
-    list(APPEND failed "src/data/${source} differs from what ${generator} writes now: regenerate it")
+    list(APPEND failed "src/data/${source} differs from what ${generator} writes now: run `make data` and commit src/data")
   endif()
 endforeach()
 if(failed)

@@ -8,7 +8,7 @@ set(expected_frames_opening 2305)
 set(expected_frames_flight 3456)
 set(expected_frames_interference 1537)
 set(expected_frames_finale 3224)
-set(expected_digest "bcf1793c0a87e427")
+set(expected_digest "21dbbf1b7ba794e6")
 
 set(work ${BINARY_DIR}/end-to-end)
 file(REMOVE_RECURSE ${work})

@@ -3,13 +3,14 @@
 #include <cstring>
 #include <utility>
 
-#include "control/arena.h"
-#include "control/arithmetic.h"
 #include "control/music_clock.h"
 #include "control/random.h"
 #include "control/startup.h"
 #include "control/timeline.h"
 #include "control/timeline_steps.h"
+#include "core/arena.h"
+#include "core/arithmetic.h"
+#include "core/texture_slots.h"
 #include "fx/effects.h"
 #include "fx/font.h"
 #include "render/glow.h"
@@ -56,20 +57,20 @@ bool edgeLinesWanted()
 
 void finalePart()
 {
-    renderMode = 0;
+    renderMode = RenderMode::filled;
     setDefaultClipWindow();
     float sceneTime = 1300.0f;
     flareScale = screenWidth >> 2;
     // From here on faces that name texture 1 show what slot 2 held, and the other way round.
-    std::swap(textureBank[1], textureBank[2]);
+    std::swap(textureBank[pictureAShiftedSlot], textureBank[pictureBSlot]);
     float fadeLevel = 64.0f;
     int32_t previous = 0;
     readClock(&previous);
-    if (songPosition >= 28) return;
+    if (songPosition >= showEndPosition) return;
     do {
         std::memset(backBuffer, 0, static_cast<size_t>(frameBytes));
         std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
-        renderMode = edgeLinesWanted() ? 2 : 0;
+        renderMode = edgeLinesWanted() ? RenderMode::filledWithEdges : RenderMode::filled;
         drawScene(&finaleScene, sceneTime);
         if (songPosition <= 20) mixTrail();
         if (songPosition >= 25) drawTexts();
@@ -81,5 +82,5 @@ void finalePart()
         fadeLevel = fallenFadeLevel(fadeLevel, frameStep, songPosition);
         sceneTime = sceneTime + frameStep;
         previous = elapsed;
-    } while (songPosition < 28 && fadeLevel > 0.0f);
+    } while (songPosition < showEndPosition && fadeLevel > 0.0f);
 }

@@ -3,10 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "control/arena.h"
 #include "control/music_clock.h"
 #include "control/startup.h"
 #include "control/timeline.h"
+#include "core/arena.h"
+#include "core/arithmetic.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
 #include "scene/scene_update.h"
@@ -14,7 +15,6 @@
 #include "video/present.h"
 
 namespace {
-constexpr double pi = 3.141592653589793;
 constexpr double twoThirds = 0.6666666666666666;
 constexpr double sixth = 0.16666667f;
 constexpr double sixtyFourth = 0.015625f;
@@ -59,7 +59,7 @@ void flightPart()
     FlightWindow window;
     float frameStep = 0.0f;
     float sceneTime = 500.0f;
-    renderMode = 0;
+    renderMode = RenderMode::filled;
     flareScale = screenWidth >> 1;
     std::memset(trailBuffer, 0, static_cast<size_t>(frameBytes));
     int32_t previous = 0;
@@ -67,12 +67,12 @@ void flightPart()
     setDefaultClipWindow();
     if (songPosition >= 15) return;
     do {
-        renderMode = 0;
+        renderMode = RenderMode::filled;
         std::memset(backBuffer, 0, static_cast<size_t>(frameBytes));
         std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
         if (songPosition == 9) pulseWindow(&window, frameStep);
         if (songPosition == 14 && patternRow > 46) closeLetterbox(&window, frameStep);
-        if (songPosition > 8) renderMode = 2;
+        if (songPosition > 8) renderMode = RenderMode::filledWithEdges;
         drawScene(&flightScene, sceneTime);
         presentFrame(backBuffer);
         int32_t elapsed = 0;

@@ -1,11 +1,11 @@
 // The interference: the full-screen pattern with scattered words up to position 16, then flashes
 // towards the background picture on every 32nd row at positions 17 and 18.
-#include "control/arena.h"
-#include "control/arithmetic.h"
 #include "control/music_clock.h"
 #include "control/random.h"
 #include "control/timeline.h"
 #include "control/timeline_steps.h"
+#include "core/arena.h"
+#include "core/arithmetic.h"
 #include "fx/effects.h"
 #include "fx/font.h"
 #include "render/glow.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "control/arithmetic.h"
+#include "core/arithmetic.h"
 #include "platform/platform.h"
 #include "video/display.h"
 
@@ -97,6 +97,12 @@ int32_t elapsedFromRefreshes(int32_t refreshes)
     return truncToInt(((double)refreshes * 65536.0) * 0.016666666666666666);
 }
 
+int32_t elapsedFromHeardFrames(int64_t frames)
+{
+    // Whole 1/65,536 s of 44,100 frames a second, truncated.
+    return static_cast<int32_t>(frames * 65536 / 44100);
+}
+
 const char* kitErrorText(int code)
 {
     if (code < 0 || code >= kitErrorTextCount) return kitErrorTexts[1];
@@ -128,6 +134,12 @@ void musicStop()
     closeKit();
 }
 
+void musicRestart()
+{
+    checkKit(kitRestartModule(music.play));
+    refreshCount.store(0);
+}
+
 void readClock(int32_t* elapsed)
 {
     if (keyboardKeyWaiting()) {
@@ -137,9 +149,12 @@ void readClock(int32_t* elapsed)
             platformExit(0);
         }
     }
-    *elapsed = elapsedFromRefreshes(refreshCount.load());
+    // In real time the query brings the refresh count up to the tick being heard, so it goes first;
+    // the elapsed time then comes from the heard sample itself, a new value at any display rate.
     KitPlayInfo* info = nullptr;
     checkKit(kitGetInfo(music.play, &info));
+    *elapsed = info->heardFrame >= 0 ? elapsedFromHeardFrames(info->heardFrame)
+                                     : elapsedFromRefreshes(refreshCount.load());
     songPosition = info->songPosition;
     patternRow = info->row;
 }

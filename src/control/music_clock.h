@@ -11,12 +11,16 @@ extern std::atomic<int32_t> refreshCount;
 void refreshTick();
 void musicStart(const char* fileName);
 void musicStop();
+// The music from its first position again, with refreshCount back at 0 (a restart of the show).
+void musicRestart();
 // Stores the elapsed time (16.16 seconds) and refreshes songPosition and patternRow.
 // Escape ends the process here.
 void readClock(int32_t* elapsed);
 
 // Pure pieces, for tests.
 int32_t elapsedFromRefreshes(int32_t refreshes);
+// Real time: the elapsed time of a heard sample frame (44,100 per second).
+int32_t elapsedFromHeardFrames(int64_t frames);
 const char* kitErrorText(int code);
 // The kit's error path: close the kit, print, exit 255.
 [[noreturn]] void kitErrorExit(int code);

@@ -2,12 +2,12 @@
 // frame halved, with the credits at song positions 2 and 3.
 #include <cstring>
 
-#include "control/arena.h"
 #include "control/music_clock.h"
 #include "control/random.h"
 #include "control/startup.h"
 #include "control/timeline.h"
 #include "control/timeline_steps.h"
+#include "core/arena.h"
 #include "fx/font.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
@@ -40,7 +40,7 @@ void drawCredits()
 void openingPart()
 {
     float sceneTime = 200.0f;
-    renderMode = 1;
+    renderMode = RenderMode::vertexGlowsAndEdges;
     flareScale = screenWidth >> 2;
     int32_t previous = 0;
     readClock(&previous);

@@ -7,5 +7,5 @@ extern uint32_t randomState[8];
 uint32_t nextRandom();
 // One draw turned into a jitter of 0 .. 2k - 1.
 inline int32_t jitter(int32_t k) { return static_cast<int32_t>((nextRandom() * static_cast<uint32_t>(k)) >> 14); }
-// Puts the generator back to its initial state (tests only; the show never reseeds).
+// Puts the generator back to its initial state (a restart of the show, and tests).
 void resetRandom();

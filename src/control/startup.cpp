@@ -3,12 +3,17 @@
 
 #include <cstdio>
 
-#include "control/arena.h"
 #include "control/music_clock.h"
+#include "control/random.h"
+#include "control/timeline.h"
+#include "core/arena.h"
 #include "data/embedded_data.h"
 #include "fx/font.h"
+#include "fx/lookup_tables.h"
 #include "fx/palette_image.h"
 #include "fx/textures.h"
+#include "render/glow.h"
+#include "render/screen_vertex.h"
 #include "platform/platform.h"
 #include "scene/scene_loader.h"
 #include "scene/scene_update.h"
@@ -44,6 +49,8 @@ void checkEmbeddedScenes()
 void prepareShowData()
 {
     buildArena();
+    buildLookupTables();
+    setDefaultClipWindow();
     prepareTextures();
     checkEmbeddedScenes();
     loadScene(sceneBlob2, &openingScene);
@@ -56,14 +63,24 @@ void prepareShowData()
         drawScene(&finaleScene, 1300.0f);
     }
     buildFont(paletteImagePixels(fontImage), paletteImagePalette(fontImage), paletteImageWidth(fontImage),
-              paletteImageHeight(fontImage), &textFont, 97);
+              paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
 }
 
 void startUp()
 {
+    platformSetShowEnd(showEndPosition);
     selectDisplay();
     prepareShowData();
     musicStart("sonora.xm");
+}
+
+void restartShow()
+{
+    resetRandom();
+    renderMode = RenderMode::filled;
+    flareScale = 0;
+    prepareShowData();
+    musicRestart();
 }
 
 void shutDown()

@@ -1,14 +1,18 @@
 // Start-up and shutdown of the show.
 #pragma once
-#include "scene/scene_format.h"
+#include "core/scene_format.h"
 
 extern Scene openingScene;
 extern Scene flightScene;
 extern Scene finaleScene;
 
-// Display selection, arena, textures, scenes, pre-roll, font, music.
+// Display selection, arena, tables, clip window, textures, scenes, pre-roll, font, music.
 void startUp();
 // Everything of startUp except the display and the music (the inspector and tests use it).
 void prepareShowData();
 void selectDisplay();
 [[noreturn]] void shutDown();
+// Puts the show's state back to where startUp leaves it, with the display kept: the arena's
+// contents, the random generator, the scenes and their cursors, the font, the render settings,
+// and the music at its first position with the refresh count at 0.
+void restartShow();

@@ -2,6 +2,11 @@
 #pragma once
 #include <cstdint>
 
+// The order position at which the show ends (the finale stops there if its fade has not ended
+// it), and so the number of order positions a module needs to reach the end.
+constexpr int32_t showEndPosition = 28;
+constexpr int32_t showOrderCount = showEndPosition + 1;
+
 void openingPart();
 void flightPart();
 void interferencePart();

@@ -1,7 +1,7 @@
 // The small per-frame rules the timeline parts are made of.
 #include "control/timeline_steps.h"
 
-#include "control/arithmetic.h"
+#include "core/arithmetic.h"
 #include "video/display.h"
 
 void halveFrame(uint32_t* frame, int32_t count)

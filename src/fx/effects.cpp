@@ -1,9 +1,10 @@
 // Full-screen 2D effects: the interference pattern, blends and fades. Integer work only.
 #include "fx/effects.h"
 
-#include "control/arena.h"
+#include "core/arena.h"
+#include "core/display_description.h"
+#include "core/texture_slots.h"
 #include "fx/lookup_tables.h"
-#include "video/display.h"
 
 namespace {
 int32_t clampLevel(int32_t level)
@@ -55,7 +56,7 @@ void drawInterference(int32_t phaseA, int32_t phaseB, int32_t phaseC, int32_t ph
     const uint32_t c3 = 3u * static_cast<uint32_t>(phaseC);
     const uint32_t d4 = 4u * static_cast<uint32_t>(phaseD);
     const uint32_t tunnelSlide = 257u * a;
-    const uint32_t* texture = textureBank[0];
+    const uint32_t* texture = textureBank[interferenceSlot];
     const uint32_t width = static_cast<uint32_t>(screenWidth);
     const uint32_t height = static_cast<uint32_t>(screenHeight);
 

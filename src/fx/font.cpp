@@ -1,8 +1,8 @@
 // The proportional bitmap font: glyphs found as runs of inked columns, drawn additively.
 #include "fx/font.h"
 
-#include "control/arena.h"
-#include "video/display.h"
+#include "core/arena.h"
+#include "core/display_description.h"
 
 BitmapFont textFont;
 

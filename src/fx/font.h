@@ -13,6 +13,8 @@ struct BitmapFont {
 };
 
 extern BitmapFont textFont;
+// The embedded font picture starts with the glyph of 'a'.
+constexpr uint16_t embeddedFontFirstCode = 'a';
 
 void buildFont(const uint8_t* pixels, const uint8_t* palette, int32_t width, int32_t height,
                BitmapFont* font, uint16_t firstCode);

@@ -4,21 +4,14 @@
 
 #include <cmath>
 
-#include "video/display.h"
+#include "core/arena.h"
+#include "core/arithmetic.h"
+#include "core/display_description.h"
 
 uint8_t sineTable[1024];
 
 namespace {
-constexpr double pi = 3.141592653589793;
 constexpr double inversePi = 0.3183098861837907;
-
-int32_t integerSquareRoot(int32_t value)
-{
-    int32_t root = static_cast<int32_t>(std::sqrt(static_cast<double>(value)));
-    while (root * root > value) --root;
-    while ((root + 1) * (root + 1) <= value) ++root;
-    return root;
-}
 }  // namespace
 
 void fillBlendTable(uint8_t* table)
@@ -41,7 +34,7 @@ void buildSineTable()
         sineTable[n] = static_cast<uint8_t>(static_cast<int32_t>(64.0 + std::sin(n * 0.001953125 * pi) * 64.0));
 }
 
-void buildScreenTable(uint16_t* table, int32_t variant)
+void buildScreenTable(uint16_t* table, ScreenTable variant)
 {
     const int32_t halfWidth = screenWidth / 2;
     const int32_t halfHeight = screenHeight / 2;
@@ -49,7 +42,7 @@ void buildScreenTable(uint16_t* table, int32_t variant)
     for (int32_t j = -halfHeight; j <= halfHeight - 1; ++j) {
         for (int32_t k = -halfWidth; k <= halfWidth - 1; ++k) {
             const int32_t d8 = integerSquareRoot(j * j + k * k) & 255;
-            if (variant == 0) {
+            if (variant == ScreenTable::tunnel) {
                 int32_t angle = 0;
                 if (k != 0) {
                     const double a = std::atan(static_cast<double>(j) / static_cast<double>(k));
@@ -63,4 +56,13 @@ void buildScreenTable(uint16_t* table, int32_t variant)
             }
         }
     }
+}
+
+void buildLookupTables()
+{
+    fillBlendTable(blendTable);
+    fillScaleTable(scaleTable);
+    buildScreenTable(tunnelTable, ScreenTable::tunnel);
+    buildScreenTable(rippleTable, ScreenTable::ripple);
+    buildSineTable();
 }

@@ -4,24 +4,16 @@
 
 #include <cmath>
 
-#include "control/arena.h"
-#include "control/arithmetic.h"
+#include "core/arena.h"
+#include "core/arithmetic.h"
+#include "core/display_description.h"
+#include "core/texture_slots.h"
 #include "data/embedded_data.h"
 #include "fx/palette_image.h"
-#include "video/display.h"
 
 namespace {
-constexpr double pi = 3.141592653589793;
 constexpr int32_t textureSize = 256;
 constexpr int32_t texelCount = textureSize * textureSize;
-
-int32_t integerSquareRoot(int32_t value)
-{
-    int32_t root = static_cast<int32_t>(std::sqrt(static_cast<double>(value)));
-    while (root * root > value) --root;
-    while ((root + 1) * (root + 1) <= value) ++root;
-    return root;
-}
 
 // Distance of a texel from the texture centre (row 128, column 128), rounded down.
 int32_t centreDistance(int32_t row, int32_t column)
@@ -222,23 +214,23 @@ void blurTexture(uint32_t* texture, int32_t passes)
 
 void prepareTextures()
 {
-    rescaleImage(textureBank[0], textureSize, textureSize, imageA);
-    rescaleImage(textureBank[2], textureSize, textureSize, imageB);
+    rescaleImage(textureBank[pictureASlot], textureSize, textureSize, imageA);
+    rescaleImage(textureBank[pictureBSlot], textureSize, textureSize, imageB);
     rescaleImage(backgroundBuffer, screenWidth, screenHeight, backgroundImage);
 
     for (int32_t i = 0; i < texelCount; ++i) {
-        const uint32_t texel = textureBank[0][i];
-        textureBank[1][i] = (texel & 0xFFFF00) | ((texel >> 8) & 0xFF);
+        const uint32_t texel = textureBank[pictureASlot][i];
+        textureBank[pictureAShiftedSlot][i] = (texel & 0xFFFF00) | ((texel >> 8) & 0xFF);
     }
 
-    makeGlowTexture(textureBank[4], 60, 28, 0, 35, 130);
+    makeGlowTexture(textureBank[vertexGlowSlot], 60, 28, 0, 35, 130);
     for (int32_t halving = 0; halving < 3; ++halving)
-        for (int32_t i = 0; i < texelCount; ++i) textureBank[4][i] = (textureBank[4][i] >> 1) & 0x7F7F7F;
+        for (int32_t i = 0; i < texelCount; ++i) textureBank[vertexGlowSlot][i] = (textureBank[vertexGlowSlot][i] >> 1) & 0x7F7F7F;
 
-    makeGlowTexture(textureBank[5], 70, 60, 60, 55, 130);
-    makeRingTexture(textureBank[6], 8, 6, 6, 120, 3);
-    makeRingTexture(textureBank[7], 6, 8, 6, 120, 3);
-    makeRingTexture(textureBank[8], 6, 6, 8, 120, 3);
-    makeSpotTexture(textureBank[9], 30);
-    makeRainbowRingTexture(textureBank[10], 120, 20, 10);
+    makeGlowTexture(textureBank[lightGlowSlot], 70, 60, 60, 55, 130);
+    makeRingTexture(textureBank[redRingSlot], 8, 6, 6, 120, 3);
+    makeRingTexture(textureBank[greenRingSlot], 6, 8, 6, 120, 3);
+    makeRingTexture(textureBank[blueRingSlot], 6, 6, 8, 120, 3);
+    makeSpotTexture(textureBank[spotSlot], 30);
+    makeRainbowRingTexture(textureBank[rainbowRingSlot], 120, 20, 10);
 }

@@ -1,6 +1,6 @@
 // Real-time sources of the music stream: the SDL audio device (44,100 Hz stereo 16-bit) or a
-// silent 60 Hz timer thread. The refresh ticks follow the samples consumed, so the picture's
-// clock and the music cannot drift apart.
+// silent 60 Hz timer thread. Each notes how many frames it has handed over and when, so that the
+// show's clock follows the sound being heard, not the sound being rendered.
 #include "platform/audio_device.h"
 
 #include <SDL.h>
@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 
 #include "platform/audio_stream.h"
+#include "platform/heard_clock.h"
 #include "platform/music_backend.h"
+#include "platform/options.h"
 
 namespace {
 enum class Source { none, device, timer };
@@ -23,9 +26,27 @@ struct RealTimeAudio {
     SDL_Thread* timerThread = nullptr;
     SDL_mutex* timerLock = nullptr;
     std::atomic<bool> timerStop{false};
+    int64_t framesHanded = 0;      // audio thread only
+    int64_t queuedFrames = 0;      // between a callback and the speaker
+    HandoverCell handover;
+    PlayTimeline timeline;         // changed under the audio lock
+    HeardClock heard;              // the show's thread only
 };
 
 RealTimeAudio audio;
+
+int64_t monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Called with the audio lock held, after frames more have been handed over at play time timeNs.
+void noteHandover(int32_t frames, int64_t timeNs)
+{
+    audio.framesHanded += frames;
+    publishHandover(&audio.handover, {audio.framesHanded, timeNs});
+}
 
 // The sound libraries under SDL (alsa-lib) write their probing errors straight to stderr; while
 // the device is probed they go to /dev/null, and one line of ours says what matters.
@@ -51,28 +72,30 @@ void restoreStderr(int saved)
 
 void SDLCALL fillDeviceBuffer(void*, Uint8* bytes, int length)
 {
-    audioStreamRender(reinterpret_cast<int16_t*>(bytes), length / static_cast<int>(2 * sizeof(int16_t)));
+    const int32_t frames = length / static_cast<int>(2 * sizeof(int16_t));
+    audioStreamRender(reinterpret_cast<int16_t*>(bytes), frames);
+    noteHandover(frames, playTimeNs(audio.timeline, monotonicNs()));
 }
 
-// Renders one tick of the stream whenever a 1/60 s deadline has passed; the samples are dropped.
+// Renders the stream a tick at a time, each tick k at deadline k - 1 of play time (1/60 s apart), so
+// that tick k is "heard" from deadline k on, as a device two ticks deep would play it, and a
+// thread woken late never holds the clock back; the samples are dropped.
 int SDLCALL runSilentTimer(void*)
 {
     static int16_t discarded[samplesPerTick * 2];
-    const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t start = SDL_GetPerformanceCounter();
-    uint64_t ticksDone = 0;
+    constexpr int64_t second = 1000000000;
+    int64_t ticksDone = 0;
     while (!audio.timerStop.load()) {
-        const uint64_t ticksDue = (SDL_GetPerformanceCounter() - start) * 60 / frequency;
-        while (ticksDone < ticksDue) {
-            SDL_LockMutex(audio.timerLock);
+        SDL_LockMutex(audio.timerLock);
+        const int64_t now = playTimeNs(audio.timeline, monotonicNs());
+        while ((ticksDone - 1) * second / 60 <= now) {
             audioStreamRender(discarded, samplesPerTick);
-            SDL_UnlockMutex(audio.timerLock);
+            noteHandover(samplesPerTick, (ticksDone - 1) * second / 60);
             ++ticksDone;
         }
-        const uint64_t nextDeadline = start + (ticksDone + 1) * frequency / 60;
-        const uint64_t now = SDL_GetPerformanceCounter();
-        const uint64_t waitMs = nextDeadline > now ? (nextDeadline - now) * 1000 / frequency : 0;
-        SDL_Delay(static_cast<Uint32>(waitMs > 0 ? waitMs : 1));
+        SDL_UnlockMutex(audio.timerLock);
+        const int64_t waitNs = (ticksDone - 1) * second / 60 - now;
+        SDL_Delay(static_cast<Uint32>(waitNs > 2000000 ? waitNs / 1000000 : 1));
     }
     return 0;
 }
@@ -93,6 +116,8 @@ bool audioDeviceOpen()
         SDL_AudioSpec obtained{};
         // No changes allowed: SDL converts if the hardware wants another format.
         audio.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        // The buffer just filled waits behind the one the device is playing.
+        audio.queuedFrames = 2 * static_cast<int64_t>(obtained.samples);
     }
     restoreStderr(savedStderr);
     if (audio.device == 0) {
@@ -105,16 +130,35 @@ bool audioDeviceOpen()
 
 bool audioDeviceStart()
 {
+    // The heard clock starts at the stream's position: 0 at the show's start, further on after a
+    // fast-forward that took the stream meanwhile.
+    audio.framesHanded = static_cast<int64_t>(audioStreamTicks()) * samplesPerTick;
+    audio.heard = HeardClock{audio.framesHanded};
+    publishHandover(&audio.handover, {audio.framesHanded, 0});
+    // The play timeline starts now: the silent timer's first deadline is at once.
+    audio.timeline = PlayTimeline{};
+    audio.timeline.pausedTotalNs = monotonicNs();
     if (audio.source == Source::device) {
         SDL_PauseAudioDevice(audio.device, 0);
         return true;
     }
     if (audio.source != Source::timer || audio.timerThread != nullptr) return true;
-    audio.timerLock = SDL_CreateMutex();
+    audio.queuedFrames = 2 * samplesPerTick;
+    if (audio.timerLock == nullptr) audio.timerLock = SDL_CreateMutex();
     if (audio.timerLock == nullptr) return false;
     audio.timerStop.store(false);
     audio.timerThread = SDL_CreateThread(runSilentTimer, "music-timer", nullptr);
     return audio.timerThread != nullptr;
+}
+
+void audioDeviceSuspend()
+{
+    if (audio.source == Source::device) SDL_PauseAudioDevice(audio.device, 1);
+    if (audio.timerThread != nullptr) {
+        audio.timerStop.store(true);
+        SDL_WaitThread(audio.timerThread, nullptr);
+        audio.timerThread = nullptr;
+    }
 }
 
 void audioDeviceClose()
@@ -151,6 +195,29 @@ void audioDeviceUnlock()
     if (audio.source == Source::timer && audio.timerLock != nullptr) SDL_UnlockMutex(audio.timerLock);
 }
 
-AudioPlayState audioDevicePlayState() { return audioStreamPlayState(); }
+bool audioDevicePause(bool pause)
+{
+    if (audio.source == Source::none) return false;
+    // Paused after the last callback, resumed before the first: no callback is stamped with a
+    // play time beyond the pause.
+    if (pause && audio.source == Source::device) SDL_PauseAudioDevice(audio.device, 1);
+    const int64_t now = monotonicNs();
+    audioDeviceLock();
+    if (pause)
+        pausePlayTimeline(&audio.timeline, now);
+    else
+        resumePlayTimeline(&audio.timeline, now);
+    audioDeviceUnlock();
+    if (!pause && audio.source == Source::device) SDL_PauseAudioDevice(audio.device, 0);
+    return pause;
+}
+
+int64_t audioDeviceHeardFrame(int64_t aheadNs)
+{
+    if (audio.source == Source::none) return 0;
+    const int64_t latencyNs = static_cast<int64_t>(platformOptions.audioLatencyMs) * 1000000 - aheadNs;
+    return heardFrameAt(&audio.heard, readHandover(&audio.handover), audio.queuedFrames, latencyNs,
+                        playTimeNs(audio.timeline, monotonicNs()));
+}
 
 void musicShutdownAudio() { audioDeviceClose(); }

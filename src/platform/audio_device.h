@@ -1,8 +1,7 @@
 // Where the music stream goes in real time: the SDL audio device, or, when there is none, a
 // steady 60 Hz timer thread that plays it silently. Either one is the source of refresh ticks.
 #pragma once
-
-#include "platform/audio_stream.h"
+#include <cstdint>
 
 // Opens the audio device, paused. False (after one line on stderr) when there is none; the
 // timer takes its place then.
@@ -10,10 +9,18 @@ bool audioDeviceOpen();
 // Starts pulling the stream: unpauses the device, or starts the timer thread. False when the
 // timer thread cannot be created.
 bool audioDeviceStart();
+// Pauses (true) or resumes the device or the timer, and the heard clock with it; returns whether
+// it is now paused.
+bool audioDevicePause(bool pause);
+// Stops pulling the stream until audioDeviceStart, without closing anything (a fast-forward
+// takes the stream meanwhile). No callback runs once this returns; the heard clock starts again
+// at the stream's position when audioDeviceStart resumes.
+void audioDeviceSuspend();
+// The sample frame of the stream heard aheadNs from now (44,100 per second since the start), at
+// most the frames handed over; never less than the last answer. The show's thread only.
+int64_t audioDeviceHeardFrame(int64_t aheadNs);
 // Stops the device or the timer and closes everything; safe to call when nothing runs.
 void audioDeviceClose();
 // Held while the main thread changes what the stream plays.
 void audioDeviceLock();
 void audioDeviceUnlock();
-// Position and row of the music as the show's clock should see them now.
-AudioPlayState audioDevicePlayState();

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/tick_ring.h"
+
 namespace {
 struct AudioStream {
     xmp_context player = nullptr;
@@ -19,8 +21,10 @@ struct AudioStream {
     int32_t loopFrom = 0;
     int32_t loopTo = 0;
     bool looped = false;
+    bool ended = false;
     std::atomic<uint64_t> publishedState{0};
     std::atomic<uint32_t> ticks{0};
+    TickRing recentTicks;              // the state of each tick as it is staged
 };
 
 AudioStream stream;
@@ -48,15 +52,18 @@ void stageNextTick()
     stream.stagedLeft = samplesPerTick;
     if (stream.player == nullptr) {
         std::memset(stream.staged, 0, sizeof stream.staged);
+        tickRingRecord(&stream.recentTicks, stream.ticks.load(), {});
         return;
     }
     // Loop count 0: the player itself goes on at the module's restart position.
     if (xmp_play_buffer(stream.player, stream.staged, sizeof stream.staged, 0) != 0) {
         std::memset(stream.staged, 0, sizeof stream.staged);
+        stream.ended = true;
     }
     xmp_frame_info info;
     xmp_get_frame_info(stream.player, &info);
     stream.stagedState = packState(info.pos, info.pattern, info.row);
+    tickRingRecord(&stream.recentTicks, stream.ticks.load(), {info.pos, info.pattern, info.row});
     noteLoop(info.pos, info.loop_count);
 }
 }  // namespace
@@ -70,13 +77,24 @@ void audioStreamReset()
     stream.lastPosition = 0;
     stream.lastLoopCount = 0;
     stream.looped = false;
+    stream.ended = false;
+    stream.publishedState.store(0);
+    stream.ticks.store(0);
+    tickRingClear(&stream.recentTicks);
+}
+
+void audioStreamRestart()
+{
+    stream.stagedLeft = 0;
+    stream.stagedState = 0;
+    stream.lastPosition = 0;
+    stream.lastLoopCount = 0;
+    stream.looped = false;
     stream.publishedState.store(0);
     stream.ticks.store(0);
 }
 
 void audioStreamSetTickCallback(void (*onTick)()) { stream.onTick = onTick; }
-
-void (*audioStreamTickCallback())() { return stream.onTick; }
 
 void audioStreamSetPlayer(void* player)
 {
@@ -111,6 +129,14 @@ AudioPlayState audioStreamPlayState()
             static_cast<int32_t>(word & 0xFFFF)};
 }
 
+bool audioStreamTickState(uint32_t tick, AudioPlayState* state)
+{
+    TickState found{};
+    if (!tickRingFind(&stream.recentTicks, tick, &found)) return false;
+    *state = {found.songPosition, found.pattern, found.row};
+    return true;
+}
+
 uint32_t audioStreamTicks() { return stream.ticks.load(); }
 
 bool audioStreamLooped(int32_t* fromPosition, int32_t* toPosition)
@@ -121,3 +147,5 @@ bool audioStreamLooped(int32_t* fromPosition, int32_t* toPosition)
     }
     return stream.looped;
 }
+
+bool audioStreamEnded() { return stream.ended; }

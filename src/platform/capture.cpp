@@ -3,21 +3,25 @@
 // timing that --stats prints.
 #include "platform/capture.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "platform/capture_session.h"
 #include "platform/display_scanout.h"
 #include "platform/display_state.h"
 #include "platform/frame_hash.h"
+#include "platform/interrupt.h"
 #include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
+#include "platform/show_end.h"
+#include "platform/show_position.h"
 #include "platform/show_stats.h"
 #include "platform/vga_emulation.h"
 #include "platform/video_encoder.h"
@@ -25,7 +29,6 @@
 
 namespace {
 constexpr int outputFailure = 1;
-constexpr int32_t lastShowPosition = 28;
 
 struct CaptureRun {
     int32_t frameIndex = 0;
@@ -40,6 +43,8 @@ struct CaptureRun {
     int32_t patternRow = 0;
     const char* partName = "";
     int32_t shownPercent = -1;
+    bool progressLineEnded = false;
+    bool outputsOpen = false;
     bool finished = false;
     bool incomplete = false;
 };
@@ -54,9 +59,19 @@ const char* capturePath(const char* name)
     return pathBuffer;
 }
 
+// Messages of a run that ends begin on a line of their own, not after the video's progress.
+void endProgressLine()
+{
+    if (run.shownPercent < 0 || run.progressLineEnded) return;
+    std::fputc('\n', stderr);
+    run.progressLineEnded = true;
+}
+
 [[noreturn]] void failWriting(const char* what)
 {
-    std::fprintf(stderr, "glimmora: cannot write %s: %s\n", what, std::strerror(errno));
+    const int error = errno;
+    endProgressLine();
+    std::fprintf(stderr, "glimmora: cannot write %s: %s\n", what, std::strerror(error));
     platformExit(outputFailure);
 }
 
@@ -116,7 +131,8 @@ void digestDisplayMemory()
 
 void showVideoProgress()
 {
-    int32_t percent = (run.songPosition * 64 + run.patternRow) * 100 / (lastShowPosition * 64);
+    const int32_t rowsToTheEnd = (platformShowEnd > 0 ? platformShowEnd : 1) * 64;
+    int32_t percent = (run.songPosition * 64 + run.patternRow) * 100 / rowsToTheEnd;
     if (percent > 100) percent = 100;
     if (percent == run.shownPercent) return;
     run.shownPercent = percent;
@@ -134,10 +150,60 @@ void addVideoPicture(int32_t width, int32_t height)
         run.videoStarted = true;
     }
     if (!videoAddPicture(picture)) {
-        std::fprintf(stderr, "\nglimmora: ffmpeg stopped taking pictures for %s\n", platformOptions.videoFile);
+        if (interruptSignal() != 0) platformExitOnSignal();
+        endProgressLine();
+        std::fprintf(stderr, "glimmora: ffmpeg stopped taking pictures for %s\n", platformOptions.videoFile);
         platformExit(outputFailure);
     }
     showVideoProgress();
+}
+
+// Frame pictures of an earlier capture are not removed (they may be wanted), but they would sit
+// among this run's pictures without a line in frames.txt: say so.
+void warnOfEarlierPictures()
+{
+    DIR* directory = opendir(platformOptions.captureDir);
+    if (directory == nullptr) return;
+    int32_t count = 0;
+    while (const dirent* entry = readdir(directory)) {
+        int32_t index = 0;
+        char rest = 0;
+        if (std::sscanf(entry->d_name, "frame-%6d.pn%c", &index, &rest) == 2 && rest == 'g') ++count;
+    }
+    closedir(directory);
+    if (count > 0) {
+        std::fprintf(stderr,
+                     "glimmora: %s already holds %d frame-*.png of an earlier capture; this run replaces only the "
+                     "pictures it writes itself\n",
+                     platformOptions.captureDir, count);
+    }
+}
+
+// The capture's files are opened once the module has loaded and the show begins, so that a run
+// that cannot start writes nothing into the directory.
+void openOutputs()
+{
+    run.outputsOpen = true;
+    if (platformOptions.captureDir != nullptr) {
+        warnOfEarlierPictures();
+        if (!openLog(&run.framesLog, "frames.txt") || !openLog(&run.clockLog, "clock.txt")) {
+            std::fprintf(stderr, "glimmora: cannot write into the capture directory %s: %s\n",
+                         platformOptions.captureDir, std::strerror(errno));
+            platformExit(outputFailure);
+        }
+    }
+    if (run.wavPath[0] != '\0' && !wavOpen(&run.wav, run.wavPath)) failWriting(run.wavPath);
+}
+
+// The line of a run that stops early: where the capture stopped.
+void describeStop(const char* cause)
+{
+    endProgressLine();
+    std::fprintf(stderr, "glimmora: %s at frame %d, song position %d row %d", cause, run.frameIndex,
+                 run.songPosition, run.patternRow);
+    if (platformOptions.captureDir == nullptr) std::fputc('\n', stderr);
+    else if (run.frameIndex == 0) std::fprintf(stderr, ": nothing was captured\n");
+    else std::fprintf(stderr, ": the capture holds frames 0 to %d\n", run.frameIndex - 1);
 }
 }  // namespace
 
@@ -149,25 +215,15 @@ bool captureStart(int* exitCode)
         std::fprintf(stderr, "glimmora: --video needs ffmpeg, which is not on PATH (install the ffmpeg package)\n");
         return false;
     }
-    if (options.videoFile != nullptr) {
-        // ffmpeg would only fail at the end of the show: try the place of its output now.
-        std::snprintf(pathBuffer, sizeof pathBuffer, "%s.pictures.mkv", options.videoFile);
-        FILE* probe = std::fopen(pathBuffer, "wb");
-        if (probe == nullptr) {
-            std::fprintf(stderr, "glimmora: cannot write the video %s: %s\n", options.videoFile,
-                         std::strerror(errno));
-            return false;
-        }
-        std::fclose(probe);
-        std::remove(pathBuffer);
-    }
+    // ffmpeg would only fail at the end of the show: try its output now.
+    if (options.videoFile != nullptr && !videoCheckOutput(options.videoFile)) return false;
     if (options.captureDir != nullptr) {
         if (!makeDirectories(options.captureDir)) {
             std::fprintf(stderr, "glimmora: cannot create the capture directory %s: %s\n", options.captureDir,
                          std::strerror(errno));
             return false;
         }
-        if (!openLog(&run.framesLog, "frames.txt") || !openLog(&run.clockLog, "clock.txt")) {
+        if (access(options.captureDir, W_OK | X_OK) != 0) {
             std::fprintf(stderr, "glimmora: cannot write into the capture directory %s: %s\n", options.captureDir,
                          std::strerror(errno));
             return false;
@@ -177,10 +233,6 @@ bool captureStart(int* exitCode)
         std::snprintf(run.wavPath, sizeof run.wavPath, "%s.music.wav", options.videoFile);
         run.wavIsTemporary = true;
     }
-    if (run.wavPath[0] != '\0' && !wavOpen(&run.wav, run.wavPath)) {
-        std::fprintf(stderr, "glimmora: cannot write %s: %s\n", run.wavPath, std::strerror(errno));
-        return false;
-    }
     *exitCode = 0;
     return true;
 }
@@ -188,6 +240,7 @@ bool captureStart(int* exitCode)
 void captureFrame(const uint32_t* frame, uint32_t frameBytes)
 {
     const int32_t index = run.frameIndex++;
+    if (seekHidesFrames()) return;   // counted, so later frames keep the index of a whole run
     const size_t words = frameBytes / 4;
     digestWords(&run.digest, frame, words);
     digestDisplayMemory();
@@ -214,17 +267,25 @@ void captureFrameComplete()
 
 void captureBeginPart(const char* name)
 {
+    if (!run.outputsOpen) openOutputs();
     run.partName = name;
     statsBeginPart(&showStats, name, secondsSinceStart());
 }
 
 void captureAudio(const int16_t* samples, int32_t frameCount)
 {
-    if (frameCount <= 0) return;
+    if (frameCount <= 0 || seekHidesFrames()) return;
     digestSamples(&run.digest, samples, static_cast<size_t>(frameCount) * 2);
     if (run.wav.file != nullptr) {
         wavAppend(&run.wav, samples, frameCount);
         if (run.wav.failed) failWriting(run.wavPath);
+        if (run.wav.full) {
+            char cause[4400];
+            std::snprintf(cause, sizeof cause, "%s has reached the 4 GiB a WAV file can hold; the run stops",
+                          run.wavPath);
+            describeStop(cause);
+            platformExit(outputFailure);
+        }
     }
 }
 
@@ -241,36 +302,55 @@ int32_t captureFrameIndex()
     return run.frameIndex;
 }
 
+void captureReportStop(const char* signalName)
+{
+    char cause[64];
+    std::snprintf(cause, sizeof cause, "stopped by %s", signalName);
+    describeStop(cause);
+}
+
 // Runs once, also when a failure inside it ends the process again.
 void captureFinish(int exitCode)
 {
     if (run.finished || !platformOptions.stepped) return;
     run.finished = true;
     bool complete = true;
-    for (FILE** log : {&run.framesLog, &run.clockLog}) {
-        if (*log != nullptr && std::fclose(*log) != 0) complete = false;
-        *log = nullptr;
+    if (exitCode != 0) endProgressLine();
+    const char* logNames[] = {"frames.txt", "clock.txt"};
+    FILE** logs[] = {&run.framesLog, &run.clockLog};
+    for (int i = 0; i < 2; ++i) {
+        if (*logs[i] != nullptr && std::fclose(*logs[i]) != 0) {
+            const int error = errno;
+            endProgressLine();
+            std::fprintf(stderr, "glimmora: cannot write %s: %s\n", capturePath(logNames[i]), std::strerror(error));
+            complete = false;
+        }
+        *logs[i] = nullptr;
     }
-    if (run.wav.file != nullptr && !wavClose(&run.wav)) complete = false;
-    if (!complete) std::fprintf(stderr, "glimmora: the capture in %s is incomplete: %s\n",
-                                platformOptions.captureDir, std::strerror(errno));
+    if (run.wav.file != nullptr && !wavClose(&run.wav)) {
+        const int error = errno;
+        endProgressLine();
+        std::fprintf(stderr, "glimmora: cannot write %s: %s\n", run.wavPath, std::strerror(error));
+        complete = false;
+    }
+    if (!complete && platformOptions.captureDir != nullptr)
+        std::fprintf(stderr, "glimmora: the capture in %s is incomplete\n", platformOptions.captureDir);
     if (run.videoStarted) {
-        if (exitCode != 0 || !complete) {
-            std::fputc('\n', stderr);
+        if (exitCode != 0 || !complete || interruptSignal() != 0) {
+            endProgressLine();
             videoAbandon();
+            std::fprintf(stderr, "glimmora: the video %s was not written\n", platformOptions.videoFile);
         } else if (videoFinish(run.wavPath)) {
             std::fprintf(stderr, "\rvideo: wrote %s (%d frames)                    \n", platformOptions.videoFile,
                          run.frameIndex);
         } else {
-            std::fprintf(stderr, "\nglimmora: ffmpeg could not write %s\n", platformOptions.videoFile);
+            endProgressLine();
+            std::fprintf(stderr, "glimmora: ffmpeg could not write %s\n", platformOptions.videoFile);
             complete = false;
         }
     }
     if (run.wavIsTemporary) std::remove(run.wavPath);
-    if (platformOptions.stats && exitCode == 0) {
-        statsPrint(showStats, digestResult(run.digest), stdout);
-        std::fflush(stdout);
-    }
+    if (platformOptions.stats && exitCode == 0) statsPrint(showStats, digestResult(run.digest), stdout);
     run.incomplete = !complete;
 }
 

@@ -8,5 +8,7 @@ void captureAudio(const int16_t* samples, int32_t frameCount);
 void captureClockRead(int32_t refreshes, int32_t songPosition, int32_t row);
 // Index of the next frame to be presented in a stepped run (0 for the first).
 int32_t captureFrameIndex();
+// The line on stderr of a run that a signal ends: the frame and song position it stopped at.
+void captureReportStop(const char* signalName);
 // Writes everything that is still open; called once by platformExit.
 void captureFinish(int exitCode);

@@ -1,10 +1,11 @@
 // The stand-in for the keyboard BIOS: a small queue of characters. The window puts key presses
 // into it; in stepped runs the --key presses do.
-#include <csignal>
-
+#include "platform/interrupt.h"
 #include "platform/keyboard_queue.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "platform/screenshot.h"
+#include "platform/show_position.h"
 #include "platform/window.h"
 
 namespace {
@@ -15,19 +16,7 @@ struct KeyQueue {
 };
 
 KeyQueue queue;
-volatile std::sig_atomic_t interrupted = 0;
-
-void noteInterrupt(int)
-{
-    interrupted = 1;
-}
 }  // namespace
-
-void keyboardEscapeOnInterrupt()
-{
-    std::signal(SIGINT, noteInterrupt);
-    std::signal(SIGTERM, noteInterrupt);
-}
 
 void keyboardPush(int code)
 {
@@ -36,10 +25,23 @@ void keyboardPush(int code)
     ++queue.count;
 }
 
+bool keyboardPlatformKey(int code)
+{
+    switch (code) {
+        case screenshotKeyCode: takeScreenshot(); return true;
+        case nextPositionKeyCode: seekNextPosition(); return true;
+        case previousPositionKeyCode: seekPreviousPosition(); return true;
+        default: return false;
+    }
+}
+
 void keyboardPressScriptedKeys(int32_t frameIndex)
 {
-    for (int32_t i = 0; i < platformOptions.scriptedKeyCount; ++i)
-        if (platformOptions.scriptedKeyFrame[i] == frameIndex) keyboardPush(platformOptions.scriptedKeyCode[i]);
+    for (int32_t i = 0; i < platformOptions.scriptedKeyCount; ++i) {
+        if (platformOptions.scriptedKeyFrame[i] != frameIndex) continue;
+        const int code = platformOptions.scriptedKeyCode[i];
+        if (!keyboardPlatformKey(code)) keyboardPush(code);
+    }
 }
 
 void keyboardClear()
@@ -50,10 +52,9 @@ void keyboardClear()
 
 bool keyboardKeyWaiting()
 {
-    if (interrupted) {
-        interrupted = 0;
-        keyboardPush(27);
-    }
+    // Asked once a frame: the place where a signal ends the run (with its own exit code, unlike
+    // Escape, so that a script can tell an interrupted run from a finished one).
+    if (interruptSignal() != 0) platformExitOnSignal();
     if (queue.count == 0 && windowIsOpen()) windowPumpEvents();
     return queue.count > 0;
 }

@@ -4,11 +4,16 @@
 
 constexpr int32_t keyboardQueueCapacity = 16;
 
+// Keys the platform handles itself, never seen by the show; --key presses them by these codes,
+// which no key of the window gives the show (it gives only codes below 128).
+constexpr int screenshotKeyCode = 128;         // F12
+constexpr int nextPositionKeyCode = 129;       // Right, Page Down
+constexpr int previousPositionKeyCode = 130;   // Left, Page Up
+// Runs the action of one of those codes; false for any other code.
+bool keyboardPlatformKey(int code);
+
 // Adds one character; dropped when the queue is full, as the BIOS buffer drops keys.
 void keyboardPush(int code);
 // Stepped runs: the --key presses for the frame about to be drawn.
 void keyboardPressScriptedKeys(int32_t frameIndex);
 void keyboardClear();
-// Stepped runs have no window to close: Ctrl+C (or SIGTERM) presses Escape instead, so the show
-// ends at its next clock read with every capture output finished.
-void keyboardEscapeOnInterrupt();

@@ -5,5 +5,14 @@
 // Stepped clock: renders exactly 735 x ticks samples, hands them to captureAudio and runs the
 // refresh callback once per tick. Called by displayFrameDone after every presented frame.
 void musicStepFrame(int32_t ticks);
+// Order positions of the loaded module (0 before one is loaded).
+int32_t musicOrderCount();
 // Stops any audio device or timer still running (before the process ends).
 void musicShutdownAudio();
+// Real time: pauses or resumes the music and the heard clock together; returns whether it is
+// paused now (always false without a real-time source).
+bool musicTogglePause();
+// Real time: how long after a clock read its picture is seen; the clock reads the sound of then.
+void musicSetPictureDelay(int64_t ns);
+// Real time: the refresh ticks counted and the heard frame of the last clock read.
+void musicHeardClock(int64_t* refreshes, int64_t* heardFrame);

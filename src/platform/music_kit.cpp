@@ -9,14 +9,14 @@
 #include "platform/capture.h"
 #include "platform/music_kit_failures.h"
 #include "platform/music_kit_file.h"
+#include "platform/module_search.h"
 #include "platform/options.h"
+#include "platform/show_position.h"
 #include "platform/platform.h"
+#include "platform/show_end.h"
 #include "platform/stepped_clock.h"
 
 namespace {
-// The show's timeline runs to order position 28.
-constexpr int32_t ordersTheShowNeeds = 29;
-
 enum class TickSource { none, device, timer, stepped };
 
 struct ModuleRecord {
@@ -36,6 +36,10 @@ struct MusicKit {
     ModuleRecord module{};
     PlayRecord play{};
     KitPlayInfo info{};
+    KitCallback perRefresh = nullptr;   // real time: run once per tick heard
+    int64_t refreshesRun = 0;
+    int64_t pictureDelayNs = 0;
+    bool paused = false;
 };
 
 MusicKit kit;
@@ -43,6 +47,15 @@ MusicKit kit;
 int fail(KitFailure failure) { return kitCodeFor(failure); }
 
 bool isOurModule(void* module) { return module == &kit.module && kit.moduleLoaded; }
+
+// libxmp drops every order that names a pattern the file lacks; with none left, or no channel to
+// sound, the player ends at once and the show's clock would wait for a position that never comes.
+KitFailure refuseSilentModule(const xmp_module* module)
+{
+    if (module->len <= 0) return KitFailure::moduleNoOrders;
+    if (module->chn <= 0) return KitFailure::moduleNoChannels;
+    return KitFailure::none;
+}
 }  // namespace
 
 int kitConfigDefaults()
@@ -83,9 +96,11 @@ int kitInit()
     return 0;
 }
 
-int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, void** module)
+int kitLoadModule(const char* fileName, int /*loadSamples*/, void* /*sampleCallback*/, void** module)
 {
     if (kit.player == nullptr || kit.moduleLoaded) return fail(KitFailure::badHandle);
+    char foundPath[4200];
+    fileName = findModule(fileName, platformOptions.moduleFile, foundPath, sizeof foundPath);
     uint8_t* bytes = nullptr;
     size_t size = 0;
     KitFailure failure = readModuleFile(fileName, &bytes, &size);
@@ -94,13 +109,23 @@ int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, v
         failure = playerFailureFromResult(xmp_load_module_from_memory(kit.player, bytes, static_cast<long>(size)));
     }
     std::free(bytes);
-    if (failure != KitFailure::none) return fail(failure);
+    xmp_module_info moduleInfo{};
+    if (failure == KitFailure::none) {
+        xmp_get_module_info(kit.player, &moduleInfo);
+        failure = refuseSilentModule(moduleInfo.mod);
+        if (failure != KitFailure::none) xmp_release_module(kit.player);
+    }
+    if (failure != KitFailure::none) {
+        reportModuleFailure(fileName, failure);
+        return fail(failure);
+    }
 
-    xmp_module_info moduleInfo;
-    xmp_get_module_info(kit.player, &moduleInfo);
     kit.module.orderCount = moduleInfo.mod->len;
     kit.moduleLoaded = true;
-    if (kit.module.orderCount < ordersTheShowNeeds) {
+    seekCheckTarget(kit.module.orderCount, fileName);
+    // The show's timeline runs to order position platformShowEnd.
+    const int32_t ordersTheShowNeeds = platformShowEnd + 1;
+    if (platformShowEnd > 0 && kit.module.orderCount < ordersTheShowNeeds) {
         std::fprintf(stderr,
                      "glimmora: %s has %d order positions, fewer than the %d (0 to %d) the show is timed for; "
                      "the music may loop back before the show ends\n",
@@ -110,22 +135,28 @@ int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, v
     return 0;
 }
 
-int kitSyncTimer(int32_t period, KitCallback perRefresh, KitCallback second, KitCallback third)
+int kitSyncTimer(int32_t period, KitCallback perRefresh, KitCallback /*second*/, KitCallback /*third*/)
 {
     if (period != samplesPerTick || kit.source == TickSource::none || kit.timerRunning) {
         return fail(KitFailure::badHandle);
     }
+    // Stepped runs tick as they render; in real time the ticks are counted as they are heard.
     audioDeviceLock();
-    audioStreamSetTickCallback(perRefresh);
+    audioStreamSetTickCallback(kit.source == TickSource::stepped ? perRefresh : nullptr);
     audioDeviceUnlock();
-    const bool started = kit.source == TickSource::stepped ? steppedClockArm(platformOptions.ticksPerFrame)
-                                                           : audioDeviceStart();
+    kit.perRefresh = kit.source == TickSource::stepped ? nullptr : perRefresh;
+    kit.refreshesRun = 0;
+    // A show that starts further on fast-forwards on the stepped clock before real time begins.
+    bool started = false;
+    if (kit.source == TickSource::stepped) started = steppedClockArm(platformOptions.ticksPerFrame);
+    else if (seekHidesFrames()) started = steppedClockArm(1);
+    else started = audioDeviceStart();
     if (!started) return fail(KitFailure::timerUnavailable);
     kit.timerRunning = true;
     return 0;
 }
 
-int kitPlayModule(void* module, int extraChannels, void** play)
+int kitPlayModule(void* module, int /*extraChannels*/, void** play)
 {
     if (!isOurModule(module) || kit.playing) return fail(KitFailure::badHandle);
     audioDeviceLock();
@@ -141,15 +172,67 @@ int kitPlayModule(void* module, int extraChannels, void** play)
 int kitGetInfo(void* play, KitPlayInfo** info)
 {
     if (play != &kit.play || !kit.playing) return fail(KitFailure::badHandle);
-    const AudioPlayState state =
-        kit.source == TickSource::stepped ? audioStreamPlayState() : audioDevicePlayState();
-    kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row};
-    if (kit.source == TickSource::stepped) {
-        captureClockRead(static_cast<int32_t>(audioStreamTicks()), state.songPosition, state.row);
+    if (kit.source == TickSource::stepped || seekHidesFrames()) {
+        // Whole ticks as rendered: a stepped run, or the fast-forward of a real-time one, whose
+        // ticks are counted here because no device hears them.
+        for (; kit.refreshesRun < audioStreamTicks(); ++kit.refreshesRun)
+            if (kit.perRefresh != nullptr) kit.perRefresh();
+        const AudioPlayState state = audioStreamPlayState();
+        kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, -1};
+        seekNoteClock(&kit.info);
+        if (kit.source == TickSource::stepped && !seekHidesFrames())
+            captureClockRead(static_cast<int32_t>(audioStreamTicks()), state.songPosition, state.row);
+        *info = &kit.info;
+        return 0;
     }
+    // The tick being heard, and the position and row the player was at when it rendered the tick
+    // last heard in full: the same pairing as a stepped run's ticks completed and its play state.
+    const int64_t heard = audioDeviceHeardFrame(kit.pictureDelayNs);
+    const int64_t ticksHeard = heard / samplesPerTick;
+    for (; kit.refreshesRun < ticksHeard; ++kit.refreshesRun)
+        if (kit.perRefresh != nullptr) kit.perRefresh();
+    AudioPlayState state{};
+    if (ticksHeard > 0 && !audioStreamTickState(static_cast<uint32_t>(ticksHeard - 1), &state))
+        state = audioStreamPlayState();
+    kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, heard};
+    seekNoteClock(&kit.info);
     *info = &kit.info;
     return 0;
 }
+
+bool musicTogglePause()
+{
+    if (kit.source != TickSource::device && kit.source != TickSource::timer) return false;
+    kit.paused = audioDevicePause(!kit.paused);
+    return kit.paused;
+}
+
+void musicSetPictureDelay(int64_t ns) { kit.pictureDelayNs = ns; }
+
+void musicHeardClock(int64_t* refreshes, int64_t* heardFrame)
+{
+    *refreshes = kit.refreshesRun;
+    *heardFrame = kit.info.heardFrame;
+}
+
+int kitRestartModule(void* play)
+{
+    if (play != &kit.play || !kit.playing) return fail(KitFailure::badHandle);
+    audioDeviceLock();
+    xmp_end_player(kit.player);
+    const int result = xmp_start_player(kit.player, audioRate, 0);
+    audioStreamRestart();
+    audioStreamSetPlayer(result == 0 ? kit.player : nullptr);
+    audioDeviceUnlock();
+    kit.refreshesRun = 0;
+    if (result != 0) {
+        kit.playing = false;
+        return fail(playerFailureFromResult(result));
+    }
+    return 0;
+}
+
+int32_t musicOrderCount() { return kit.module.orderCount; }
 
 int kitStopModule(void* module)
 {

@@ -3,12 +3,16 @@
 
 #include <xmp.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 struct FailureCode {
     KitFailure failure;
     int code;
+    const char* reason;
 };
 
 // failure            where it comes from                                  code  kit text
@@ -17,13 +21,17 @@ struct FailureCode {
 // fileInvalidPath    open(): ENOTDIR, ENAMETOOLONG, ELOOP                   30  Invalid path
 // fileTooManyOpen    open(): EMFILE, ENFILE                                 27  Too many open files
 // fileOpenFailed     open(): any other errno                                13  Unable to open file
-// fileNotRegular     the name is a directory or device (read gives EISDIR)  14  Unable to read file
+// fileNotRegular     a directory, FIFO or device (stat() before open())     14  Unable to read file
 // fileReadFailed     read(): EIO and every other errno                      14  Unable to read file
 // fileEmpty          the file has no bytes at all                           29  Unexpected end of file
 // fileTruncated      a header or sample data runs past the end of the file  29  Unexpected end of file
 //                    (libxmp 4.5 loads a module whose sample data is cut
 //                    short, so the kit measures the layout itself first)
 // fileNotXm          no "Extended Module: " ID at the start                 15  Invalid module file
+// moduleNoOrders     libxmp loaded an order list of length 0 (none given,    15  Invalid module file
+//                    or every order names a pattern the file lacks): the
+//                    player ends at once and the show would wait for ever
+// moduleNoChannels   the module has no channels (nothing could sound)       15  Invalid module file
 // outOfMemory        malloc() or xmp_create_context() failed, ENOMEM         2  Out of memory
 // playerFormat       libxmp -XMP_ERROR_FORMAT (format not recognised)       15  Invalid module file
 // playerLoad         libxmp -XMP_ERROR_LOAD (inconsistent module data)      15  Invalid module file
@@ -37,28 +45,30 @@ struct FailureCode {
 //                                                                               plays silently on a timer)
 // timerUnavailable   SDL_CreateMutex() or SDL_CreateThread() failed         37  Out of system resources
 constexpr FailureCode failureCodes[] = {
-    {KitFailure::none, 0},
-    {KitFailure::fileMissing, 23},
-    {KitFailure::fileAccessDenied, 25},
-    {KitFailure::fileInvalidPath, 30},
-    {KitFailure::fileTooManyOpen, 27},
-    {KitFailure::fileOpenFailed, 13},
-    {KitFailure::fileNotRegular, 14},
-    {KitFailure::fileReadFailed, 14},
-    {KitFailure::fileEmpty, 29},
-    {KitFailure::fileTruncated, 29},
-    {KitFailure::fileNotXm, 15},
-    {KitFailure::outOfMemory, 2},
-    {KitFailure::playerFormat, 15},
-    {KitFailure::playerLoad, 15},
-    {KitFailure::playerDepack, 15},
-    {KitFailure::playerSystem, 2},
-    {KitFailure::playerInternal, 1},
-    {KitFailure::playerInvalid, 22},
-    {KitFailure::playerState, 22},
-    {KitFailure::badHandle, 22},
-    {KitFailure::noAudioDevice, 0},
-    {KitFailure::timerUnavailable, 37},
+    {KitFailure::none, 0, "no failure"},
+    {KitFailure::fileMissing, 23, "there is no such file"},
+    {KitFailure::fileAccessDenied, 25, "permission denied"},
+    {KitFailure::fileInvalidPath, 30, "a part of the path is not a directory, or the path is too long"},
+    {KitFailure::fileTooManyOpen, 27, "too many files are open"},
+    {KitFailure::fileOpenFailed, 13, "it cannot be opened"},
+    {KitFailure::fileNotRegular, 14, "it is not a regular file (a directory, a FIFO or a device)"},
+    {KitFailure::fileReadFailed, 14, "reading it failed"},
+    {KitFailure::fileEmpty, 29, "the file is empty"},
+    {KitFailure::fileTruncated, 29, "the file ends before the module does"},
+    {KitFailure::fileNotXm, 15, "it is not an XM module (it does not begin with \"Extended Module: \")"},
+    {KitFailure::moduleNoOrders, 15, "its order list plays no pattern that the file holds: there is nothing to play"},
+    {KitFailure::moduleNoChannels, 15, "it has no channels: there is nothing to play"},
+    {KitFailure::outOfMemory, 2, "out of memory"},
+    {KitFailure::playerFormat, 15, "the player does not recognise it"},
+    {KitFailure::playerLoad, 15, "the player cannot load it (its data is inconsistent)"},
+    {KitFailure::playerDepack, 15, "the player cannot unpack it"},
+    {KitFailure::playerSystem, 2, "the player ran out of memory"},
+    {KitFailure::playerInternal, 1, "the player failed"},
+    {KitFailure::playerInvalid, 22, "the player was given invalid arguments"},
+    {KitFailure::playerState, 22, "the player was called out of order"},
+    {KitFailure::badHandle, 22, "the kit was called out of order"},
+    {KitFailure::noAudioDevice, 0, "there is no audio device"},
+    {KitFailure::timerUnavailable, 37, "the timer cannot be started"},
 };
 }  // namespace
 
@@ -68,6 +78,24 @@ int kitCodeFor(KitFailure failure)
         if (entry.failure == failure) return entry.code;
     }
     return 1;
+}
+
+const char* kitFailureReason(KitFailure failure)
+{
+    for (const FailureCode& entry : failureCodes) {
+        if (entry.failure == failure) return entry.reason;
+    }
+    return "unknown failure";
+}
+
+void reportModuleFailure(const char* fileName, KitFailure failure)
+{
+    char directory[4096];
+    if (fileName[0] != '/' && getcwd(directory, sizeof directory) != nullptr)
+        std::fprintf(stderr, "glimmora: the music module %s (%s/%s): %s\n", fileName, directory, fileName,
+                     kitFailureReason(failure));
+    else
+        std::fprintf(stderr, "glimmora: the music module %s: %s\n", fileName, kitFailureReason(failure));
 }
 
 KitFailure fileFailureFromErrno(int error, bool whileReading)

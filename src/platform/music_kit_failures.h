@@ -13,6 +13,8 @@ enum class KitFailure {
     fileEmpty,
     fileTruncated,
     fileNotXm,
+    moduleNoOrders,
+    moduleNoChannels,
     outOfMemory,
     playerFormat,
     playerLoad,
@@ -28,6 +30,11 @@ enum class KitFailure {
 
 // The kit's error code (0 success) for a failure.
 int kitCodeFor(KitFailure failure);
+// What went wrong, in words, for the line that names the file.
+const char* kitFailureReason(KitFailure failure);
+// The line before the kit's message when a module cannot be loaded: the file with its full path,
+// and the reason.
+void reportModuleFailure(const char* fileName, KitFailure failure);
 // Failure of opening or reading the module file, from errno.
 KitFailure fileFailureFromErrno(int error, bool whileReading);
 // Failure of a libxmp call, from its (negative) result.

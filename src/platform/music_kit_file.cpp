@@ -87,13 +87,24 @@ void walkInstruments(LayoutWalk& walk, uint32_t instrumentCount)
         needs(walk, 0);
     }
 }
+
+// A FIFO or a device would block open() or read() for ever: refused before it is opened.
+KitFailure refuseAllButRegularFiles(const char* fileName)
+{
+    struct stat status {};
+    if (stat(fileName, &status) != 0) return fileFailureFromErrno(errno, false);
+    return S_ISREG(status.st_mode) ? KitFailure::none : KitFailure::fileNotRegular;
+}
 }  // namespace
 
 KitFailure readModuleFile(const char* fileName, uint8_t** bytes, size_t* size)
 {
     *bytes = nullptr;
     *size = 0;
-    const int file = open(fileName, O_RDONLY);
+    const KitFailure kind = refuseAllButRegularFiles(fileName);
+    if (kind != KitFailure::none) return kind;
+    // Non-blocking all the same: the name may have become a FIFO since.
+    const int file = open(fileName, O_RDONLY | O_NONBLOCK);
     if (file < 0) return fileFailureFromErrno(errno, false);
     struct stat status {};
     if (fstat(file, &status) != 0) {

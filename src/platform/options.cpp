@@ -8,18 +8,32 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "glimmora_version.h"
 #include "platform/capture_session.h"
+#include "platform/interrupt.h"
 #include "platform/keyboard_queue.h"
 #include "platform/platform.h"
+#include "platform/show_position.h"
 
 PlatformOptions platformOptions;
 
 namespace {
+constexpr int outputFailure = 1;
 constexpr int badUsage = 2;
 
 const char* const helpText =
     "Usage: glimmora [OPTION]...\n"
-    "Plays the show in a window, in step with sonora.xm from the current directory.\n"
+    "Plays the show in a window, in step with the music module sonora.xm: the one in the current\n"
+    "directory, else the installed one (share/glimmora/sonora.xm beside the program's bin/).\n"
+    "\n"
+    "Music and start:\n"
+    "  --module FILE              play FILE instead of the sonora.xm found as above\n"
+    "  --from POSITION[:ROW]      start the show at song position 0-28 (and row 0-63)\n"
+    "  --loop                     start the show again when it ends, until Escape\n"
+    "  --shots DIR                F12 writes its screenshots into DIR (default: the current\n"
+    "                             directory)\n"
+    "  Right or Page Down, Left or Page Up jump one song position forward or back; F12 saves\n"
+    "  the picture as shown in glimmora-YYYYMMDD-HHMMSS.png.\n"
     "\n"
     "Display:\n"
     "  --display 32|16|15|planar  offer only this form of the display (default: 32, 16 and 15;\n"
@@ -28,7 +42,12 @@ const char* const helpText =
     "  --fullscreen               fill the desktop, keeping the picture 4:3\n"
     "  --integer-scale            scale by whole multiples only\n"
     "  --no-vsync                 do not wait for the display's vertical blank\n"
-    "  Alt+Enter or F11 toggles fullscreen; closing the window ends the show like Escape.\n"
+    "  --max-fps N                without a working vertical blank, draw at most N frames a second\n"
+    "                             (default: the display's refresh rate, or 60; 0: no limit)\n"
+    "  --audio-latency MS         the sound reaches you MS milliseconds later than the audio device\n"
+    "                             says: the picture waits for it (default 0)\n"
+    "  Alt+Enter or F11 toggles fullscreen; Space or P pauses; closing the window ends the show\n"
+    "  like Escape.\n"
     "\n"
     "Stepped runs (no window, no sound; every frame advances the music by the same amount):\n"
     "  --capture [DIR]            write DIR/frame-NNNNNN.png, frames.txt, clock.txt and\n"
@@ -39,8 +58,10 @@ const char* const helpText =
     "  --stats                    render as fast as possible and print the speed of each part\n"
     "  --video FILE.mp4           encode the show with ffmpeg (H.264 and AAC, 960 x 720)\n"
     "  --key FRAME:CODE           press the key with character code CODE before frame FRAME is\n"
-    "                             drawn (27 is Escape); may be repeated\n"
+    "                             drawn (27 is Escape; 128 is F12, 129 Right, 130 Left); may be\n"
+    "                             repeated\n"
     "\n"
+    "  --version                  print the program's version\n"
     "  --help                     show this text\n";
 
 struct Argument {
@@ -99,6 +120,21 @@ bool parseKey(const char* text, int32_t* frame, int32_t* code)
     std::memcpy(frameText, text, length);
     frameText[length] = '\0';
     return parseWhole(frameText, 0, INT32_MAX, frame) && parseWhole(colon + 1, 1, 255, code);
+}
+
+// POSITION or POSITION:ROW, within the show's song positions and a pattern's rows.
+bool parseFrom(const char* text, int32_t* position, int32_t* row)
+{
+    if (text == nullptr) return false;
+    char positionText[16];
+    const char* colon = std::strchr(text, ':');
+    const size_t length = colon != nullptr ? static_cast<size_t>(colon - text) : std::strlen(text);
+    if (length == 0 || length >= sizeof positionText) return false;
+    std::memcpy(positionText, text, length);
+    positionText[length] = '\0';
+    *row = 0;
+    if (!parseWhole(positionText, 0, lastFromPosition, position)) return false;
+    return colon == nullptr || parseWhole(colon + 1, 0, rowsPerPattern - 1, row);
 }
 
 bool parseDisplay(const char* text, DisplayOffer* offer)
@@ -165,6 +201,13 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
         } else if (isOption(name, "--no-vsync")) {
             if (!flagOnly()) return false;
             options->vsync = false;
+        } else if (isOption(name, "--max-fps")) {
+            const char* value = takeValue();
+            if (!parseWhole(value, 0, 1000, &options->maxFps)) return fail(name, "needs a whole number from 0 to 1000", value);
+        } else if (isOption(name, "--audio-latency")) {
+            const char* value = takeValue();
+            if (!parseWhole(value, 0, 2000, &options->audioLatencyMs))
+                return fail(name, "needs a whole number of milliseconds from 0 to 2000", value);
         } else if (isOption(name, "--capture")) {
             // The directory may be left out: a stepped run that writes nothing.
             const char* value = argument.value;
@@ -203,6 +246,24 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
             options->scriptedKeyCode[options->scriptedKeyCount] = code;
             ++options->scriptedKeyCount;
             steppedOnlyOption = "--key";
+        } else if (isOption(name, "--version")) {
+            if (!flagOnly()) return false;
+            options->showVersion = true;
+        } else if (isOption(name, "--module")) {
+            const char* value = takeValue();
+            if (value == nullptr || *value == '\0') return fail(name, "needs the name of a module file", value);
+            options->moduleFile = value;
+        } else if (isOption(name, "--from")) {
+            const char* value = takeValue();
+            if (!parseFrom(value, &options->fromPosition, &options->fromRow))
+                return fail(name, "needs a song position from 0 to 28, or POSITION:ROW with a row from 0 to 63", value);
+        } else if (isOption(name, "--loop")) {
+            if (!flagOnly()) return false;
+            options->loop = true;
+        } else if (isOption(name, "--shots")) {
+            const char* value = takeValue();
+            if (value == nullptr || *value == '\0') return fail(name, "needs a directory name", value);
+            options->shotsDir = value;
         } else if (name[0] == '-') {
             return fail(name, "is not an option of glimmora", nullptr);
         } else {
@@ -213,6 +274,15 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
         return fail(steppedOnlyOption, "only applies to a stepped run (--capture, --stats or --video)", nullptr);
     return true;
 }
+
+// 0 once what was printed has reached standard output, else a message and the failure's code.
+int flushStandardOutput(const char* what)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "glimmora: cannot write %s: %s\n", what, std::strerror(errno != 0 ? errno : EIO));
+    return outputFailure;
+}
+
 }  // namespace
 
 bool parsePlatformOptions(int argc, char** argv, PlatformOptions* options, bool* showHelp)
@@ -230,14 +300,29 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
         return false;
     }
     if (showHelp) {
+        errno = 0;
         std::fputs(helpText, stdout);
-        *exitCode = 0;
+        *exitCode = flushStandardOutput("the help text");
         return false;
     }
+    if (platformOptions.showVersion) {
+        errno = 0;
+        std::printf("glimmora %s\n", glimmoraVersion);
+        *exitCode = flushStandardOutput("the version");
+        return false;
+    }
+    interruptInstall();
+    if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)
+        seekTo(platformOptions.fromPosition, platformOptions.fromRow);
     if (platformOptions.stepped) {
-        if (!captureStart(exitCode)) return false;
+        if (!captureStart(exitCode)) {
+            if (interruptSignal() != 0) {
+                std::fprintf(stderr, "glimmora: stopped by %s before the show began\n", interruptSignalName());
+                *exitCode = interruptExitCode();
+            }
+            return false;
+        }
         keyboardPressScriptedKeys(0);
-        keyboardEscapeOnInterrupt();
     }
     return true;
 }

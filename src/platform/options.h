@@ -11,6 +11,8 @@ struct PlatformOptions {
     bool fullscreen = false;
     bool integerScale = false;
     bool vsync = true;
+    int32_t maxFps = -1;            // frame limiter without vsync; -1: the display's rate (or 60), 0: none
+    int32_t audioLatencyMs = 0;     // added to the audio device's own buffering
     // stepped clock (capture, statistics, video)
     bool stepped = false;
     const char* captureDir = nullptr;   // --capture DIR (null: a stepped run without files)
@@ -24,10 +26,22 @@ struct PlatformOptions {
     int32_t scriptedKeyCount = 0;
     int32_t scriptedKeyFrame[64] = {};
     int32_t scriptedKeyCode[64] = {};
+    // the music and where the show starts
+    const char* moduleFile = nullptr;   // --module FILE (null: the usual search)
+    int32_t fromPosition = 0;           // --from POSITION[:ROW]
+    int32_t fromRow = 0;
+    bool loop = false;                  // --loop: start again after the end, until Escape
+    const char* shotsDir = nullptr;     // --shots DIR for F12 screenshots (null: the current directory)
+    bool showVersion = false;           // --version
 };
+
+// The last song position of the show and the rows of a pattern: the range of --from.
+constexpr int32_t lastFromPosition = 28;
+constexpr int32_t rowsPerPattern = 64;
 
 extern PlatformOptions platformOptions;
 
 // Reads the command line into *options (from the defaults). False on a bad option, after a
-// message on stderr naming it; *showHelp when --help was asked for.
+// message on stderr naming it; *showHelp when --help was asked for (--version sets
+// options->showVersion).
 bool parsePlatformOptions(int argc, char** argv, PlatformOptions* options, bool* showHelp);

@@ -10,6 +10,12 @@
 bool platformConfigure(int argc, char** argv, int* exitCode);
 // Names the timeline part whose frames follow (for progress and statistics).
 void platformBeginPart(const char* name);
+// After the last part: true when the show is to start again (--loop, or a jump back to an
+// earlier song position), after restartShow.
+bool platformShowAgain();
+// The order position at which the show ends, given by the show before its music starts: the
+// music kit warns about a module with fewer positions, and video progress runs up to it.
+void platformSetShowEnd(int32_t lastPosition);
 // Ends the process: finishes any capture (logs, PNG, WAV, video, statistics) first.
 [[noreturn]] void platformExit(int code);
 
@@ -53,6 +59,10 @@ struct KitPlayInfo {
     int32_t songPosition;
     int32_t pattern;
     int32_t row;
+    // In real time, the sample frame being heard (44,100 per second); then the query has also run
+    // the refresh callback once for every tick heard in full, and position and row belong to the
+    // last of them. -1 in stepped runs, whose ticks run as they render.
+    int64_t heardFrame;
 };
 typedef void (*KitCallback)();
 
@@ -64,6 +74,8 @@ int kitLoadModule(const char* fileName, int loadSamples, void* sampleCallback, v
 int kitSyncTimer(int32_t period, KitCallback perRefresh, KitCallback second, KitCallback third);
 int kitPlayModule(void* module, int extraChannels, void** play);
 int kitGetInfo(void* play, KitPlayInfo** info);
+// Playback from song position 0 again, as kitPlayModule began it (the tick source keeps running).
+int kitRestartModule(void* play);
 int kitStopModule(void* module);
 int kitFreeModule(void* module);
 int kitClose();

@@ -1,28 +1,60 @@
 // The program's beginning of parts and its end.
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/capture.h"
 #include "platform/capture_session.h"
+#include "platform/interrupt.h"
 #include "platform/music_backend.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "platform/show_position.h"
 #include "platform/window.h"
+
+namespace {
+constexpr int outputFailure = 1;
+
+// Standard output is a file or a pipe like any other: text that never arrived is a failure.
+bool standardOutputWritten()
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    std::fprintf(stderr, "glimmora: cannot write to standard output: %s\n", std::strerror(errno != 0 ? errno : EIO));
+    return false;
+}
+}  // namespace
 
 void platformBeginPart(const char* name)
 {
+    seekNoteBeginPart(name);
     if (platformOptions.stepped) captureBeginPart(name);
+}
+
+void platformExitOnSignal()
+{
+    if (platformOptions.stepped) captureReportStop(interruptSignalName());
+    else std::fprintf(stderr, "glimmora: stopped by %s\n", interruptSignalName());
+    platformExit(interruptExitCode());
 }
 
 void platformExit(int code)
 {
     captureFinish(code);
-    if (code == 0 && !captureComplete()) code = 1;
+    const bool complete = captureComplete();
     musicShutdownAudio();
     windowClose();
     SDL_Quit();
-    std::fflush(stdout);
+    const bool written = standardOutputWritten();
+    if (code == 0 && interruptSignal() != 0) {
+        // It came while the outputs were being finished: the run still ends as interrupted.
+        std::fprintf(stderr, "glimmora: stopped by %s as the run ended\n", interruptSignalName());
+        code = interruptExitCode();
+    } else if (code == 0 && (!complete || !written)) {
+        code = outputFailure;
+    }
     std::exit(code);
 }

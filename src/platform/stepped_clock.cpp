@@ -8,10 +8,11 @@
 #include "platform/audio_stream.h"
 #include "platform/capture.h"
 #include "platform/music_backend.h"
+#include "platform/options.h"
 #include "platform/platform.h"
 
 namespace {
-// A stepped run that loops would capture for ever: it ends with this code instead.
+// A stepped run whose music loops or stops would capture for ever: it ends with this code instead.
 constexpr int loopExitCode = 3;
 
 struct SteppedClock {
@@ -24,6 +25,13 @@ SteppedClock clock;
 
 void endIfLooped()
 {
+    if (audioStreamEnded()) {
+        std::fprintf(stderr,
+                     "glimmora: the music stopped at order position %d before the show ended; the run stops "
+                     "here instead of capturing silence\n",
+                     audioStreamPlayState().songPosition);
+        platformExit(loopExitCode);
+    }
     int32_t from = 0;
     int32_t to = 0;
     if (!audioStreamLooped(&from, &to)) return;
@@ -60,5 +68,6 @@ void musicStepFrame(int32_t ticks)
         captureAudio(clock.samples, piece * samplesPerTick);
         ticks -= piece;
     }
-    endIfLooped();
+    // A real-time run fast-forwards on this clock too; there the player may go round freely.
+    if (platformOptions.stepped) endIfLooped();
 }

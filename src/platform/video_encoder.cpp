@@ -1,6 +1,10 @@
-// Running ffmpeg: found on PATH, started without a shell so that no file name needs quoting.
+// Running ffmpeg: found on PATH, started without a shell so that no file name needs quoting, and
+// every file name given as "file:NAME" so that none is read as an option or a protocol. Writing
+// into its pipe and waiting for it both give way to SIGINT and SIGTERM.
 #include "platform/video_encoder.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,20 +15,34 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+
+#include "platform/interrupt.h"
 
 extern char** environ;
 
 namespace {
+constexpr size_t pathCapacity = 4200;
+constexpr size_t nameCapacity = pathCapacity + 32;   // "file:", a path and a suffix
+
 struct Encoder {
     pid_t pid = -1;
-    FILE* pipe = nullptr;
+    int pipe = -1;
     int32_t width = 0;
     int32_t height = 0;
-    char outputPath[4096] = {};
-    char streamPath[4200] = {};
+    char output[nameCapacity] = {};   // both as ffmpeg is given them: "file:..."
+    char stream[nameCapacity] = {};
 };
 
 Encoder encoder;
+
+void ffmpegName(char* out, const char* path, const char* suffix)
+{
+    std::snprintf(out, nameCapacity, "file:%.4150s%s", path, suffix);
+}
+
+// The file behind an ffmpeg name, to remove it.
+const char* plainPath(const char* ffmpegPath) { return ffmpegPath + 5; }
 
 bool startProcess(const char* const* arguments, int* writeEnd, pid_t* pid)
 {
@@ -37,8 +55,8 @@ bool startProcess(const char* const* arguments, int* writeEnd, pid_t* pid)
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
     }
-    // A process group of its own: Ctrl+C at the terminal ends the show (which then finishes the
-    // video), not the encoder in the middle of its work.
+    // A process group of its own: Ctrl+C at the terminal ends the show, which then stops the
+    // encoder itself, in order.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -52,18 +70,94 @@ bool startProcess(const char* const* arguments, int* writeEnd, pid_t* pid)
             close(fds[1]);
             return false;
         }
+        // Non-blocking, so that a full pipe is waited for in ppoll, which a signal always ends.
+        fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+        fcntl(fds[1], F_SETFD, FD_CLOEXEC);
         *writeEnd = fds[1];
     }
     return result == 0;
 }
 
+void pause10ms()
+{
+    const timespec step{0, 10 * 1000 * 1000};
+    nanosleep(&step, nullptr);
+}
+
+// Asks the encoder (and anything it started) to stop, and makes sure within a second that it has.
+void stopProcess(pid_t pid)
+{
+    kill(-pid, SIGTERM);
+    for (int waited = 0; waited < 100; ++waited) {
+        if (waitpid(pid, nullptr, WNOHANG) != 0) return;
+        pause10ms();
+    }
+    kill(-pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+}
+
+// True when the process ended with status 0. A signal to the show stops it instead.
 bool waitProcess(pid_t pid)
 {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return false;
+    for (;;) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (ended < 0 && errno != EINTR) return false;
+        if (interruptSignal() != 0) {
+            stopProcess(pid);
+            return false;
+        }
+        pause10ms();
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Writes everything, waiting while the pipe is full; false when the reader has gone (EPIPE) or a
+// signal arrived. The signals are blocked outside ppoll, so none can slip in between the check of
+// the flag and the wait.
+bool writeToPipe(int fd, const uint8_t* bytes, size_t count)
+{
+    sigset_t signals, previous;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &signals, &previous);
+    bool written = true;
+    while (count > 0) {
+        if (interruptSignal() != 0) {
+            written = false;
+            break;
+        }
+        const ssize_t done = write(fd, bytes, count);
+        if (done > 0) {
+            bytes += done;
+            count -= static_cast<size_t>(done);
+            continue;
+        }
+        if (done < 0 && errno != EAGAIN && errno != EINTR) {
+            written = false;
+            break;
+        }
+        pollfd wait{fd, POLLOUT, 0};
+        ppoll(&wait, 1, nullptr, &previous);
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return written;
+}
+
+bool isDirectory(const char* path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// ".mp4" of "dir/show.mp4", "" when the name has no extension.
+const char* extensionOf(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash != nullptr ? slash + 1 : path;
+    const char* dot = std::strrchr(name, '.');
+    return dot != nullptr && dot != name ? dot : "";
 }
 }  // namespace
 
@@ -74,7 +168,7 @@ bool videoFindEncoder()
     while (*path != '\0') {
         const char* end = std::strchr(path, ':');
         const size_t length = end != nullptr ? static_cast<size_t>(end - path) : std::strlen(path);
-        char candidate[4200];
+        char candidate[pathCapacity];
         if (length > 0 && length < 4096) {
             std::snprintf(candidate, sizeof candidate, "%.*s/ffmpeg", static_cast<int>(length), path);
             struct stat info;
@@ -86,10 +180,45 @@ bool videoFindEncoder()
     return false;
 }
 
+bool videoCheckOutput(const char* outputPath)
+{
+    const size_t length = std::strlen(outputPath);
+    if (isDirectory(outputPath) || (length > 0 && outputPath[length - 1] == '/')) {
+        std::fprintf(stderr, "glimmora: the video %s is a directory, not a file name\n", outputPath);
+        return false;
+    }
+    // A file beside the output with the same extension: ffmpeg picks the container by it.
+    char probe[pathCapacity];
+    std::snprintf(probe, sizeof probe, "%s.check%s", outputPath, extensionOf(outputPath));
+    FILE* file = std::fopen(probe, "wb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "glimmora: cannot write the video %s: %s\n", outputPath, std::strerror(errno));
+        return false;
+    }
+    std::fclose(file);
+    char target[nameCapacity];
+    ffmpegName(target, probe, "");
+    // The codecs and options of the final file, on a blank twentieth of a second.
+    const char* const arguments[] = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
+                                     "-f", "lavfi", "-i", "color=c=black:s=960x720:r=60:d=0.05",
+                                     "-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo",
+                                     "-map", "0:v", "-map", "1:a", "-t", "0.05",
+                                     "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k",
+                                     "-movflags", "+faststart", target, nullptr};
+    pid_t pid = -1;
+    const bool written = startProcess(arguments, nullptr, &pid) && waitProcess(pid);
+    std::remove(probe);
+    if (!written && interruptSignal() == 0) {
+        std::fprintf(stderr, "glimmora: ffmpeg cannot write an H.264 and AAC video named %s (is \"%s\" a kind of "
+                             "file it can write?)\n", outputPath, extensionOf(outputPath));
+    }
+    return written;
+}
+
 bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t ticksPerFrame)
 {
-    std::snprintf(encoder.outputPath, sizeof encoder.outputPath, "%s", outputPath);
-    std::snprintf(encoder.streamPath, sizeof encoder.streamPath, "%s.pictures.mkv", outputPath);
+    ffmpegName(encoder.output, outputPath, "");
+    ffmpegName(encoder.stream, outputPath, ".pictures.mkv");
     encoder.width = width;
     encoder.height = height;
     char size[32];
@@ -101,55 +230,48 @@ bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t t
                                      "-framerate", rate, "-i", "-",
                                      "-vf", "scale=960:720:flags=neighbor",
                                      "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
-                                     encoder.streamPath, nullptr};
+                                     encoder.stream, nullptr};
     // A dead encoder must show up as a failed write, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
-    int writeEnd = -1;
-    if (!startProcess(arguments, &writeEnd, &encoder.pid)) return false;
-    encoder.pipe = fdopen(writeEnd, "wb");
-    if (encoder.pipe == nullptr) {
-        close(writeEnd);
-        return false;
-    }
-    return true;
+    return startProcess(arguments, &encoder.pipe, &encoder.pid);
 }
 
 bool videoAddPicture(const uint32_t* picture)
 {
-    if (encoder.pipe == nullptr) return false;
+    if (encoder.pipe < 0) return false;
     const size_t count = static_cast<size_t>(encoder.width) * static_cast<size_t>(encoder.height);
     // bgr0 is the byte order of a little-endian 0x00RRGGBB word.
-    return std::fwrite(picture, 4, count, encoder.pipe) == count;
+    return writeToPipe(encoder.pipe, reinterpret_cast<const uint8_t*>(picture), count * 4);
 }
 
 bool videoFinish(const char* wavPath)
 {
-    if (encoder.pipe == nullptr) return false;
-    const bool closed = std::fclose(encoder.pipe) == 0;
-    encoder.pipe = nullptr;
+    if (encoder.pipe < 0) return false;
+    const bool closed = close(encoder.pipe) == 0;
+    encoder.pipe = -1;
     const bool encoded = waitProcess(encoder.pid) && closed;
     encoder.pid = -1;
-    if (!encoded) return false;
-    const char* const arguments[] = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-                                     "-i", encoder.streamPath, "-i", wavPath,
-                                     "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k",
-                                     "-movflags", "+faststart", encoder.outputPath, nullptr};
-    pid_t pid = -1;
-    const bool muxed = startProcess(arguments, nullptr, &pid) && waitProcess(pid);
-    std::remove(encoder.streamPath);
+    bool muxed = false;
+    if (encoded) {
+        char music[nameCapacity];
+        ffmpegName(music, wavPath, "");
+        const char* const arguments[] = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
+                                         "-i", encoder.stream, "-i", music,
+                                         "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k",
+                                         "-movflags", "+faststart", encoder.output, nullptr};
+        pid_t pid = -1;
+        muxed = startProcess(arguments, nullptr, &pid) && waitProcess(pid);
+        if (!muxed) std::remove(plainPath(encoder.output));   // a half-written file is no video
+    }
+    std::remove(plainPath(encoder.stream));
     return muxed;
 }
 
 void videoAbandon()
 {
-    if (encoder.pipe != nullptr) std::fclose(encoder.pipe);
-    encoder.pipe = nullptr;
-    if (encoder.pid > 0) waitProcess(encoder.pid);
+    if (encoder.pipe >= 0) close(encoder.pipe);
+    encoder.pipe = -1;
+    if (encoder.pid > 0) stopProcess(encoder.pid);
     encoder.pid = -1;
-    if (encoder.streamPath[0] != '\0') std::remove(encoder.streamPath);
-}
-
-const char* videoStreamPath()
-{
-    return encoder.streamPath;
+    if (encoder.stream[0] != '\0') std::remove(plainPath(encoder.stream));
 }

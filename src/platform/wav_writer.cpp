@@ -52,7 +52,11 @@ bool wavOpen(WavFile* wav, const char* path)
 
 void wavAppend(WavFile* wav, const int16_t* samples, int32_t frameCount)
 {
-    if (wav->file == nullptr || wav->failed || frameCount <= 0) return;
+    if (wav->file == nullptr || wav->failed || wav->full || frameCount <= 0) return;
+    if (static_cast<uint64_t>(wav->dataBytes) + static_cast<uint64_t>(frameCount) * channels * 2 > wavDataLimit) {
+        wav->full = true;
+        return;
+    }
     uint8_t bytes[4096];
     const uint32_t total = static_cast<uint32_t>(frameCount) * channels;
     for (uint32_t done = 0; done < total;) {

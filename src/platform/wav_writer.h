@@ -4,14 +4,19 @@
 #include <cstdint>
 #include <cstdio>
 
+// The most sample bytes a WAV file can hold: its RIFF size (36 + data) is a 32-bit count. Whole
+// stereo frames only: about 6 h 45 min of music.
+constexpr uint32_t wavDataLimit = (0xFFFFFFFFu - 36u) / 4u * 4u;
+
 struct WavFile {
     FILE* file = nullptr;
     uint32_t dataBytes = 0;
-    bool failed = false;
+    bool failed = false;   // a write failed: the file is broken
+    bool full = false;     // an append would have passed wavDataLimit: refused, the file stays whole
 };
 
 bool wavOpen(WavFile* wav, const char* path);
-// frameCount stereo frames of interleaved samples.
+// frameCount stereo frames of interleaved samples; all of them or none.
 void wavAppend(WavFile* wav, const int16_t* samples, int32_t frameCount);
 // Patches the sizes and closes; false when anything along the way failed.
 bool wavClose(WavFile* wav);

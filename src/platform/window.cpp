@@ -1,6 +1,6 @@
 // The window: the display memory shown scaled with nearest-neighbour filtering into the largest
-// 4:3 area of the window, letterboxed. Alt+Enter and F11 toggle fullscreen here, so the show never
-// sees them; closing the window is Escape.
+// 4:3 area of the window, letterboxed. Alt+Enter and F11 toggle fullscreen here, and Space and P
+// pause, so the show never sees them; closing the window is Escape.
 #include "platform/window.h"
 
 #include <SDL.h>
@@ -13,9 +13,11 @@
 #include "platform/display_scanout.h"
 #include "platform/display_state.h"
 #include "platform/keyboard_queue.h"
+#include "platform/music_backend.h"
 #include "platform/options.h"
 #include "platform/vga_emulation.h"
 #include "platform/window_layout.h"
+#include "platform/window_overlay.h"
 
 namespace {
 struct Window {
@@ -29,7 +31,23 @@ struct Window {
     bool fullscreen = false;
     bool hidden = false;
     bool openFailed = false;   // told once on stderr, not tried again
+    // Whether presenting waits for the vertical blank: the renderer's word, checked against the
+    // time the first presents take (some drivers take the request and ignore it).
+    bool vsyncClaimed = false;
+    int32_t presentsTimed = 0;
+    uint64_t firstTimedPresent = 0;
+    char line[64] = {};        // drawn over the picture until lineUntil (SDL ticks)
+    uint32_t lineUntil = 0;
+    bool paused = false;
+    char titleNote[4096] = {};   // shown in the title until titleUntil
+    uint32_t titleUntil = 0;
 };
+
+// Presents timed to check the vertical blank, after a few to settle.
+constexpr int32_t presentsBeforeTiming = 10;
+constexpr int32_t presentsTimedForVsync = 30;
+constexpr uint32_t titleNoteMs = 1000;
+constexpr uint32_t lineMs = 2000;
 
 Window win;
 uint32_t planarPicture[displayPictureCapacity];
@@ -68,7 +86,41 @@ SDL_Renderer* createRenderer(SDL_Window* window)
     const uint32_t vsync = platformOptions.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_RendererInfo info{};
+    win.vsyncClaimed = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                       (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    win.presentsTimed = 0;
     return renderer;
+}
+
+// Presents that wait for the vertical blank keep to the display's rate; some drivers take the
+// request and pace at a rate of their own (Mesa under Xvfb, about 63 Hz), which the limiter
+// replaces.
+void timePresentForVsync()
+{
+    if (!win.vsyncClaimed || win.presentsTimed > presentsBeforeTiming + presentsTimedForVsync) return;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (win.presentsTimed++ == presentsBeforeTiming) win.firstTimedPresent = now;
+    if (win.presentsTimed <= presentsBeforeTiming + presentsTimedForVsync) return;
+    const double seconds = static_cast<double>(now - win.firstTimedPresent) / SDL_GetPerformanceFrequency();
+    const int32_t rate = windowRefreshRate() > 0 ? windowRefreshRate() : 60;
+    if (seconds < presentsTimedForVsync / (rate * 1.02)) win.vsyncClaimed = false;
+}
+
+// "glimmora", then "(paused)" while paused, then a passing note.
+void updateTitle()
+{
+    if (win.window == nullptr) return;
+    char title[sizeof win.titleNote + 32];
+    std::snprintf(title, sizeof title, "glimmora%s%s%s", win.paused ? " (paused)" : "",
+                  win.titleNote[0] != '\0' ? " - " : "", win.titleNote);
+    SDL_SetWindowTitle(win.window, title);
+}
+
+void togglePause()
+{
+    win.paused = musicTogglePause();
+    updateTitle();
 }
 
 void toggleFullscreen()
@@ -86,6 +138,20 @@ int characterOfKey(const SDL_Keysym& key)
         return static_cast<int>(code - 'a' + 'A');
     if (code == SDLK_DELETE) return -1;
     return static_cast<int>(code);
+}
+
+// The keys the platform handles itself (screenshot, position jumps), as their --key codes; 0 for
+// any other key.
+int platformKeyCode(SDL_Keycode key)
+{
+    switch (key) {
+        case SDLK_F12: return screenshotKeyCode;
+        case SDLK_RIGHT:
+        case SDLK_PAGEDOWN: return nextPositionKeyCode;
+        case SDLK_LEFT:
+        case SDLK_PAGEUP: return previousPositionKeyCode;
+        default: return 0;
+    }
 }
 
 // The texture follows the form the display is in: the frame buffer itself for the linear depths,
@@ -150,6 +216,8 @@ void windowOpen()
     }
     win.openFailed = false;
     // Without a renderer the window still takes keys and closing, it only shows nothing.
+    // Nobody sees an offscreen picture: it is not drawn at all, which saves most of a core.
+    if (isHeadlessDriver(SDL_GetCurrentVideoDriver())) return;
     win.renderer = createRenderer(win.window);
     if (win.renderer == nullptr)
         std::fprintf(stderr, "glimmora: cannot draw into the window (%s); nothing is shown\n", SDL_GetError());
@@ -168,8 +236,19 @@ void windowShowDisplay()
         const PictureRect rect = letterboxRect(outputWidth, outputHeight, platformOptions.integerScale);
         const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
         SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
+        if (win.line[0] != '\0' && SDL_TICKS_PASSED(SDL_GetTicks(), win.lineUntil)) win.line[0] = '\0';
+        if (win.line[0] != '\0') {
+            const int pixel = rect.height >= 480 ? rect.height / 240 : 2;
+            drawOverlayLine(win.renderer, win.line, rect.x + 4 * pixel,
+                            rect.y + rect.height - overlayLineHeight(pixel) - 4 * pixel, pixel);
+        }
     }
     SDL_RenderPresent(win.renderer);
+    timePresentForVsync();
+    if (win.titleNote[0] != '\0' && SDL_TICKS_PASSED(SDL_GetTicks(), win.titleUntil)) {
+        win.titleNote[0] = '\0';
+        updateTitle();
+    }
 }
 
 void windowPumpEvents()
@@ -183,6 +262,15 @@ void windowPumpEvents()
             const SDL_Keysym& key = event.key.keysym;
             if (key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT))) {
                 if (!event.key.repeat) toggleFullscreen();
+                continue;
+            }
+            if (key.sym == SDLK_SPACE || key.sym == SDLK_p) {
+                if (!event.key.repeat) togglePause();
+                continue;
+            }
+            const int platformKey = platformKeyCode(key.sym);
+            if (platformKey != 0) {
+                if (!event.key.repeat) keyboardPlatformKey(platformKey);
                 continue;
             }
             const int character = characterOfKey(key);
@@ -207,6 +295,33 @@ void windowClose()
     win.renderer = nullptr;
     win.window = nullptr;
     win.hidden = false;
+}
+
+bool windowWaitsForVsync()
+{
+    return win.renderer != nullptr && !win.hidden && win.vsyncClaimed;
+}
+
+int32_t windowRefreshRate()
+{
+    SDL_DisplayMode mode{};
+    if (win.window == nullptr) return 0;
+    const int display = SDL_GetWindowDisplayIndex(win.window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+void windowShowTitleNote(const char* text)
+{
+    std::snprintf(win.titleNote, sizeof win.titleNote, "%s", text);
+    win.titleUntil = SDL_GetTicks() + titleNoteMs;
+    updateTitle();
+}
+
+void windowShowLine(const char* text)
+{
+    std::snprintf(win.line, sizeof win.line, "%s", text);
+    win.lineUntil = SDL_GetTicks() + lineMs;
 }
 
 bool windowIsOpen()

@@ -1,5 +1,6 @@
 // The window that shows the display memory (runs in real time only; stepped runs have none).
 #pragma once
+#include <cstdint>
 
 // Opens the window (the first presented frame does); later calls keep it. Without a display
 // server the picture goes to SDL's offscreen or dummy driver, with one line on stderr.
@@ -12,4 +13,12 @@ void windowPumpEvents();
 // Text mode: the graphics picture is no longer shown.
 void windowHide();
 void windowClose();
+// True while presenting waits for the vertical blank, so no frame limiter is needed.
+bool windowWaitsForVsync();
+// The display's refresh rate in Hz; 0 when unknown (no window, or a driver that does not say).
+int32_t windowRefreshRate();
+// A note in the window's title for a second (a screenshot was saved).
+void windowShowTitleNote(const char* text);
+// A line drawn over the picture for two seconds (the part and position after a jump).
+void windowShowLine(const char* text);
 bool windowIsOpen();

@@ -1,14 +1,14 @@
 // The clip window and render mode: set by the timeline parts, read by the mesh pipeline.
 #include "render/screen_vertex.h"
 
-#include "video/display.h"
+#include "core/display_description.h"
 
 float clipLeft = 0.0f;
 float clipTop = 0.0f;
 float clipRight = 0.0f;
 float clipBottom = 0.0f;
 float nearZ = 0.0f;
-uint8_t renderMode = 0;
+RenderMode renderMode = RenderMode::filled;
 
 void setDefaultClipWindow()
 {

@@ -1,7 +1,7 @@
 // Light glows, glow sprites, the visibility measure and lens flares.
 #pragma once
 #include <cstdint>
-#include "scene/scene_format.h"
+#include "core/scene_format.h"
 
 extern int32_t flareScale;
 extern const uint16_t flareSlotOffset[21];

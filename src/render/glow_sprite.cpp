@@ -1,11 +1,11 @@
 // Additive, textured, depth-tested square sprites in 6-bit precision, and the measure of how much
 // of such a square nearer geometry leaves uncovered.
-#include "control/arena.h"
-#include "control/arithmetic.h"
+#include "core/arena.h"
+#include "core/arithmetic.h"
+#include "core/display_description.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
 #include "render/wrapping_math.h"
-#include "video/display.h"
 
 namespace {
 

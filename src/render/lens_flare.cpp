@@ -1,13 +1,14 @@
 // The lens flare: 21 glow sprites on the line from a light through the screen centre.
-#include "control/arena.h"
+#include "core/arena.h"
+#include "core/display_description.h"
+#include "core/texture_slots.h"
 #include "render/glow.h"
 #include "render/wrapping_math.h"
-#include "video/display.h"
 
 int32_t flareScale = 0;
 
 // Element i sits at the light plus (-1 + 9i/21) times the vector to the centre; it draws with
-// texture slot 5 + offset and radius size x flareScale / depth.
+// texture slot flareBaseSlot + offset and radius size x flareScale / depth.
 const uint16_t flareSlotOffset[21] = {3, 3, 1, 2, 1, 5, 3, 1, 4, 4, 1, 1, 3, 5, 2, 2, 4, 2, 1, 2, 2};
 const uint16_t flareSize[21] = {12, 16, 32, 10, 16, 64, 32, 16, 62, 64, 14,
                                 38, 18, 64, 16, 64, 64, 32, 16, 8,  14};
@@ -25,7 +26,7 @@ void drawLensFlare(int32_t x, int32_t y, int32_t z, int32_t intensity)
     for (int i = 0; i < 21; ++i) {
         // Depth 1 puts every element in front of all geometry.
         const int32_t radius = wrappingMultiply(flareSize[i], flareScale) / z;
-        drawGlowSprite(px >> 8, py >> 8, 1, radius, intensity, textureBank[5 + flareSlotOffset[i]]);
+        drawGlowSprite(px >> 8, py >> 8, 1, radius, intensity, textureBank[flareBaseSlot + flareSlotOffset[i]]);
         px = wrappingAdd(px, stepX);
         py = wrappingAdd(py, stepY);
     }

@@ -1,18 +1,13 @@
 // Lights: projected with the frame's half-size, drawn as a depth-tested glow, and followed by a
 // lens flare as bright as the glow is uncovered.
-#include "control/arena.h"
-#include "control/arithmetic.h"
+#include "core/arena.h"
+#include "core/arithmetic.h"
+#include "core/display_description.h"
+#include "core/texture_slots.h"
+#include "render/camera_basis.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
 #include "render/wrapping_math.h"
-#include "scene/camera.h"
-#include "video/display.h"
-
-namespace {
-
-constexpr uint32_t lightGlowSlot = 5;
-
-}  // namespace
 
 void drawLight(const SceneLight* light, const PlacementMatrix* placement, const SceneCamera* camera)
 {

@@ -2,25 +2,27 @@
 // of screen vertices, projection, rejection, window clipping and drawing by render mode.
 #include "render/mesh_pipeline.h"
 
-#include "control/arena.h"
-#include "control/arithmetic.h"
+#include "core/arena.h"
+#include "core/arithmetic.h"
+#include "core/display_description.h"
+#include "core/texture_slots.h"
+#include "render/camera_basis.h"
 #include "render/glow.h"
 #include "render/triangle_filler.h"
 #include "render/window_clipper.h"
-#include "scene/camera.h"
-#include "video/display.h"
 
 namespace {
 
 // Room for the triangle, the records the window clipper creates and some slack.
 constexpr int32_t clipArraySize = 15;
 
-constexpr uint32_t edgeLineSlot = 0;
-constexpr uint32_t vertexGlowSlot = 4;
-constexpr int32_t maxScreenVertices = 16384;
-constexpr int32_t maxMeshVertices = 65536;
+constexpr int32_t maxScreenVertices = static_cast<int32_t>(screenVertexCapacity);
+constexpr int32_t maxMeshVertices = static_cast<int32_t>(meshVertexCapacity);
 constexpr int32_t notAMeshVertex = -1;
 
+// These three work arrays (448 KiB) stay outside the arena on purpose: the arena's items, their
+// order and their offsets are the show's fixed memory layout, and these are only this file's
+// bookkeeping for the vertex glows, so they live here as zero-filled statics.
 // For every record of the last clipFacesToNearPlane: the mesh vertex it was copied from, or
 // notAMeshVertex for a point made on the near plane.
 int32_t recordSource[maxScreenVertices];
@@ -204,10 +206,7 @@ void projectVertices(ScreenVertex* vertices, int32_t count)
 
 void minMaxOfThree(float p, float q, float r, float* smallest, float* largest)
 {
-    float swap;
-    if (p > q) { swap = p; p = q; q = swap; }
-    if (p > r) { swap = p; p = r; r = swap; }
-    if (q > r) { swap = q; q = r; r = swap; }
+    sortThree(p, q, r, [](float x, float y) { return x < y; });
     *smallest = p;
     *largest = r;
 }
@@ -221,10 +220,10 @@ void drawObject(const SceneObject* object, const PlacementMatrix* placement, con
         clipFacesToNearPlane(object, cameraPositions, screenVertices, triangleList, &triangleCount);
     projectVertices(screenVertices, vertexCount);
 
-    const uint8_t mode = renderMode;
-    if (mode == 1) drawVertexGlows(object, screenVertices, vertexCount);
-    const bool fills = mode == 0 || mode == 2;
-    const bool lines = mode == 1 || mode == 2;
+    const RenderMode mode = renderMode;
+    if (mode == RenderMode::vertexGlowsAndEdges) drawVertexGlows(object, screenVertices, vertexCount);
+    const bool fills = mode == RenderMode::filled || mode == RenderMode::filledWithEdges;
+    const bool lines = mode == RenderMode::vertexGlowsAndEdges || mode == RenderMode::filledWithEdges;
     const uint32_t* texture = textureBank[object->textureSlot];
 
     ScreenVertex input[clipArraySize];

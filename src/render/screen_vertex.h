@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/capacities.h"
+
 struct ScreenVertex {
     float x;                 // 0: camera x, then screen x
     float y;                 // 1: camera y, then screen y
@@ -17,7 +19,7 @@ struct ScreenVertex {
     float spareQuadruple[4]; // 16-19
     int32_t outcode;         // 20
 };
-static_assert(sizeof(ScreenVertex) == 21 * 4, "21 fields of 32 bits");
+static_assert(sizeof(ScreenVertex) == screenVertexBytes, "21 fields of 32 bits");
 
 // ClipWindow: inclusive pixel bounds and the near plane.
 extern float clipLeft;
@@ -29,5 +31,10 @@ extern float nearZ;
 // The full window: two pixels in from every frame edge, near plane at 5.
 void setDefaultClipWindow();
 
-// 0 filled, 1 vertex glows and edge lines, 2 filled and edge lines, other values draw nothing.
-extern uint8_t renderMode;
+// What drawObject draws; a value outside these three draws nothing.
+enum class RenderMode : uint8_t {
+    filled = 0,                // textured, depth-tested faces
+    vertexGlowsAndEdges = 1,   // a glow at every vertex and the edge lines, no faces
+    filledWithEdges = 2,       // each face, then its edge lines
+};
+extern RenderMode renderMode;

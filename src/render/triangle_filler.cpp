@@ -1,10 +1,10 @@
 // The perspective-correct textured triangle filler with its depth buffer, and additive edge lines.
 #include "render/triangle_filler.h"
 
-#include "control/arena.h"
-#include "control/arithmetic.h"
+#include "core/arena.h"
+#include "core/arithmetic.h"
+#include "core/display_description.h"
 #include "render/wrapping_math.h"
-#include "video/display.h"
 
 namespace {
 
@@ -145,10 +145,7 @@ void fillTexturedTriangle(const ScreenVertex& a, const ScreenVertex& b, const Sc
     const ScreenVertex* p0 = &a;
     const ScreenVertex* p1 = &b;
     const ScreenVertex* p2 = &c;
-    const ScreenVertex* swap;
-    if (p0->y > p1->y) { swap = p0; p0 = p1; p1 = swap; }
-    if (p0->y > p2->y) { swap = p0; p0 = p2; p2 = swap; }
-    if (p1->y > p2->y) { swap = p1; p1 = p2; p2 = swap; }
+    sortThree(p0, p1, p2, [](const ScreenVertex* x, const ScreenVertex* y) { return x->y < y->y; });
 
     const FillerCorner c0 = fillerCorner(*p0);
     const FillerCorner c1 = fillerCorner(*p1);

@@ -6,8 +6,6 @@
 
 #include "scene/tracks.h"
 
-CameraBasis cameraBasis = {};
-
 void sampleCamera(SceneCamera* camera, float time)
 {
     sampleVec3Track(&camera->positionTrack, time, camera->position);

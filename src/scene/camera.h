@@ -1,13 +1,7 @@
-// The camera basis and object placement shared by the mesh pipeline and the lights.
+// Camera sampling, the camera basis (render keeps it) and object placement.
 #pragma once
-#include "scene/scene_format.h"
-
-struct CameraBasis {
-    float right[3];
-    float down[3];
-    float forward[3];
-};
-extern CameraBasis cameraBasis;
+#include "core/scene_format.h"
+#include "render/camera_basis.h"
 
 void sampleCamera(SceneCamera* camera, float time);
 void computeCameraBasis(const SceneCamera* camera);

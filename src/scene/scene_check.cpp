@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/capacities.h"
 #include "scene/scene_loader.h"
 
 namespace {
 
-constexpr uint32_t textureSlots = 12;
-constexpr uint32_t largestVertexCount = 65536;  // the mesh pipeline's position work arrays
-// A face clipped at the near plane leaves up to four screen vertices, and the pipeline holds
-// 16,384 of them per object.
-constexpr uint32_t largestFaceCount = 4096;
+constexpr uint32_t textureSlots = textureSlotCount;
+constexpr uint32_t largestVertexCount = meshVertexCapacity;  // the position work arrays
+// Every face clipped at the near plane must fit the pipeline's screen vertex records.
+constexpr uint32_t largestFaceCount = faceCapacity;
 
 struct BlobWalk {
     const uint8_t* blob;

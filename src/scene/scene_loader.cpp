@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstring>
 
-#include "control/arena.h"
+#include "core/arena.h"
 
 static_assert(std::endian::native == std::endian::little,
               "blob fields are copied straight into little-endian records");

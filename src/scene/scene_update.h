@@ -1,5 +1,5 @@
 // The per-frame update and drawing of one scene.
 #pragma once
-#include "scene/scene_format.h"
+#include "core/scene_format.h"
 
 void drawScene(Scene* scene, float time);

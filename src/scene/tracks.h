@@ -1,6 +1,6 @@
 // Keyframe tracks: Hermite splines, quaternion curves and toggles with forward-only cursors.
 #pragma once
-#include "scene/scene_format.h"
+#include "core/scene_format.h"
 
 float hermiteBlend(float p0, float t0, float p1, float t1, float s);
 void quatSlerp(const float q0[4], const float q1[4], float s, float result[4]);

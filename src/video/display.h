@@ -1,18 +1,9 @@
-// The display description and display mode selection.
+// Display mode selection: sets the display description and obtains the surface.
 #pragma once
 #include <cstdint>
 
-extern int32_t screenWidth;
-extern int32_t screenHeight;
-extern int32_t pixelCount;
-extern int32_t frameBytes;
-extern int32_t displayDepth;      // 32, 16, 15, or 0 for the planar form
-extern int32_t displayBytes;
-extern int32_t bytesPerScanLine;
-extern uint8_t* displaySurface;
+#include "core/display_description.h"
 
-// Sets screenWidth, screenHeight, pixelCount and frameBytes for a picture of that size.
-void describeScreen(int32_t width, int32_t height);
 // Tries a linear mode of that size and depth; displaySurface stays null when none is offered.
 void selectDisplayMode(int32_t width, int32_t height, int32_t depth);
 // 320 x 200 shown as 320 x 600 indexed scan lines; cannot fail.

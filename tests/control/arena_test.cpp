@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "control/arena.h"
+#include "control/startup.h"
+#include "core/arena.h"
 #include "fx/lookup_tables.h"
 #include "render/screen_vertex.h"
 #include "video/display.h"
@@ -77,11 +78,24 @@ TEST(Arena, CarvingOrderAndSizesFollowTheDisplay)
         // the two views share one byte offset for a pixel and its depth
         EXPECT_EQ(frameView, reinterpret_cast<uint8_t*>(backBuffer));
         EXPECT_EQ(depthView, reinterpret_cast<uint8_t*>(depthBuffer));
-        EXPECT_EQ(clipRight, static_cast<float>(c.width - 2));
-        EXPECT_EQ(clipBottom, static_cast<float>(c.height - 2));
+    }
+}
+
+// Start-up, not the arena, builds the tables and sets the full clip window for the display.
+TEST(Arena, StartUpSetsTheClipWindowAndTablesForTheDisplay)
+{
+    const int32_t heights[] = {240, 200};
+    for (const int32_t height : heights) {
+        setScreen(320, height);
+        clipLeft = clipTop = clipRight = clipBottom = nearZ = 0.0f;
+        prepareShowData();
+        EXPECT_EQ(clipRight, 318.0f) << height;
+        EXPECT_EQ(clipBottom, static_cast<float>(height - 2));
         EXPECT_EQ(clipLeft, 2.0f);
         EXPECT_EQ(clipTop, 2.0f);
         EXPECT_EQ(nearZ, 5.0f);
+        EXPECT_EQ(blendTable[(63 * 64 + 63) * 64], 248);
+        EXPECT_NE(tunnelTable[0], 0);
     }
 }
 

@@ -2,7 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "control/arena.h"
+#include "core/arena.h"
+#include "fx/lookup_tables.h"
 #include "video/display.h"
 
 inline void setScreen(int32_t width, int32_t height) { describeScreen(width, height); }
@@ -12,4 +13,5 @@ inline void buildArenaFor(int32_t width, int32_t height)
 {
     setScreen(width, height);
     buildArena();
+    buildLookupTables();
 }

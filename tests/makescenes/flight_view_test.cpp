@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double flightStart = 500, flightEnd = 4820, hit = 1940;
+constexpr double flightStart = 500, flightEnd = 4820, hit = 1940, breakTime = 4692.5;
 
 struct View {
     Vec3 eye, forward, right, down;   // right and down scaled as the show scales them
@@ -69,6 +69,64 @@ double screenShare(const ObjectDesign& o, const View& v)
     double w = std::clamp(x1, 2.0, 318.0) - std::clamp(x0, 2.0, 318.0);
     double h = std::clamp(y1, 2.0, 238.0) - std::clamp(y0, 2.0, 238.0);
     return w * h / (316.0 * 236.0);
+}
+
+// Area of the convex polygon (x, y pairs) inside the picture, by clipping it to each edge in turn.
+double areaOnScreen(std::vector<Vec3> polygon)
+{
+    struct Edge {
+        int axis;
+        double limit, side;  // keeps points with side * (coordinate - limit) >= 0
+    };
+    const Edge edges[4] = {{0, 0, 1}, {0, 320, -1}, {1, 0, 1}, {1, 240, -1}};
+    for (const Edge& edge : edges) {
+        std::vector<Vec3> kept;
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            Vec3 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+            double da = edge.side * ((edge.axis == 0 ? a.x : a.y) - edge.limit);
+            double db = edge.side * ((edge.axis == 0 ? b.x : b.y) - edge.limit);
+            if (da >= 0) kept.push_back(a);
+            if ((da >= 0) != (db >= 0)) kept.push_back(a + (b - a) * (da / (da - db)));
+        }
+        polygon = kept;
+        if (polygon.empty()) return 0;
+    }
+    double twice = 0;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        Vec3 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) / 2;
+}
+
+// Fraction of the 320 x 240 picture that the object's faces turned towards the camera cover (the
+// faces of a bent object may overlap, so it can count a little twice): each face cut at the near
+// plane (z 5), projected with the frame's half-size and kept when it winds as the show draws it.
+double faceShare(const ObjectDesign& o, const View& v)
+{
+    const double nearZ = 5;
+    double area = 0;
+    for (const MeshFace& f : o.mesh.faces) {
+        Vec3 camera[3];
+        for (int k = 0; k < 3; ++k) {
+            Vec3 e = worldVertex(o, f.corners[k].vertex) - v.eye;
+            camera[k] = {dot(e, v.right), dot(e, v.down), dot(e, v.forward)};
+        }
+        std::vector<Vec3> inFront;
+        for (int k = 0; k < 3; ++k) {
+            Vec3 a = camera[k], b = camera[(k + 1) % 3];
+            if (a.z >= nearZ) inFront.push_back(a);
+            if ((a.z >= nearZ) != (b.z >= nearZ)) inFront.push_back(a + (b - a) * ((nearZ - a.z) / (b.z - a.z)));
+        }
+        if (inFront.size() < 3) continue;
+        std::vector<Vec3> projected;
+        for (Vec3 c : inFront) projected.push_back({160 + c.x * 160 / c.z, 120 + c.y * 120 / c.z, 0});
+        Vec3 p0 = projected[0], p1 = projected[1], p2 = projected[2];
+        double winding = (p0.x - p2.x) * (p1.y - p2.y) - (p1.x - p2.x) * (p0.y - p2.y);
+        if (winding >= 0) continue;  // facing away or edge-on
+        area += areaOnScreen(projected);
+    }
+    return area / (320.0 * 240.0);
 }
 
 TEST(FlightView, TheCameraPassesCloseWithoutCuttingIntoAnything)
@@ -139,6 +197,27 @@ TEST(FlightView, SomethingBigIsInViewThroughoutAndAtTheHit)
         double best = 0;
         for (double t = from; t < from + 240; t += 4) best = std::max(best, largestShare(t));
         EXPECT_GT(best, 0.05) << "between " << from << " and " << from + 240;
+    }
+}
+
+// Until the letterbox closes, every tenth of a second some object covers a hundredth of the
+// picture with its faces: the camera never flies a stretch with only glows on black.
+TEST(FlightView, SurfacesAreInViewEveryTenthOfASecond)
+{
+    const SceneDesign scene = flightScene();
+    const double step = 7.5;  // a tenth of a second at 75 units per second
+    int empty = 0;
+    for (double t = flightStart; t < breakTime; t += step) {
+        View v = viewAt(scene, t);
+        double best = 0;
+        for (const ObjectDesign& o : scene.objects)
+            if (shownAt(o, t)) best = std::max(best, faceShare(o, v));
+        if (best < 0.01) {
+            double rows = (t - flightStart) / step;
+            ADD_FAILURE() << "at SceneTime " << t << " (position " << 6 + int(rows / 64) << " row "
+                          << int(rows) % 64 << ") the largest object covers " << best * 100 << "% of the picture";
+            if (++empty == 40) return;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The tick-aligned music stream: same samples whatever the pieces, one tick per 735 samples, and
 // the play state of the tick just completed.
 #include <gtest/gtest.h>
+#include <xmp.h>
 
 #include <vector>
 
@@ -119,4 +120,26 @@ TEST(AudioStream, GoingBackToAnEarlierPositionIsALoop)
         EXPECT_EQ(to, 0) << c.what;
         stopSteppedKit();
     }
+}
+
+TEST(AudioStream, APlayerThatStopsIsNoticedAndTheStreamGoesOnSilent)
+{
+    const ModuleFile module({});
+    xmp_context player = xmp_create_context();
+    ASSERT_EQ(xmp_load_module(player, module.file.c_str()), 0);
+    ASSERT_EQ(xmp_start_player(player, audioRate, 0), 0);
+    audioStreamReset();
+    audioStreamSetPlayer(player);
+    int16_t tick[samplesPerTick * 2];
+    for (int32_t t = 0; t < 10; ++t) audioStreamRender(tick, samplesPerTick);
+    EXPECT_FALSE(audioStreamEnded());
+    xmp_stop_module(player);
+    audioStreamRender(tick, samplesPerTick);
+    EXPECT_TRUE(audioStreamEnded());
+    EXPECT_EQ(std::vector<int16_t>(tick, tick + samplesPerTick * 2), std::vector<int16_t>(samplesPerTick * 2, 0));
+    audioStreamReset();
+    EXPECT_FALSE(audioStreamEnded());
+    xmp_end_player(player);
+    xmp_release_module(player);
+    xmp_free_context(player);
 }

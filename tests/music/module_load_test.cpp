@@ -1,10 +1,12 @@
 // The kit's module load: every kind of bad file gets its own kit error code, never a crash.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "control/music_clock.h"
+#include "control/timeline.h"
 #include "music_test_support.h"
 #include "platform/platform.h"
 
@@ -55,6 +57,9 @@ TEST(ModuleLoad, EveryBadFileEndsInItsKitErrorCode)
         {"cut inside the sample data", cutTo(good, good.size() - 20), 29},
         {"one byte short", cutTo(good, good.size() - 1), 29},
         {"tempo the player refuses", slowTempo, 15},
+        {"no order positions", buildTestModule({.orders = 0}), 15},
+        {"every order names a missing pattern", buildTestModule({.missingPatternOrders = 29}), 15},
+        {"no channels", buildTestModule({.channels = 0}), 15},
     };
     TemporaryDirectory directory;
     for (const Case& c : cases) {
@@ -75,6 +80,10 @@ TEST(ModuleLoad, FileSystemFailuresHaveTheirOwnCodes)
     EXPECT_EQ(kitLoadCode(directory.path + "/missing.xm"), 23);
     EXPECT_EQ(kitLoadCode(directory.path + "/folder.xm"), 14);
     EXPECT_EQ(kitLoadCode(plainFile + "/sonora.xm"), 30);
+    ASSERT_EQ(mkfifo((directory.path + "/fifo.xm").c_str(), 0644), 0);
+    alarm(20);   // a FIFO that is waited for would block for ever: the alarm ends the test instead
+    EXPECT_EQ(kitLoadCode(directory.path + "/fifo.xm"), 14);
+    alarm(0);
     if (geteuid() != 0) {   // root reads every file
         const std::string locked = directory.path + "/locked.xm";
         writeBytes(locked, buildTestModule({}));
@@ -85,6 +94,7 @@ TEST(ModuleLoad, FileSystemFailuresHaveTheirOwnCodes)
 
 TEST(ModuleLoad, ShortOrderListIsReportedButLoads)
 {
+    platformSetShowEnd(showEndPosition);
     TemporaryDirectory directory;
     const std::string file = directory.path + "/sonora.xm";
     writeBytes(file, buildTestModule({.orders = 12}));
@@ -92,6 +102,14 @@ TEST(ModuleLoad, ShortOrderListIsReportedButLoads)
     EXPECT_EQ(kitLoadCode(file), 0);
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("has 12 order positions"), std::string::npos) << message;
+
+    // one short of the end position's order
+    writeBytes(file, buildTestModule({.orders = showOrderCount - 1}));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kitLoadCode(file), 0);
+    const std::string shortByOne = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shortByOne.find("has 28 order positions, fewer than the 29 (0 to 28)"), std::string::npos)
+        << shortByOne;
 
     writeBytes(file, buildTestModule({.orders = 29}));
     testing::internal::CaptureStderr();

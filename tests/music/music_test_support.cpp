@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <sys/wait.h>
 
 #include "platform/options.h"
 #include "platform/platform.h"
@@ -63,29 +61,4 @@ void stopSteppedKit()
     EXPECT_EQ(kitStopModule(testModule), 0);
     EXPECT_EQ(kitFreeModule(testModule), 0);
     EXPECT_EQ(kitClose(), 0);
-}
-
-std::string readText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-RunResult runGlimmora(const std::string& directory, const std::string& arguments, int seconds)
-{
-    std::error_code error;
-    if (!std::filesystem::exists(GLIMMORA_BINARY_DIR "/glimmora", error)) {
-        ADD_FAILURE() << "the program " GLIMMORA_BINARY_DIR "/glimmora is not built";
-        return {};
-    }
-    const std::string command = "cd '" + directory + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
-                                std::to_string(seconds) + " '" GLIMMORA_BINARY_DIR "/glimmora' " + arguments +
-                                " > run-stdout.txt 2> run-stderr.txt";
-    const int status = std::system(command.c_str());
-    RunResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.err = readText(directory + "/run-stderr.txt");
-    return result;
 }

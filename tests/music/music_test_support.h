@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "support/program_run.h"
 #include "xm_fixture.h"
 
 // A fresh directory under the system's temporary directory, removed by the destructor.
@@ -20,14 +21,12 @@ int kitLoadCode(const std::string& fileName);
 bool startSteppedKit(const std::string& fileName, void (*onTick)());
 void stopSteppedKit();
 
-struct RunResult {
-    int exitCode = -1;
-    std::string err;
-};
-
-std::string readText(const std::string& path);
-// Runs the built glimmora in the directory; a hang ends after the time limit with exit code 124.
-RunResult runGlimmora(const std::string& directory, const std::string& arguments, int seconds = 120);
+// Runs the built glimmora in the directory with SDL's dummy video and audio drivers; a hang ends
+// after the time limit with exit code 124.
+inline ProgramRunResult runGlimmora(const std::string& directory, const std::string& arguments, int seconds = 120)
+{
+    return runProgram(directory, arguments, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", seconds);
+}
 
 // A temporary directory holding a fixture module as sonora.xm.
 struct ShowDirectory {

@@ -1,9 +1,11 @@
-// The real program with the music kit: bad modules end with the kit's message and 255, keys and
+// The real program with the music kit: bad modules end at start-up with the kit's message, keys and
 // Escape in stepped runs, and a stepped capture's music is the same on every run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,7 +21,7 @@ int lineCount(const std::string& text)
 }
 
 // A stepped run without pictures in directory/capture.
-RunResult captureRun(const std::string& directory, const std::string& arguments)
+ProgramRunResult captureRun(const std::string& directory, const std::string& arguments)
 {
     return runGlimmora(directory, "--capture capture --every 0 " + arguments);
 }
@@ -32,50 +34,73 @@ struct Capture {
 
 Capture readCapture(const std::string& directory)
 {
-    return {readText(directory + "/capture/frames.txt"), readText(directory + "/capture/clock.txt"),
-            readText(directory + "/capture/sonora.wav")};
+    return {readWholeFile(directory + "/capture/frames.txt"), readWholeFile(directory + "/capture/clock.txt"),
+            readWholeFile(directory + "/capture/sonora.wav")};
 }
 
 }  // namespace
 
-TEST(ProgramRun, BadModuleEndsWithTheKitsMessageAndExitCode255)
+TEST(ProgramRun, BadModuleEndsAtStartUpWithItsMessageAndExitCode)
 {
     struct Case {
         const char* what;
         void (*prepare)(const std::string& file);
-        const char* message;
+        int exitCode;
+        const char* message;   // the kit's line, exactly
+        const char* reason;    // the line before it, naming the file
+        int seconds;           // a hang ends with 124
     };
     const Case cases[] = {
-        {"missing file", [](const std::string&) {}, "MIDAS Error: File does not exist\n"},
-        {"empty file", [](const std::string& file) { writeBytes(file, {}); }, "MIDAS Error: Unexpected end of file\n"},
+        {"missing file", [](const std::string&) {}, 255, "MIDAS Error: File does not exist\n", "no such file", 60},
+        {"empty file", [](const std::string& file) { writeBytes(file, {}); }, 255,
+         "MIDAS Error: Unexpected end of file\n", "empty", 60},
         {"truncated module",
          [](const std::string& file) {
              std::vector<uint8_t> bytes = buildTestModule({});
              bytes.resize(bytes.size() - 10);
              writeBytes(file, bytes);
          },
-         "MIDAS Error: Unexpected end of file\n"},
+         255, "MIDAS Error: Unexpected end of file\n", "ends before", 60},
         {"random bytes",
          [](const std::string& file) {
              std::vector<uint8_t> bytes(3000);
              for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
              writeBytes(file, bytes);
          },
-         "MIDAS Error: Invalid module file\n"},
+         255, "MIDAS Error: Invalid module file\n", "not an XM module", 60},
         {"directory",
          [](const std::string& file) {
              std::error_code error;
              std::filesystem::create_directory(file, error);
          },
-         "MIDAS Error: Unable to read file\n"},
+         255, "MIDAS Error: Unable to read file\n", "not a regular file", 60},
+        {"FIFO that nobody writes", [](const std::string& file) { mkfifo(file.c_str(), 0644); }, 255,
+         "MIDAS Error: Unable to read file\n", "not a regular file", 10},
+        {"no order positions", [](const std::string& file) { writeBytes(file, buildTestModule({.orders = 0})); },
+         255, "MIDAS Error: Invalid module file\n", "nothing to play", 10},
+        {"every order names a missing pattern",
+         [](const std::string& file) { writeBytes(file, buildTestModule({.missingPatternOrders = 29})); }, 255,
+         "MIDAS Error: Invalid module file\n", "nothing to play", 10},
+        {"no channels", [](const std::string& file) { writeBytes(file, buildTestModule({.channels = 0})); }, 255,
+         "MIDAS Error: Invalid module file\n", "nothing to play", 10},
     };
     for (const char* mode : {"--capture capture --every 0", ""}) {
         for (const Case& c : cases) {
             TemporaryDirectory directory;
             c.prepare(directory.path + "/sonora.xm");
-            const RunResult run = runGlimmora(directory.path, mode, 60);
-            EXPECT_EQ(run.exitCode, 255) << c.what << " [" << mode << "] " << run.err;
-            EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << " [" << mode << "] " << run.err;
+            const ProgramRunResult run = runGlimmora(directory.path, mode, c.seconds);
+            const std::string label = std::string(c.what) + " [" + mode + "] " + run.err;
+            EXPECT_EQ(run.exitCode, c.exitCode) << label;
+            // The kit's text ends the output; the line before names the file with its path.
+            const std::string named = "sonora.xm (" + directory.path + "/sonora.xm): ";
+            const size_t line = run.err.find(named);
+            EXPECT_NE(line, std::string::npos) << label;
+            EXPECT_NE(run.err.find(c.reason, line), std::string::npos) << label;
+            const size_t kitLine = run.err.size() - std::strlen(c.message);
+            EXPECT_EQ(run.err.find(c.message), kitLine) << label;
+            // A run that cannot start writes nothing into its capture directory.
+            std::error_code error;
+            EXPECT_TRUE(std::filesystem::is_empty(directory.path + "/capture", error) || error) << label;
         }
     }
 }
@@ -83,7 +108,7 @@ TEST(ProgramRun, BadModuleEndsWithTheKitsMessageAndExitCode255)
 TEST(ProgramRun, EscapeEndsTheShowAtTheFrameItIsPressed)
 {
     const ShowDirectory show;
-    const RunResult run = captureRun(show.path(), "--key 30:27");
+    const ProgramRunResult run = captureRun(show.path(), "--key 30:27");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(lineCount(readCapture(show.path()).frames), 30);
 }
@@ -159,7 +184,7 @@ TEST(ProgramRun, SteppedRunEndsWithCode3WhenTheMusicLoopsBeforeTheShowEnds)
     };
     for (const Case& c : cases) {
         const ShowDirectory show(c.shape);
-        const RunResult run = captureRun(show.path(), "");
+        const ProgramRunResult run = captureRun(show.path(), "");
         EXPECT_EQ(run.exitCode, 3) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find("went back from order position 1 to 0"), std::string::npos) << c.what << ": " << run.err;
         EXPECT_EQ(run.err.find("has 2 order positions") != std::string::npos, c.warnsAtStart) << c.what << ": " << run.err;

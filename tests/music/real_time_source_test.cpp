@@ -1,5 +1,5 @@
 // The real-time tick sources: the audio device (SDL's dummy driver, so nothing is heard) and the
-// silent timer that replaces a missing device both deliver 60 ticks per second of music.
+// silent timer that replaces a missing device both deliver 60 ticks per second of heard music.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "music_test_support.h"
+#include "platform/music_backend.h"
 #include "platform/options.h"
 #include "platform/platform.h"
 
@@ -45,15 +46,70 @@ TEST(RealTimeSource, DeviceAndSilentTimerTickSixtyTimesASecond)
         ASSERT_EQ(kitPlayModule(module, 0, &play), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const int32_t ticks = realTimeTicks.load();
+        // The query counts the ticks heard so far.
         KitPlayInfo* info = nullptr;
         ASSERT_EQ(kitGetInfo(play, &info), 0);
+        const int32_t ticks = realTimeTicks.load();
+        EXPECT_EQ(info->heardFrame / 735, ticks) << c.driver;
         EXPECT_EQ(kitStopModule(module), 0);
         EXPECT_EQ(kitFreeModule(module), 0);
         EXPECT_EQ(kitClose(), 0);
         // A device may run a buffer ahead; a busy machine may run late by a few ticks.
         EXPECT_NEAR(ticks, seconds * 60, 15) << c.driver << " after " << seconds << " s";
         EXPECT_GT(info->row, 0) << c.driver;   // the player moved on
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(RealTimeSource, PauseStopsTheHeardClockAndResumeGoesOnFromThere)
+{
+    TemporaryDirectory directory;
+    const std::string file = directory.path + "/sonora.xm";
+    writeBytes(file, buildTestModule({}));
+    for (const char* driver : {"dummy", "no-such-driver"}) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        platformOptions.stepped = false;
+        int32_t period = 0;
+        void* module = nullptr;
+        void* play = nullptr;
+        ASSERT_EQ(kitConfigDefaults(), 0);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(kitDetectDevice(), 0) << driver;
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(kitMeasureRefresh(&period), 0);
+        ASSERT_EQ(kitInit(), 0);
+        ASSERT_EQ(kitLoadModule(file.c_str(), 1, nullptr, &module), 0);
+        realTimeTicks.store(0);
+        ASSERT_EQ(kitSyncTimer(period, countRealTimeTick, nullptr, nullptr), 0);
+        ASSERT_EQ(kitPlayModule(module, 0, &play), 0);
+        KitPlayInfo* info = nullptr;
+        auto heard = [&]() {
+            EXPECT_EQ(kitGetInfo(play, &info), 0);
+            return info->heardFrame;
+        };
+        auto pause = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
+        pause(300);
+        const int64_t beforePause = heard();
+        EXPECT_TRUE(musicTogglePause()) << driver;
+        const int64_t atPause = heard();
+        pause(400);
+        const int64_t afterWaiting = heard();
+        const int32_t ticksWhilePaused = realTimeTicks.load();
+        EXPECT_FALSE(musicTogglePause()) << driver;
+        const auto resumed = std::chrono::steady_clock::now();
+        EXPECT_LT(heard() - afterWaiting, 735 / 2) << driver;   // no jump at the resume
+        pause(300);
+        const int64_t later = heard();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - resumed).count();
+        EXPECT_EQ(kitStopModule(module), 0);
+        EXPECT_EQ(kitFreeModule(module), 0);
+        EXPECT_EQ(kitClose(), 0);
+
+        EXPECT_LT(atPause - beforePause, 735) << driver;
+        EXPECT_EQ(afterWaiting, atPause) << driver;   // paused, the clock stands still
+        EXPECT_EQ(ticksWhilePaused, static_cast<int32_t>(atPause / 735)) << driver;
+        // Resumed, it goes on at the sample rate (a busy machine may hold a callback back a little).
+        EXPECT_NEAR(static_cast<double>(later - afterWaiting), seconds * 44100, 0.1 * 44100) << driver;
     }
     unsetenv("SDL_AUDIODRIVER");
 }

@@ -38,9 +38,9 @@ TEST(TimelineRun, PartsWhoseEndHasPassedReturnWithoutAFrame)
     // Position 0 jumps straight to 20: the opening ends after one position, the flight and the
     // interference find their end passed, and the finale plays from 20 to its fade.
     ShowDirectory show({.orders = 29, .rows = 64, .jumpAtOrder = 0, .jumpTo = 20});
-    const RunResult run = runGlimmora(show.path(), "--stats");
+    const ProgramRunResult run = runGlimmora(show.path(), "--stats");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string stats = readText(show.path() + "/run-stdout.txt");
+    const std::string stats = readWholeFile(show.path() + "/run-stdout.txt");
     const int opening = partFrames(stats, "opening");
     EXPECT_GE(opening, 384);
     EXPECT_LE(opening, 386);
@@ -54,9 +54,9 @@ TEST(TimelineRun, TheFinaleStopsAtPositionTwentyEightBeforeTheFadeIsBlack)
 {
     // Position 26 jumps to 28: the fade has run for one position only when the finale stops.
     ShowDirectory show({.orders = 29, .rows = 64, .jumpAtOrder = 26, .jumpTo = 28});
-    const RunResult run = runGlimmora(show.path(), "--capture capture --every 0");
+    const ProgramRunResult run = runGlimmora(show.path(), "--capture capture --every 0");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string frames = readText(show.path() + "/capture/frames.txt");
+    const std::string frames = readWholeFile(show.path() + "/capture/frames.txt");
     const std::string last = lastLine(frames);
     const int lastIndex = std::stoi(last.substr(0, last.find(' ')));
     EXPECT_NEAR(lastIndex, 27 * 384, 3);

@@ -22,12 +22,10 @@ void putText(std::vector<uint8_t>& out, const char* text, size_t width)
     for (size_t i = 0; i < width; ++i) putU8(out, i < length ? static_cast<uint8_t>(text[i]) : ' ');
 }
 
-constexpr int32_t channels = 2;
-
-std::vector<uint8_t> patternData(int32_t rows, int32_t variant, bool jumps, int32_t jumpTo)
+std::vector<uint8_t> patternData(int32_t rows, int32_t channels, int32_t variant, bool jumps, int32_t jumpTo)
 {
     std::vector<uint8_t> cells;
-    for (int32_t row = 0; row < rows; ++row) {
+    for (int32_t row = 0; row < rows && channels == 2; ++row) {
         if (row % 2 == 0) {
             putU8(cells, 0x83);   // note and instrument
             putU8(cells, 37 + (row * 5 + variant * 7) % 24);
@@ -94,7 +92,7 @@ std::vector<uint8_t> buildTestModule(const TestModuleShape& shape)
     putU32(out, 276);
     putU16(out, static_cast<uint32_t>(shape.orders));
     putU16(out, 0);   // restart position
-    putU16(out, channels);
+    putU16(out, static_cast<uint32_t>(shape.channels));
     putU16(out, static_cast<uint32_t>(patterns));
     putU16(out, 1);   // instruments
     putU16(out, 1);   // linear frequencies
@@ -103,10 +101,11 @@ std::vector<uint8_t> buildTestModule(const TestModuleShape& shape)
     for (int32_t order = 0; order < 256; ++order) {
         uint32_t pattern = 0;
         if (order < shape.orders) pattern = order == shape.jumpAtOrder ? 2 : static_cast<uint32_t>(order % 2);
+        if (order < shape.missingPatternOrders) pattern = 200;
         putU8(out, pattern);
     }
     for (int32_t pattern = 0; pattern < patterns; ++pattern) {
-        const std::vector<uint8_t> cells = patternData(shape.rows, pattern, pattern == 2, shape.jumpTo);
+        const std::vector<uint8_t> cells = patternData(shape.rows, shape.channels, pattern, pattern == 2, shape.jumpTo);
         putU32(out, 9);
         putU8(out, 0);
         putU16(out, static_cast<uint32_t>(shape.rows));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "control/startup.h"
+#include "linear_forms.h"
 #include "platform/display_state.h"
 #include "platform/display_test_hooks.h"
 #include "platform/options.h"
@@ -110,21 +111,22 @@ TEST_F(DisplayModes, FailuresFallThroughToTheNextDepthAndFinallyToPlanar)
 
 TEST_F(DisplayModes, WidePitchIsKeptAndTheFrameBufferHoldsEveryRowAtIt)
 {
-    for (int32_t depth : {32, 16}) {
+    for (const LinearForm& form : linearForms) {
+        const int32_t depth = form.depth;
         SCOPED_TRACE(depth);
-        const OfferedMode modes[] = {{0x160, {withLinear, 2048, 320, 240, static_cast<uint8_t>(depth)}}};
-        displayInstallTestModes(modes, 1);
+        offerOnlyWidePitchMode(depth);
         selectDisplay();
         ASSERT_EQ(displayDepth, depth);
-        EXPECT_EQ(bytesPerScanLine, 2048);
-        EXPECT_EQ(activeDisplay.pitch, 2048);
+        EXPECT_EQ(bytesPerScanLine, widePitch);
+        EXPECT_EQ(activeDisplay.pitch, widePitch);
         // The whole picture goes in at that pitch (ASan would catch a short buffer).
         std::vector<uint32_t> frame(320 * 240, 0xFFFFFF);
-        if (depth == 32) present32(frame.data());
-        else present16(frame.data());
-        const uint8_t* lastRow = displaySurface + 239 * 2048;
-        EXPECT_EQ(lastRow[(depth / 8) * 320 - 1], depth == 32 ? 0x00 : 0xFF);
-        EXPECT_EQ(lastRow[(depth / 8) * 320], 0);   // beyond the picture's row: untouched
+        form.present(frame.data());
+        const uint8_t* lastRow = displaySurface + 239 * widePitch;
+        const int32_t rowBytes = (depth == 32 ? 4 : 2) * 320;
+        // white's last byte: 0x00 of 0x00FFFFFF, 0xFF of 0xFFFF, 0x7F of 0x7FFF
+        EXPECT_EQ(lastRow[rowBytes - 1], depth == 32 ? 0x00 : (depth == 16 ? 0xFF : 0x7F));
+        EXPECT_EQ(lastRow[rowBytes], 0);   // beyond the picture's row: untouched
     }
 }
 

@@ -34,18 +34,23 @@ TEST(Options, NoArgumentsIsTheShowInAWindowInRealTime)
     EXPECT_EQ(parsed.options.display, DisplayOffer::all);
     EXPECT_EQ(parsed.options.scale, 3);
     EXPECT_TRUE(parsed.options.vsync);
+    EXPECT_EQ(parsed.options.maxFps, -1);   // the display's rate
+    EXPECT_EQ(parsed.options.audioLatencyMs, 0);
     EXPECT_TRUE(parsed.errors.empty());
 }
 
 TEST(Options, WindowOptions)
 {
-    const Parsed parsed = parse({"--display", "planar", "--scale=5", "--fullscreen", "--integer-scale", "--no-vsync"});
+    const Parsed parsed = parse({"--display", "planar", "--scale=5", "--fullscreen", "--integer-scale", "--no-vsync",
+                                 "--max-fps", "0", "--audio-latency=120"});
     ASSERT_TRUE(parsed.ok) << parsed.errors;
     EXPECT_EQ(parsed.options.display, DisplayOffer::planarOnly);
     EXPECT_EQ(parsed.options.scale, 5);
     EXPECT_TRUE(parsed.options.fullscreen);
     EXPECT_TRUE(parsed.options.integerScale);
     EXPECT_FALSE(parsed.options.vsync);
+    EXPECT_EQ(parsed.options.maxFps, 0);
+    EXPECT_EQ(parsed.options.audioLatencyMs, 120);
     EXPECT_FALSE(parsed.options.stepped);
 }
 
@@ -85,6 +90,29 @@ TEST(Options, CaptureWithoutDirectoryIsASteppedRunWithoutFiles)
     EXPECT_EQ(open.options.lastFrame, INT32_MAX);
 }
 
+TEST(Options, MusicAndStartOptions)
+{
+    const Parsed parsed = parse({"--module", "other.xm", "--from", "9:32", "--loop", "--shots=pictures", "--version"});
+    ASSERT_TRUE(parsed.ok) << parsed.errors;
+    const PlatformOptions& o = parsed.options;
+    EXPECT_STREQ(o.moduleFile, "other.xm");
+    EXPECT_EQ(o.fromPosition, 9);
+    EXPECT_EQ(o.fromRow, 32);
+    EXPECT_TRUE(o.loop);
+    EXPECT_STREQ(o.shotsDir, "pictures");
+    EXPECT_TRUE(o.showVersion);
+    EXPECT_FALSE(o.stepped);
+    // The ends of the range, and a position alone starting at its row 0.
+    const Parsed last = parse({"--from=28:63"});
+    ASSERT_TRUE(last.ok) << last.errors;
+    EXPECT_EQ(last.options.fromPosition, 28);
+    EXPECT_EQ(last.options.fromRow, 63);
+    const Parsed plain = parse({"--from", "15"});
+    ASSERT_TRUE(plain.ok) << plain.errors;
+    EXPECT_EQ(plain.options.fromPosition, 15);
+    EXPECT_EQ(plain.options.fromRow, 0);
+}
+
 TEST(Options, HelpStopsReading)
 {
     const Parsed parsed = parse({"--help", "--bogus"});
@@ -109,6 +137,10 @@ TEST(Options, BadOptionsAreRefusedWithAMessageNamingThem)
         {{"--scale", "-3"}, "--scale"},
         {{"--scale", " 3"}, "--scale"},
         {{"--fullscreen=yes"}, "--fullscreen"},
+        {{"--max-fps", "1001"}, "--max-fps"},
+        {{"--max-fps"}, "--max-fps"},
+        {{"--audio-latency", "-5"}, "--audio-latency"},
+        {{"--audio-latency", "2001"}, "--audio-latency"},
         {{"--stats", "--every", "-1"}, "--every"},
         {{"--stats", "--frames", "20-10"}, "--frames"},
         {{"--stats", "--frames", "5"}, "--frames"},
@@ -123,6 +155,17 @@ TEST(Options, BadOptionsAreRefusedWithAMessageNamingThem)
         {{"--key", "3:27"}, "--key"},         // only for stepped runs
         {{"--every", "5"}, "--every"},
         {{"--ticks-per-frame", "2"}, "--ticks-per-frame"},
+        {{"--from", "29"}, "--from"},
+        {{"--from", "-1"}, "--from"},
+        {{"--from", "6:64"}, "--from"},
+        {{"--from", "abc"}, "--from"},
+        {{"--from", "6:"}, "--from"},
+        {{"--from"}, "--from"},
+        {{"--module"}, "--module"},
+        {{"--module="}, "--module"},
+        {{"--shots"}, "--shots"},
+        {{"--loop=1"}, "--loop"},
+        {{"--version=2"}, "--version"},
     };
     for (const Case& c : cases) {
         std::string shown;

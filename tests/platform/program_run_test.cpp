@@ -8,24 +8,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "support/program_run.h"
 
 extern char** environ;
 
 namespace {
 const std::string program = GLIMMORA_BINARY_DIR "/glimmora";
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool exists(const std::string& path)
 {
@@ -54,10 +50,7 @@ std::string silentModule()
     return xm;
 }
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err;
-};
+using Outcome = ProgramRunResult;
 
 class ProgramRun : public testing::Test {
 protected:
@@ -72,14 +65,7 @@ protected:
 
     Outcome run(const std::string& arguments, const std::string& environment = "")
     {
-        const std::string command = "cd '" + dir + "' && timeout 300 env " + environment + " '" + program + "' " + arguments +
-                                    " > out.txt 2> err.txt";
-        const int status = std::system(command.c_str());
-        Outcome result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readFile(dir + "/out.txt");
-        result.err = readFile(dir + "/err.txt");
-        return result;
+        return runProgram(dir, arguments, environment);
     }
 
     std::string dir;
@@ -89,14 +75,36 @@ TEST_F(ProgramRun, HelpListsEveryOptionAndBadOptionsExitWith2)
 {
     const Outcome help = run("--help");
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--display", "--scale", "--fullscreen", "--integer-scale", "--no-vsync", "--capture",
-                               "--every", "--frames", "--ticks-per-frame", "--stats", "--video", "--key", "--help"})
+    for (const char* option : {"--display", "--scale", "--fullscreen", "--integer-scale", "--no-vsync", "--max-fps",
+                               "--audio-latency", "--capture", "--every", "--frames", "--ticks-per-frame", "--stats",
+                               "--video", "--key", "--help", "--module", "--from", "--loop", "--shots", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     const Outcome bad = run("--scale huge");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("--scale"), std::string::npos) << bad.err;
     EXPECT_FALSE(exists(dir + "/cap"));
+}
+
+TEST_F(ProgramRun, VersionNamesTheProgramAndItsVersion)
+{
+    const Outcome version = run("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("glimmora [0-9]+\\.[0-9]+\\.[0-9]+( \\(git [0-9a-f]+(-dirty)?\\))?\n")))
+        << version.out;
+}
+
+TEST_F(ProgramRun, ModuleOptionNamesTheFileAndItsFailuresAreTheKits)
+{
+    std::ofstream(dir + "/other.xm", std::ios::binary) << silentModule();
+    std::ofstream(dir + "/sonora.xm", std::ios::binary) << "not a module";
+    EXPECT_EQ(run("--capture --module other.xm --key 3:27").exitCode, 0);
+    const Outcome local = run("--capture --key 3:27");   // the bad sonora.xm here comes first
+    EXPECT_EQ(local.exitCode, 255);
+    EXPECT_NE(local.err.find("MIDAS Error: Invalid module file"), std::string::npos) << local.err;
+    const Outcome missing = run("--capture --module nowhere.xm");
+    EXPECT_EQ(missing.exitCode, 255);
+    EXPECT_NE(missing.err.find("MIDAS Error: File does not exist"), std::string::npos) << missing.err;
 }
 
 TEST_F(ProgramRun, UnwritableCaptureDirectoryOrMissingFfmpegEndAtOnce)
@@ -132,7 +140,7 @@ TEST_F(ProgramRun, CaptureWritesFramesLogsAndMusicUntilEscape)
     const Outcome capture = run("--capture cap --every 10 --frames 5-25 --key 30:27 --stats");
     ASSERT_EQ(capture.exitCode, 0) << capture.err;
 
-    const std::vector<std::string> frames = lines(readFile(dir + "/cap/frames.txt"));
+    const std::vector<std::string> frames = lines(readWholeFile(dir + "/cap/frames.txt"));
     ASSERT_EQ(frames.size(), 30u);   // frames 0 to 29; Escape is read before frame 30 is drawn
     const std::regex frameLine("([0-9]+) [0-9a-f]{16}");
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -145,7 +153,7 @@ TEST_F(ProgramRun, CaptureWritesFramesLogsAndMusicUntilEscape)
         std::snprintf(name, sizeof name, "/cap/frame-%06d.png", index);
         EXPECT_EQ(exists(dir + name), index == 5 || index == 15 || index == 25) << name;
     }
-    const std::string png = readFile(dir + "/cap/frame-000015.png");
+    const std::string png = readWholeFile(dir + "/cap/frame-000015.png");
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_EQ(static_cast<uint8_t>(png[18]) << 8 | static_cast<uint8_t>(png[19]), 320);   // IHDR width
@@ -153,12 +161,12 @@ TEST_F(ProgramRun, CaptureWritesFramesLogsAndMusicUntilEscape)
 
     // The first clock read comes before any frame; the last one after frame 28, since the read
     // after frame 29 takes the Escape and ends the show.
-    const std::vector<std::string> clock = lines(readFile(dir + "/cap/clock.txt"));
+    const std::vector<std::string> clock = lines(readWholeFile(dir + "/cap/clock.txt"));
     ASSERT_GE(clock.size(), 30u);
     EXPECT_EQ(clock.front().substr(0, 2), "0 ");
     EXPECT_EQ(clock.back().substr(0, 3), "29 ");
 
-    const std::string wav = readFile(dir + "/cap/sonora.wav");
+    const std::string wav = readWholeFile(dir + "/cap/sonora.wav");
     EXPECT_EQ(wav.size(), 44u + 30u * 735u * 4u);
 
     const std::vector<std::string> out = lines(capture.out);
@@ -175,8 +183,8 @@ TEST_F(ProgramRun, CaptureWritesFramesLogsAndMusicUntilEscape)
     EXPECT_EQ(digestOf(bare.out), digestOf(capture.out));
     EXPECT_FALSE(digestOf(bare.out).empty());
     const Outcome again = run("--capture again --every 0 --stats --key 30:27");
-    EXPECT_EQ(readFile(dir + "/again/frames.txt"), readFile(dir + "/cap/frames.txt"));
-    EXPECT_EQ(readFile(dir + "/again/sonora.wav"), wav);
+    EXPECT_EQ(readWholeFile(dir + "/again/frames.txt"), readWholeFile(dir + "/cap/frames.txt"));
+    EXPECT_EQ(readWholeFile(dir + "/again/sonora.wav"), wav);
     EXPECT_EQ(digestOf(again.out), digestOf(capture.out));
 }
 
@@ -184,35 +192,190 @@ TEST_F(ProgramRun, PlanarCaptureIsThe600LinePictureAndTicksPerFrameStepTheClock)
 {
     const Outcome planar = run("--display planar --capture cap --frames 3-3 --ticks-per-frame 3 --key 5:27");
     ASSERT_EQ(planar.exitCode, 0) << planar.err;
-    const std::string png = readFile(dir + "/cap/frame-000003.png");
+    const std::string png = readWholeFile(dir + "/cap/frame-000003.png");
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(static_cast<uint8_t>(png[18]) << 8 | static_cast<uint8_t>(png[19]), 320);
     EXPECT_EQ(static_cast<uint8_t>(png[22]) << 8 | static_cast<uint8_t>(png[23]), 600);
-    EXPECT_EQ(lines(readFile(dir + "/cap/frames.txt")).size(), 5u);
-    EXPECT_EQ(lines(readFile(dir + "/cap/clock.txt")).back().substr(0, 3), "12 ");
-    EXPECT_EQ(readFile(dir + "/cap/sonora.wav").size(), 44u + 5u * 3u * 735u * 4u);
+    EXPECT_EQ(lines(readWholeFile(dir + "/cap/frames.txt")).size(), 5u);
+    EXPECT_EQ(lines(readWholeFile(dir + "/cap/clock.txt")).back().substr(0, 3), "12 ");
+    EXPECT_EQ(readWholeFile(dir + "/cap/sonora.wav").size(), 44u + 5u * 3u * 735u * 4u);
 }
 
-TEST_F(ProgramRun, InterruptEndsTheRunLikeEscapeWithFinishedFiles)
+// An ffmpeg on PATH that answers the start-up check at once and then either reads its pictures
+// and writes nothing ("sink") or never reads them at all ("stuck", as an encoder that hangs).
+void writeFakeFfmpeg(const std::string& directory, const char* behaviour)
 {
-    const std::string command = "cd '" + dir + "' && exec '" + program + "' --capture cap --every 0 2> err.txt";
-    const char* const arguments[] = {"sh", "-c", command.c_str(), nullptr};
+    mkdir(directory.c_str(), 0755);
+    const std::string path = directory + "/ffmpeg";
+    std::ofstream(path) << "#!/bin/sh\n"
+                           "case \"$*\" in *lavfi*) exit 0 ;; esac\n"
+                           "case \"$*\" in *rawvideo*) ;; *) exit 0 ;; esac\n"
+                           "echo $$ > \"$(dirname \"$0\")/started\"\n"
+                        << (std::string(behaviour) == "stuck" ? "exec sleep 600\n" : "exec cat > /dev/null\n");
+    chmod(path.c_str(), 0755);
+}
+
+struct Interrupted {
+    int exitCode = -1;
+    bool endedBySignal = false;
+    double secondsToEnd = 0;
+};
+
+// Starts the program, waits until ready() says the run is under way, sends the signal and waits
+// for the end.
+template <typename Ready>
+Interrupted interruptRun(const std::string& dir, const std::string& arguments, const std::string& environment,
+                         int signal, Ready ready)
+{
+    const std::string command = "cd '" + dir + "' && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                environment + " '" + program + "' " + arguments + " > out.txt 2> err.txt";
+    const char* const shell[] = {"sh", "-c", command.c_str(), nullptr};
+    Interrupted result;
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(arguments), environ), 0);
-    // Wait until the show is under way, then interrupt it.
-    for (int wait = 0; wait < 600 && lines(readFile(dir + "/cap/frames.txt")).size() < 20; ++wait) usleep(50000);
-    kill(pid, SIGINT);
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(shell), environ) != 0) return result;
+    for (int wait = 0; wait < 600 && !ready(); ++wait) usleep(50000);
+    kill(pid, signal);
+    const auto sent = std::chrono::steady_clock::now();
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(dir + "/err.txt");
-    const size_t frames = lines(readFile(dir + "/cap/frames.txt")).size();
-    EXPECT_GE(frames, 20u);
-    const std::string wav = readFile(dir + "/cap/sonora.wav");
-    ASSERT_EQ(wav.size(), 44u + frames * 735u * 4u);
-    const uint32_t dataBytes = static_cast<uint8_t>(wav[40]) | static_cast<uint8_t>(wav[41]) << 8 |
-                               static_cast<uint8_t>(wav[42]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(wav[43])) << 24;
-    EXPECT_EQ(dataBytes, wav.size() - 44);
+    for (int wait = 0; wait < 3000 && waitpid(pid, &status, WNOHANG) == 0; ++wait) usleep(10000);
+    result.secondsToEnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    if (result.secondsToEnd > 25) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    result.endedBySignal = WIFSIGNALED(status);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST_F(ProgramRun, SignalsEndEveryRunWithTheirOwnExitCodeWithinASecond)
+{
+    struct Case {
+        const char* what;
+        const char* arguments;
+        const char* ffmpeg;   // a fake on PATH, or null
+        int signal;
+        int exitCode;
+        const char* line;     // on stderr
+    };
+    const Case cases[] = {
+        {"capture, SIGINT", "--capture cap --every 0", nullptr, SIGINT, 130, "stopped by SIGINT at frame "},
+        {"capture, SIGTERM", "--capture cap --every 0", nullptr, SIGTERM, 143, "stopped by SIGTERM at frame "},
+        {"video into an encoder that never reads", "--video show.mp4", "stuck", SIGTERM, 143,
+         "stopped by SIGTERM at frame "},
+        {"real-time play", "", nullptr, SIGTERM, 143, "stopped by SIGTERM"},
+    };
+    for (const Case& c : cases) {
+        std::system(("rm -rf '" + dir + "/cap' '" + dir + "/bin' '" + dir + "/err.txt'").c_str());
+        std::string environment;
+        if (c.ffmpeg != nullptr) {
+            writeFakeFfmpeg(dir + "/bin", c.ffmpeg);
+            environment = "PATH='" + dir + "/bin':/usr/bin:/bin";
+        }
+        const bool capture = std::string(c.arguments).find("--capture") != std::string::npos;
+        const auto start = std::chrono::steady_clock::now();
+        const Interrupted run = interruptRun(dir, c.arguments, environment, c.signal, [&] {
+            if (capture) return lines(readWholeFile(dir + "/cap/frames.txt")).size() >= 20;
+            if (c.ffmpeg != nullptr) return exists(dir + "/bin/started");
+            return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500);
+        });
+        const std::string err = readWholeFile(dir + "/err.txt");
+        ASSERT_FALSE(run.endedBySignal) << c.what << ": " << err;
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << err;
+        EXPECT_LT(run.secondsToEnd, 2.0) << c.what;
+        EXPECT_NE(err.find(c.line), std::string::npos) << c.what << ": " << err;
+        if (c.ffmpeg != nullptr) {
+            EXPECT_FALSE(exists(dir + "/show.mp4")) << c.what;
+            // The stuck encoder was stopped with the show, not left behind.
+            const pid_t encoder = std::atoi(readWholeFile(dir + "/bin/started").c_str());
+            ASSERT_GT(encoder, 0);
+            EXPECT_NE(kill(encoder, 0), 0) << c.what;
+        }
+        if (!capture) continue;
+
+        // Whole files up to the frame named on stderr.
+        const size_t frames = lines(readWholeFile(dir + "/cap/frames.txt")).size();
+        EXPECT_GE(frames, 20u) << c.what;
+        EXPECT_NE(err.find(std::string(c.line) + std::to_string(frames) + ","), std::string::npos) << err;
+        const std::string wav = readWholeFile(dir + "/cap/sonora.wav");
+        ASSERT_EQ(wav.size(), 44u + frames * 735u * 4u) << c.what;
+        const uint32_t dataBytes = static_cast<uint8_t>(wav[40]) | static_cast<uint8_t>(wav[41]) << 8 |
+                                   static_cast<uint8_t>(wav[42]) << 16 |
+                                   static_cast<uint32_t>(static_cast<uint8_t>(wav[43])) << 24;
+        EXPECT_EQ(dataBytes, wav.size() - 44) << c.what;
+    }
+}
+
+TEST_F(ProgramRun, OutputThatCannotBeWrittenEndsWithAMessageAndExitCode1)
+{
+    const bool realFfmpeg = std::system("command -v ffmpeg > /dev/null") == 0;
+    mkdir((dir + "/folder.mp4").c_str(), 0755);
+    struct Case {
+        const char* what;
+        const char* arguments;
+        bool needsFfmpeg;
+        const char* message;
+        const char* leftOver;   // a file that must not be there afterwards
+    };
+    const Case cases[] = {
+        {"--help onto a full device", "--help > /dev/full", false, "cannot write", nullptr},
+        {"--stats onto a full device", "--stats --key 5:27 > /dev/full", false, "cannot write to standard output",
+         nullptr},
+        {"--video onto a directory", "--video folder.mp4", true, "folder.mp4 is a directory", nullptr},
+        {"--video of a kind ffmpeg cannot write", "--video show.nothing", true, "show.nothing", "show.nothing"},
+        {"--video of H.264 into WebM", "--video show.webm", true, "show.webm", "show.webm"},
+    };
+    for (const Case& c : cases) {
+        if (c.needsFfmpeg && !realFfmpeg) continue;
+        const auto start = std::chrono::steady_clock::now();
+        const std::string command = "cd '" + dir + "' && timeout 60 '" + program + "' " + c.arguments + " 2> err.txt";
+        const int status = std::system(command.c_str());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const std::string err = readWholeFile(dir + "/err.txt");
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << c.what << ": " << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
+        EXPECT_LT(seconds, 10.0) << c.what << ": refused before the show, not after it";
+        if (c.leftOver != nullptr) {
+            for (const std::string suffix : {"", ".pictures.mkv", ".music.wav"})
+                EXPECT_FALSE(exists(dir + "/" + c.leftOver + suffix)) << c.what << suffix;
+        }
+    }
+}
+
+TEST_F(ProgramRun, VideoNamedLikeAnOptionIsWrittenUnderThatName)
+{
+    if (std::system("command -v ffmpeg > /dev/null") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    const Outcome video = run("--video -o.mp4 --key 5:27");
+    ASSERT_EQ(video.exitCode, 0) << video.err;
+    EXPECT_TRUE(exists(dir + "/-o.mp4"));
+    EXPECT_FALSE(exists(dir + "/-o.mp4.pictures.mkv"));
+}
+
+TEST_F(ProgramRun, AVideoWhoseMusicCannotBeWrittenNamesTheVideo)
+{
+    // A file size limit cuts the temporary WAV somewhere along the run or at its close, depending
+    // on the limit; every one of them is named, never "(null)".
+    writeFakeFfmpeg(dir + "/bin", "sink");
+    for (int blocks : {50, 54, 56, 57}) {   // of 512 bytes; the whole WAV would be 29,444
+
+        const std::string command = "cd '" + dir + "' && trap '' XFSZ && ulimit -f " + std::to_string(blocks) +
+                                    " && PATH='" + dir + "/bin':/usr/bin:/bin '" + program +
+                                    "' --video show.mp4 --key 10:27 2> err.txt";
+        const int status = std::system(command.c_str());
+        const std::string err = readWholeFile(dir + "/err.txt");
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << blocks << ": " << err;
+        EXPECT_NE(err.find("show.mp4"), std::string::npos) << blocks << ": " << err;
+        EXPECT_EQ(err.find("(null)"), std::string::npos) << blocks << ": " << err;
+    }
+}
+
+TEST_F(ProgramRun, PicturesOfAnEarlierCaptureAreNamed)
+{
+    EXPECT_EQ(run("--capture cap --every 0 --key 3:27").err.find("already holds"), std::string::npos);
+    ASSERT_EQ(run("--capture cap --frames 0-5 --key 8:27").exitCode, 0);
+    const Outcome again = run("--capture cap --every 0 --key 3:27");
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_NE(again.err.find("cap already holds 6 frame-*.png"), std::string::npos) << again.err;
 }
 
 TEST_F(ProgramRun, VideoIsEncodedWithPicturesAndMusic)
@@ -226,7 +389,7 @@ TEST_F(ProgramRun, VideoIsEncodedWithPicturesAndMusic)
     EXPECT_FALSE(exists(dir + "/show.mp4.pictures.mkv"));
     EXPECT_FALSE(exists(dir + "/show.mp4.music.wav"));
     std::system(("cd '" + dir + "' && ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 show.mp4 > probe.txt").c_str());
-    const std::string probe = readFile(dir + "/probe.txt");
+    const std::string probe = readWholeFile(dir + "/probe.txt");
     EXPECT_NE(probe.find("h264,960,720"), std::string::npos) << probe;
     EXPECT_NE(probe.find("aac"), std::string::npos) << probe;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "control/startup.h"
+#include "linear_forms.h"
 #include "platform/display_scanout.h"
 #include "platform/display_state.h"
 #include "platform/display_test_hooks.h"
@@ -58,16 +59,14 @@ protected:
 
 TEST_F(ScanOutForms, LinearFormsShowTheFrameAtTheirDepthAndPitch)
 {
-    for (int32_t depth : {32, 16, 15}) {
+    for (const LinearForm& form : linearForms) {
+        const int32_t depth = form.depth;
         SCOPED_TRACE(depth);
-        const OfferedMode modes[] = {{0x160, {0x9B, 2048, 320, 240, static_cast<uint8_t>(depth)}}};
-        displayInstallTestModes(modes, 1);
+        offerOnlyWidePitchMode(depth);
         selectDisplay();
         ASSERT_EQ(displayDepth, depth);
         const std::vector<uint32_t> frame = testFrame(320, 240);
-        if (depth == 32) present32(frame.data());
-        if (depth == 16) present16(frame.data());
-        if (depth == 15) present15(frame.data());
+        form.present(frame.data());
         ASSERT_TRUE(scanOutDisplay(picture.data(), &width, &height));
         EXPECT_EQ(width, 320);
         EXPECT_EQ(height, 240);

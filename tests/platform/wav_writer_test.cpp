@@ -57,3 +57,29 @@ TEST(WavWriter, HeaderDescribesStereo16BitAt44100AndItsSizesArePatched)
     std::remove(path.c_str());
 }
 }  // namespace
+
+TEST(WavWriter, MusicThatWouldPassTheLargestWavIsRefusedAndTheFileStaysWhole)
+{
+    const std::string path = std::string(testing::TempDir()) + "full-" + std::to_string(getpid()) + ".wav";
+    WavFile wav;
+    ASSERT_TRUE(wavOpen(&wav, path.c_str()));
+    // As if almost 4 GiB had been written: room for exactly one more tick.
+    wav.dataBytes = wavDataLimit - 735 * 4;
+    const std::vector<int16_t> tick(735 * 2, 1000);
+    wavAppend(&wav, tick.data(), 735);
+    EXPECT_FALSE(wav.full);
+    EXPECT_EQ(wav.dataBytes, wavDataLimit);
+    wavAppend(&wav, tick.data(), 1);
+    EXPECT_TRUE(wav.full);
+    EXPECT_EQ(wav.dataBytes, wavDataLimit);
+    ASSERT_TRUE(wavClose(&wav));
+
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(bytes.size(), 44u + 735u * 4u);   // nothing of the refused frame
+    EXPECT_EQ(read32(bytes, 40), wavDataLimit);
+    EXPECT_EQ(static_cast<uint64_t>(read32(bytes, 4)), static_cast<uint64_t>(wavDataLimit) + 36);
+    EXPECT_LE(static_cast<uint64_t>(wavDataLimit) + 36, 0xFFFFFFFFull);
+    EXPECT_EQ(wavDataLimit % 4, 0u);
+    std::remove(path.c_str());
+}

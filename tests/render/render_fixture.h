@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "control/arena.h"
+#include "core/arena.h"
+#include "fx/lookup_tables.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
 #include "video/display.h"
@@ -16,7 +17,9 @@ protected:
     {
         describeScreen(320, 240);
         buildArena();
-        renderMode = 0;
+        buildLookupTables();
+        setDefaultClipWindow();
+        renderMode = RenderMode::filled;
         flareScale = 0;
     }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "control/arithmetic.h"
+#include "core/arithmetic.h"
 #include "render/wrapping_math.h"
 
 namespace {

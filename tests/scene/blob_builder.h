@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "scene/scene_format.h"
+#include "core/scene_format.h"
 
 struct BlobBuilder {
     std::vector<uint8_t> bytes;

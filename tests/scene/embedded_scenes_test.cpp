@@ -148,7 +148,7 @@ TEST(EmbeddedScenes, MatchTheirFacts)
         EXPECT_EQ(scene.targetedCount, 0);
 
         int32_t first = 1 << 30, last = -(1 << 30);
-        forEachTrack(scene, [&](const std::string& name, int32_t, const std::vector<int32_t>& frames, Driven) {
+        forEachTrack(scene, [&](const std::string&, int32_t, const std::vector<int32_t>& frames, Driven) {
             if (frames.empty()) return;
             first = std::min(first, frames.front());
             last = std::max(last, frames.back());

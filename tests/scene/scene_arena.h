@@ -1,6 +1,9 @@
-// The arena the loader carves from, built once per test program for a 320 x 240 display.
+// The arena the loader carves from, with the tables and clip window of start-up, built once per
+// test program for a 320 x 240 display.
 #pragma once
-#include "control/arena.h"
+#include "core/arena.h"
+#include "fx/lookup_tables.h"
+#include "render/screen_vertex.h"
 #include "video/display.h"
 
 inline void prepareArena()
@@ -9,5 +12,7 @@ inline void prepareArena()
     if (built) return;
     describeScreen(320, 240);
     buildArena();
+    buildLookupTables();
+    setDefaultClipWindow();
     built = true;
 }

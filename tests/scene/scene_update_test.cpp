@@ -79,7 +79,7 @@ protected:
         prepareArena();
         std::fill(textureBank[0], textureBank[0] + 65536, 0x00406080u);
         clearFrame();
-        renderMode = 0;
+        renderMode = RenderMode::filled;
         flareScale = 0;
     }
     static void clearFrame()

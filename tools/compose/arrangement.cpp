@@ -101,6 +101,27 @@ void hit(Score& s, int row, const char* pitch)
     crash(s, row, 48);
 }
 
+// The rows of air before a landing: long enough to be heard as a stop, short enough to keep the
+// pulse (0.3 s).
+constexpr int breathRows = 3;
+
+// A landing on a downbeat the picture marks: the beat stops for a breath, the pads drop back, and
+// then kick, crash and the hit chord strike together at full level. Written after everything else,
+// because the breath clears what the other voices had put in those rows.
+void land(Score& s, int row, const char* pitch)
+{
+    const int from = row - breathRows;
+    for (int ch : {chKick, chSnare, chHats, chCrash, chBass, chFx}) {
+        clearRows(s, ch, from, breathRows);
+        releaseNote(s, ch, from);
+    }
+    for (int k = 0; k < 3; ++k)
+        setVolume(s, chPad + k, from, padVolume / 4);
+    playNote(s, chKick, row, drumNote, insKick, 64);
+    playNote(s, chFx, row, pitchOf(pitch), insHit, 64);
+    crash(s, row, 64);
+}
+
 // A reversed cymbal that ends exactly on the row 16 rows later.
 void swell(Score& s, int row)
 {
@@ -189,10 +210,10 @@ void flight(Score& s, PadVoicing& pads)
         playPads(s, chPad, at(p, 0), harmony[p - 6], rowsPerBar, padVolume, pads);
         straightBeat(s, p);
     }
-    crash(s, at(6, 0));
 
-    // The beat starts with off-beat bass, then octaves, then a rolling line from the hit on.
-    playBass(s, chBass, at(6, 0), harmony[0], rowsPerBar, "..R-", bassVolume);
+    // The beat starts with a bass line on the downbeat, then off-beat octaves, then a rolling line
+    // from the hit on.
+    playBass(s, chBass, at(6, 0), harmony[0], rowsPerBar, "R-.R..R-R-.R..O-", bassVolume);
     playBass(s, chBass, at(7, 0), harmony[1], rowsPerBar, "..R-..O-..R-..O-", bassVolume);
     playBass(s, chBass, at(8, 0), harmony[2], rowsPerBar, "..R-..O-..R-..O-", bassVolume);
     for (int p = 9; p <= 13; ++p)
@@ -208,10 +229,9 @@ void flight(Score& s, PadVoicing& pads)
              {insBell, 32});
     echo(s, chBell, chEcho, at(8, 0), rowsPerPattern, 3, 45);
     fill(s, 8, 16, 20, 56);
-    swell(s, at(8, 48));
+    swell(s, at(8, 48 - breathRows));
 
-    // The window opens on the hit.
-    hit(s, at(9, 0), "A3");
+    // The window opens on the hit (see landings()).
     playArpeggio(s, chArp, at(9, 0), harmony[3], rowsPerBar, "0 1 2 1", 1, pitchOf("A3"), insPluck, 16, 20);
     echo(s, chArp, chEcho, at(9, 0), rowsPerPattern, 3, echoPercent);
     playLine(s, chCounter, at(9, 0), "C5:16 | C5:16 | E5:16 | D5:12 r:4", {insPad, 26});
@@ -276,17 +296,16 @@ void interference(Score& s, PadVoicing& pads)
                        {insLead, leadVolume - 2});
     row = playLine(s, chLead, row, "D6:8 C6:4 A5:4 | Bb5:6 A5:2 F5:8 | G5:4 E5:4 C5:8 | C#6:8 E6:8",
                    {insLead, leadVolume - 2});
-    playLine(s, chLead, row, "D6:8 C6:4 A5:4 | Bb5:6 A5:2 F5:8 | G5:6 A5:2 B5:8 | A#5:8 C#6:7 r:1",
+    playLine(s, chLead, row, "D6:8 C6:4 A5:4 | Bb5:6 A5:2 F5:8 | G5:6 A5:2 B5:8 | A#5:8 C#6:5 r:3",
              {insLead, leadVolume - 2});
     echo(s, chLead, chLeadEcho, at(16, 0), 3 * rowsPerPattern, 3, echoPercent);
 
-    hit(s, at(17, 0), "D4");
-    hit(s, at(17, 32), "C4");
-    hit(s, at(18, 0), "D4");
-    hit(s, at(18, 32), "G3");
+    // The flashes on rows 0 and 32 of 17 and 18 are landings (see landings()); a roll leads into the
+    // first and into the finale.
+    playRoll(s, chSnare, at(16, 52), 12, 2, insSnare, drumNote, 20, 40);
     playRoll(s, chSnare, at(18, 48), 8, 2, insSnare, drumNote, 24, 36);
     playRoll(s, chSnare, at(18, 56), 8, 1, insSnare, drumNote, 36, 56);
-    swell(s, at(18, 48));
+    swell(s, at(18, 48 - breathRows));
 }
 
 // 19-28: B minor. The finale theme (19-20), its variation (21-23), the climax with both themes
@@ -298,7 +317,7 @@ void finale(Score& s, PadVoicing& pads)
     for (int p = 19; p <= 27; ++p) {
         int row = at(p, 0);
         playPads(s, chPad, row, harmony[p - 19], rowsPerBar, p == 24 || p == 25 ? padVolume + 6 : padVolume, pads);
-        const char* bass = p <= 20 ? "..R-..R-..R-..O-" : p <= 23 ? "..R-..O-..R-..O-" : ".rRr";
+        const char* bass = p <= 20 ? "R-R-..R-..R-..O-" : p <= 23 ? "..R-..O-..R-..O-" : ".rRr";
         playBass(s, chBass, row, harmony[p - 19], rowsPerBar, bass, bassVolume);
         if (p == 24 || p == 25) {
             kick(s, row, repeated("X...X...X...X...", 4));
@@ -311,7 +330,6 @@ void finale(Score& s, PadVoicing& pads)
                      pitchOf("F#3"), insPluck, 14, 14);
     }
     echo(s, chArp, chEcho, at(19, 0), 9 * rowsPerPattern, 3, echoPercent);
-    crash(s, at(19, 0));
     crash(s, at(21, 0));
 
     int row = playLine(s, chLead, at(19, 0), finaleOne, {insLead, leadVolume});
@@ -378,6 +396,42 @@ void finale(Score& s, PadVoicing& pads)
     echo(s, chBell, chEcho, at(28, 4), 40, 3, 45);
 }
 
+// Where a part or section begins, and the flashes: each lands (after every other voice is written).
+void landings(Score& s)
+{
+    land(s, at(6, 0), "A3");
+    land(s, at(9, 0), "A3");
+    land(s, at(17, 0), "D4");
+    land(s, at(17, 32), "C4");
+    land(s, at(18, 0), "D4");
+    land(s, at(18, 32), "G3");
+    land(s, at(19, 0), "B3");
+}
+
+// The mix: every volume a channel's cells set, scaled by that channel's level in percent (at most 64).
+// The sustained voices sit well above their written volumes and the kick, crash and hits stay as
+// written, so the piece reaches its loudness with the drums' peaks still below full scale.
+void mixLevels(Score& s)
+{
+    int percent[channelCount];
+    for (int& p : percent)
+        p = 100;
+    percent[chSnare] = 115;
+    percent[chHats] = 120;
+    percent[chBass] = 140;
+    percent[chPad] = percent[chPad + 1] = percent[chPad + 2] = percent[chCounter] = 175;
+    percent[chLead] = percent[chLeadEcho] = 135;
+    percent[chArp] = percent[chEcho] = 140;
+    percent[chBell] = 135;
+    for (size_t i = 0; i < s.cells.size(); ++i) {
+        xm::Cell& c = s.cells[i];
+        if (c.volume < 0x10 || c.volume > 0x50)
+            continue;  // no volume, or a volume-column effect
+        int volume = (c.volume - 0x10) * percent[i % (size_t)s.channels] / 100;
+        c.volume = (uint8_t)(0x10 + (volume > 64 ? 64 : volume));
+    }
+}
+
 void setPanning(Score& s)
 {
     s.channelPanning[chPad] = 72;
@@ -402,6 +456,8 @@ xm::Module composeSonora()
     flight(s, pads);
     interference(s, pads);
     finale(s, pads);
+    landings(s);
+    mixLevels(s);
 
     xm::Module m;
     m.name = "sonora";

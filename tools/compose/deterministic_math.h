@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "core/arithmetic.h"
+
 namespace det {
 
-inline constexpr double pi = 3.141592653589793;
+using ::pi;
 inline constexpr double ln2 = 0.6931471805599453;
 
 // sin(2π · turns)

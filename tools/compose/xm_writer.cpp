@@ -6,29 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/byte_writer.h"
+
 namespace xm {
 namespace {
-
-struct Bytes {
-    std::vector<uint8_t> out;
-    void u8(unsigned v) { out.push_back((uint8_t)v); }
-    void u16(unsigned v)
-    {
-        u8(v & 0xFF);
-        u8((v >> 8) & 0xFF);
-    }
-    void u32(uint32_t v)
-    {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    }
-    void text(const std::string& s, size_t size)
-    {
-        for (size_t i = 0; i < size; ++i)
-            u8(i < s.size() ? (uint8_t)s[i] : ' ');
-    }
-    void zeros(size_t n) { out.insert(out.end(), n, 0); }
-};
 
 void fail(const char* what)
 {
@@ -36,7 +17,7 @@ void fail(const char* what)
     std::exit(1);
 }
 
-void writePatternCells(Bytes& b, const Pattern& p)
+void writePatternCells(ByteWriter& b, const Pattern& p)
 {
     for (const Cell& c : p.cells) {
         // All four leading fields present: the plain 5-byte form is no longer than a packed one.
@@ -64,24 +45,24 @@ void writePatternCells(Bytes& b, const Pattern& p)
     }
 }
 
-void writePattern(Bytes& b, const Pattern& p, int channels)
+void writePattern(ByteWriter& b, const Pattern& p, int channels)
 {
     if ((int)p.cells.size() != p.rows * channels || p.rows < 1 || p.rows > 256)
         fail("pattern size");
     bool empty = std::all_of(p.cells.begin(), p.cells.end(), [](const Cell& c) { return c == Cell{}; });
-    Bytes data;
+    ByteWriter data;
     if (!empty || p.rows != 64)
         writePatternCells(data, p);
-    if (data.out.size() > 0xFFFF)
+    if (data.bytes.size() > 0xFFFF)
         fail("packed pattern larger than 65535 bytes");
     b.u32(9);
     b.u8(0);
     b.u16(p.rows);
-    b.u16((unsigned)data.out.size());
-    b.out.insert(b.out.end(), data.out.begin(), data.out.end());
+    b.u16((unsigned)data.bytes.size());
+    b.append(data);
 }
 
-void writeEnvelopePoints(Bytes& b, const Envelope& e)
+void writeEnvelopePoints(ByteWriter& b, const Envelope& e)
 {
     for (size_t i = 0; i < 12; ++i) {
         if (i < e.points.size()) {
@@ -108,7 +89,7 @@ void checkEnvelope(const Envelope& e)
             fail("envelope ticks must rise");
 }
 
-void writeInstrument(Bytes& b, const Instrument& ins)
+void writeInstrument(ByteWriter& b, const Instrument& ins)
 {
     const Sample& s = ins.sample;
     checkEnvelope(ins.volumeEnvelope);
@@ -116,9 +97,9 @@ void writeInstrument(Bytes& b, const Instrument& ins)
     if (s.loopLength && s.loopStart + s.loopLength > s.data.size())
         fail("sample loop past the end");
 
-    size_t start = b.out.size();
+    size_t start = b.bytes.size();
     b.u32(263);
-    b.text(ins.name, 22);
+    b.text(ins.name, 22, ' ');
     b.u8(0);
     b.u16(1);
     b.u32(40);
@@ -141,7 +122,7 @@ void writeInstrument(Bytes& b, const Instrument& ins)
     b.u8(ins.vibratoRate);
     b.u16(ins.fadeout);
     b.zeros(22);  // MIDI fields, mute, reserved
-    if (b.out.size() - start != 263)
+    if (b.bytes.size() - start != 263)
         fail("instrument header size");
 
     unsigned width = s.sixteenBit ? 2 : 1;
@@ -155,7 +136,7 @@ void writeInstrument(Bytes& b, const Instrument& ins)
     b.u8(s.panning);
     b.u8((uint8_t)s.relativeNote);
     b.u8(0);
-    b.text(ins.name, 22);
+    b.text(ins.name, 22, ' ');
 
     int previous = 0;
     for (int16_t v : s.data) {
@@ -179,11 +160,11 @@ std::vector<uint8_t> encodeModule(const Module& m)
         if (o >= m.patterns.size())
             fail("order names a pattern that is not stored");
 
-    Bytes b;
-    b.text("Extended Module: ", 17);
-    b.text(m.name, 20);
+    ByteWriter b;
+    b.text("Extended Module: ", 17, ' ');
+    b.text(m.name, 20, ' ');
     b.u8(0x1A);
-    b.text(m.trackerName, 20);
+    b.text(m.trackerName, 20, ' ');
     b.u16(0x0104);
     b.u32(276);
     b.u16((unsigned)m.orders.size());
@@ -201,7 +182,7 @@ std::vector<uint8_t> encodeModule(const Module& m)
         writePattern(b, p, m.channels);
     for (const Instrument& ins : m.instruments)
         writeInstrument(b, ins);
-    return b.out;
+    return b.bytes;
 }
 
 }  // namespace xm

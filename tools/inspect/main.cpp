@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "control/arena.h"
 #include "control/random.h"
 #include "control/startup.h"
+#include "core/arena.h"
 #include "data/embedded_data.h"
 #include "dump_writer.h"
 #include "fx/font.h"
@@ -95,8 +95,8 @@ void dumpPlanarSizes(DumpFolder* folder)
 {
     describeScreen(320, 200);
     std::vector<uint16_t> tunnel(pixelCount), ripple(pixelCount);
-    buildScreenTable(tunnel.data(), 0);
-    buildScreenTable(ripple.data(), 1);
+    buildScreenTable(tunnel.data(), ScreenTable::tunnel);
+    buildScreenTable(ripple.data(), ScreenTable::ripple);
     std::vector<uint32_t> background(pixelCount);
     rescalePaletteImage(background.data(), screenWidth, screenHeight, paletteImagePixels(backgroundImage),
                         paletteImagePalette(backgroundImage), paletteImageWidth(backgroundImage),

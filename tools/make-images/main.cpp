@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     closeTypeFace(&letterFace);
 
     const std::vector<EmbeddedArray> arrays = {
-        {"imageA", "imageA: 64 x 64, warm brown-orange stone, tiles seamlessly", encodePaletteImage(imageA)},
+        {"imageA", "imageA: 64 x 64, amber stone plates, tiles seamlessly", encodePaletteImage(imageA)},
         {"imageB", "imageB: 64 x 64, dark blue-violet streaks, tiles seamlessly", encodePaletteImage(imageB)},
         {"backgroundImage", "backgroundImage: 320 x 240, ink drawing with the title on paper",
          encodePaletteImage(background)},

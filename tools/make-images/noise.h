@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/arithmetic.h"
+
 uint32_t hashBits(uint32_t a, uint32_t b, uint32_t seed);
 // Uniform in [0, 1).
 double hashUnit(uint32_t a, uint32_t b, uint32_t seed);
@@ -10,7 +12,6 @@ double hashUnit(uint32_t a, uint32_t b, uint32_t seed);
 // Sine and cosine by range reduction and a Taylor series (accurate to about 1e-15).
 double portableSin(double x);
 double portableCos(double x);
-constexpr double pi = 3.141592653589793;
 
 // Value noise on a lattice of periodX x periodY cells that wraps around; (u, v) in cells.
 // Result in [0, 1].

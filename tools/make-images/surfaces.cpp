@@ -33,8 +33,8 @@ Colour rampColour(const Colour* stops, int count, double t)
 ColourImage drawWarmSurface()
 {
     const Colour ramp[] = {
-        {0.16, 0.07, 0.03}, {0.38, 0.17, 0.06}, {0.62, 0.31, 0.10},
-        {0.82, 0.46, 0.16}, {0.94, 0.62, 0.28}, {1.00, 0.80, 0.52},
+        {0.08, 0.02, 0.02}, {0.36, 0.08, 0.03}, {0.70, 0.26, 0.05},
+        {0.96, 0.50, 0.10}, {1.00, 0.74, 0.22}, {1.00, 0.92, 0.52},
     };
     ColourImage image = makeColourImage(tileSize, tileSize, {0, 0, 0});
     for (int y = 0; y < tileSize; ++y) {
@@ -47,9 +47,9 @@ ColourImage drawWarmSurface()
             const double body = tilingFractalNoise(u, v, 4, 4, 4, 0.55, 23);
             const double grain = tilingFractalNoise(u, v, 16, 16, 2, 0.5, 37);
             const double tint = tilingFractalNoise(u, v, 2, 2, 2, 0.5, 51);
-            const double plateShade = 0.14 * (hashUnit(cells.nearestCell, 0, 61) - 0.5);
-            double level = 0.22 + 0.62 * body + 0.22 * (grain - 0.5) + plateShade;
-            level = level * (0.45 + 0.55 * std::sqrt(groove));
+            const double plateShade = 0.50 * (hashUnit(cells.nearestCell, 0, 61) - 0.5);
+            double level = 0.24 + 0.82 * body + 0.22 * (grain - 0.5) + plateShade;
+            level = level * (0.25 + 0.75 * std::sqrt(groove));
             level -= 0.10 * (1.0 - cells.nearest);
             Colour colour = rampColour(ramp, 6, level);
             // A slow drift between redder and yellower areas keeps the palette varied.

@@ -2,7 +2,7 @@
 #pragma once
 #include "picture.h"
 
-// Warm brown-orange weathered stone with worn plates and fine grain.
+// Amber stone: worn plates from dark rust to pale gold, dark grooves and fine grain.
 ColourImage drawWarmSurface();
 // Dark blue-violet with long wavy streaks.
 ColourImage drawStreakedSurface();

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/byte_writer.h"
+
 namespace {
 
-struct ByteWriter {
-    std::vector<uint8_t> bytes;
-
-    void u8(uint32_t v) { bytes.push_back(static_cast<uint8_t>(v)); }
-    void u16(uint32_t v) { u8(v & 0xFF); u8(v >> 8); }
-    void u32(uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); }
-    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+// The tools' byte writer with the blob's float records: every value rounded to float.
+struct BlobWriter : ByteWriter {
     void f32(double v)
     {
         float f = static_cast<float>(v);
@@ -23,7 +20,7 @@ struct ByteWriter {
     void quat(Quat q) { f32(q.w); f32(q.x); f32(q.y); f32(q.z); }
 };
 
-void writeTrack(ByteWriter& out, const std::vector<Vec3KeyDesign>& keys)
+void writeTrack(BlobWriter& out, const std::vector<Vec3KeyDesign>& keys)
 {
     out.u8(static_cast<uint32_t>(keys.size()));
     for (const Vec3KeyDesign& k : keys) {
@@ -34,7 +31,7 @@ void writeTrack(ByteWriter& out, const std::vector<Vec3KeyDesign>& keys)
     }
 }
 
-void writeTrack(ByteWriter& out, const std::vector<ScalarKeyDesign>& keys)
+void writeTrack(BlobWriter& out, const std::vector<ScalarKeyDesign>& keys)
 {
     out.u8(static_cast<uint32_t>(keys.size()));
     for (const ScalarKeyDesign& k : keys) {
@@ -45,7 +42,7 @@ void writeTrack(ByteWriter& out, const std::vector<ScalarKeyDesign>& keys)
     }
 }
 
-void writeTrack(ByteWriter& out, const std::vector<RotationKeyDesign>& keys)
+void writeTrack(BlobWriter& out, const std::vector<RotationKeyDesign>& keys)
 {
     out.u8(static_cast<uint32_t>(keys.size()));
     for (const RotationKeyDesign& k : keys) {
@@ -56,7 +53,7 @@ void writeTrack(ByteWriter& out, const std::vector<RotationKeyDesign>& keys)
     }
 }
 
-void writeTrack(ByteWriter& out, const std::vector<int32_t>& toggles)
+void writeTrack(BlobWriter& out, const std::vector<int32_t>& toggles)
 {
     out.u8(static_cast<uint32_t>(toggles.size()));
     for (int32_t frame : toggles) out.i32(frame);
@@ -103,7 +100,7 @@ std::vector<Vec3> decodedVertices(const QuantisedMesh& q)
 
 std::vector<uint8_t> encodeScene(const SceneDesign& scene)
 {
-    ByteWriter out;
+    BlobWriter out;
     writeTrack(out, scene.camera.position);
     writeTrack(out, scene.camera.spare);
     writeTrack(out, scene.camera.fov);

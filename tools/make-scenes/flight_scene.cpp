@@ -1,12 +1,14 @@
 // The flight: the camera circles a ring-shaped course through a place of big objects, one lap
 // per four song positions (1920 units), so the music's phrases come round with the places: the
-// avenue of towers, blocks, crystals and pillars in positions 6, 10 and 14, the three gates in 7
-// and 11, the arch, the spheres and the shard cluster in 8 and 12, the swarm and the two rings
-// in 9 and 13. Position 6 begins at 500 and every position adds 480 (75 units per second; a beat
-// is 30, a bar 120). The gates rise one beat after another at 980; the arch appears at 1460; on
-// the hit of position 9 (1940) the camera is heading into the shard swarm, which the blinking
-// shard pairs and then the rings join on the beat; the swarm goes out in position 12 and is back
-// at 13 (3860). Eight beacons stand outside the ring, one every two bars of the lap, each
+// avenue of towers, blocks, crystals and pillars in positions 6, 10 and 14 (the pillars stand at
+// its end, where the gates begin), the three gates in 7 and 11, the arch, the spheres and the shard
+// cluster in 8 and 12, the swarm and the two rings in 9 and 13. Position 6 begins at 500 and every
+// position adds 480 (75 units per second; a beat is 30, a bar 120). The gates rise one beat after
+// another at 980; the arch appears behind the last of them at 1310, the spheres and the cluster
+// come in ahead before the camera has passed the last object, so that something is always in
+// view; on the hit of position 9 (1940) the camera is heading into the shard swarm, which the
+// blinking shard pairs and then the rings join on the beat; the swarm goes out in position 12 and
+// is back at 13 (3860). Eight beacons stand outside the ring, one every two bars of the lap, each
 // crossing the middle of the view as the camera turns; a bright guide light circles far out
 // ahead and comes in over position 14 to stand behind the gates. From row 47 of position 14
 // (4692.5) the objects ahead go out on the beat, the gates last, while the picture closes.
@@ -191,22 +193,22 @@ SceneDesign flightScene()
     const int32_t hit = frameAt(9);
     scene.objects = {
         placed("tower", tower(10, 6, 75, 3, 0.08), 0, 2.6, lap1(40), -48, -70, {out(0)}),
-        placed("arch", squareArch(72, 10, 7), 0, 2.4, lap1(1080), 0, -48, {0, frameAt(8)}),
+        placed("arch", squareArch(72, 10, 7), 0, 2.4, lap1(1080), 0, -48, {0, frameAt(7, 44)}),
         placed("gate", gate, 1, 2.0, lap1(600), 0, 0, {0, frameAt(7), out(3)}),
         placed("gate", gate, 1, 2.0, lap1(720), 0, 0, {0, beat(frameAt(7), 1), out(2)}),
         placed("gate", gate, 1, 2.0, lap1(840), 0, 0, {0, beat(frameAt(7), 2), out(1)}),
         placed("blocks", pairOf(box({9, 9, 9}), box({6, 6, 14}), {-16, 8, 4}, axisAngle({0, 0, 1}, 0.4)), 0, 3.0,
                lap1(170), -62, -12, {out(1)}),
-        placed("shard cluster", cluster(), 2, 3.0, lap1(1290), 58, 10, {0, frameAt(8, 32)}),
+        placed("shard cluster", cluster(), 2, 3.0, lap1(1400), 64, 10, {0, frameAt(8, 32)}),
         placed("crystals", pairOf(spindleCrystal(7, 18), spindleCrystal(5, 13), {16, 4, 0}, axisAngle({1, 0, 0}, 0.5)),
                2, 3.0, lap1(320), 52, 5, {out(2)}),
         placed("spheres", pairOf(icosahedron(11), icosahedron(7), {20, 8, 10}, {}), 0, 4.0, lap1(1200), -72, 20,
-               {0, frameAt(8, 16)}),
+               {0, frameAt(8, 12)}),
         placed("shard swarm", swarm(), 2, 1.0, lap1(1540), 0, 0, {0, hit, lap2(1380), lap2(1440)}),
         placed("ring", ring, 2, 2.2, lap1(1660), 0, 0, {0, beat(hit, 4)}),
         placed("ring", ring, 2, 2.2, lap1(1790), 0, 0, {0, beat(hit, 8)}),
-        placed("pillars", pairOf(cappedPrism(8, 30, 8), cappedPrism(6, 20, 8), {30, 0, -10}, {}), 0, 3.0, lap1(420),
-               60, 0, {out(0)}),
+        placed("pillars", pairOf(cappedPrism(8, 30, 8), cappedPrism(6, 20, 8), {30, 0, -10}, {}), 0, 3.0, lap1(500),
+               40, 0, {out(0)}),
         placed("tower", tower(10, 6, 75, 3, -0.08), 0, 2.6, lap1(40), 48, -70, {out(1)}),
         placed("shard pair", pairOf(tetrahedron(8), tetrahedron(5), {12, 0, 6}, axisAngle({0, 1, 0}, 1)), 2, 3.5,
                lap1(1500), 34, 8, {0, hit, beat(hit, 2), beat(hit, 4)}),

@@ -29,7 +29,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "make-scenes: %s\n", fault.c_str());
             sound = false;
         }
-        blobs.push_back({e.symbol, "The " + e.scene.name + " scene.", encodeScene(e.scene)});
+        blobs.push_back({e.symbol, "The " + e.scene.name + " scene.", sceneSummary(e.scene), encodeScene(e.scene)});
     }
     if (!sound) return 1;
     std::ofstream out(argv[1], std::ios::binary);

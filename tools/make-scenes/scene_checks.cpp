@@ -6,29 +6,54 @@
 #include "blob_encoding.h"
 #include "keyframes.h"
 
+// Objects as {vertices, faces, textureSlot, rotationKeys}.
 SceneFacts openingFacts()
 {
-    return {11665, 17, 13, 0.41887906, {{88, 160, 0, 1}, {238, 467, 0, 1}, {164, 324, 0, 1}}, 0, 0, {}, {}, 1500,
-            1352};
+    return {.blobBytes = 11665,
+            .positionKeys = 17,
+            .targetKeys = 13,
+            .fov = 0.41887906,
+            .objects = {{88, 160, 0, 1}, {238, 467, 0, 1}, {164, 324, 0, 1}},
+            .minHiddenKeys = 0,
+            .maxHiddenKeys = 0,
+            .glowSizes = {},
+            .lightPositionKeys = {},
+            .lastKeyFrame = 1500,
+            .partEnd = 1352};
 }
 
 SceneFacts flightFacts()
 {
-    std::vector<ObjectFacts> objects = {
-        {12, 18, 0, 1}, {28, 48, 0, 1}, {32, 48, 1, 1}, {32, 48, 1, 1}, {32, 48, 1, 1}, {16, 24, 0, 1},
-        {32, 32, 2, 1}, {20, 32, 2, 1}, {24, 40, 0, 1}, {48, 48, 2, 1}, {24, 48, 2, 1}, {24, 48, 2, 1},
-        {36, 64, 0, 1}, {12, 18, 0, 1}, {8, 8, 2, 1},   {8, 8, 2, 1}};
-    return {13500, 52, 45, 0.83775812, objects, 1, 5,
-            {255, 128, 128, 128, 128, 128, 128, 128, 128, 128, 64, 64}, {11, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 5000,
-            4820};
+    return {.blobBytes = 13500,
+            .positionKeys = 52,
+            .targetKeys = 45,
+            .fov = 0.83775812,
+            .objects = {{12, 18, 0, 1}, {28, 48, 0, 1}, {32, 48, 1, 1}, {32, 48, 1, 1}, {32, 48, 1, 1},
+                        {16, 24, 0, 1}, {32, 32, 2, 1}, {20, 32, 2, 1}, {24, 40, 0, 1}, {48, 48, 2, 1},
+                        {24, 48, 2, 1}, {24, 48, 2, 1}, {36, 64, 0, 1}, {12, 18, 0, 1}, {8, 8, 2, 1},
+                        {8, 8, 2, 1}},
+            .minHiddenKeys = 1,
+            .maxHiddenKeys = 5,
+            .glowSizes = {255, 128, 128, 128, 128, 128, 128, 128, 128, 128, 64, 64},
+            .lightPositionKeys = {11, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+            .lastKeyFrame = 5000,
+            .partEnd = 4820};
 }
 
 SceneFacts finaleFacts()
 {
-    std::vector<ObjectFacts> objects = {{18, 30, 0, 1},  {20, 32, 0, 1},    {88, 192, 0, 8},   {16, 16, 1, 1},
-                                        {20, 34, 0, 1},  {240, 468, 1, 14}, {240, 468, 1, 14}};
-    return {17801, 23, 18, 0.66977018, objects, 2, 5, {64, 64, 64, 64, 48, 48, 48}, {1, 1, 1, 1, 1, 1, 1}, 4300,
-            3990};
+    return {.blobBytes = 17801,
+            .positionKeys = 23,
+            .targetKeys = 18,
+            .fov = 0.66977018,
+            .objects = {{18, 30, 0, 1}, {20, 32, 0, 1}, {88, 192, 0, 8}, {16, 16, 1, 1}, {20, 34, 0, 1},
+                        {240, 468, 1, 14}, {240, 468, 1, 14}},
+            .minHiddenKeys = 2,
+            .maxHiddenKeys = 5,
+            .glowSizes = {64, 64, 64, 64, 48, 48, 48},
+            .lightPositionKeys = {1, 1, 1, 1, 1, 1, 1},
+            .lastKeyFrame = 4300,
+            .partEnd = 3990};
 }
 
 namespace {

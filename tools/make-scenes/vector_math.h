@@ -3,6 +3,8 @@
 #pragma once
 #include <cmath>
 
+#include "core/arithmetic.h"
+
 struct Vec3 {
     double x = 0, y = 0, z = 0;
 };
@@ -34,7 +36,6 @@ inline double length(Quat a) { return std::sqrt(dot(a, a)); }
 inline Quat normalised(Quat a) { return a * (1.0 / length(a)); }
 Quat multiply(Quat a, Quat b);
 
-constexpr double pi = 3.14159265358979323846;
 
 double sine(double a);
 double cosine(double a);

@@ -11,6 +11,7 @@ const panel = document.getElementById('panel');
 const message = document.getElementById('message');
 const action = document.getElementById('action');
 const log = document.getElementById('log');
+const note = document.getElementById('note');
 
 // What tests and curious people can read: the page's state and a few measurements.
 const glimmora = { state: 'start', exitCode: null, firstPictureMs: null, pictures: 0, errors: [],
@@ -115,6 +116,12 @@ async function play() {
     onPicture: () => {
       if (glimmora.firstPictureMs === null) glimmora.firstPictureMs = performance.now() - startedAt;
       ++glimmora.pictures;
+    },
+    setPaused: paused => { if ((clock.pausedAt !== null) !== paused) togglePause(); },
+    showNote: (text, ms) => {
+      note.textContent = text;
+      clearTimeout(note.timer);
+      note.timer = setTimeout(() => { note.textContent = ''; }, ms);
     },
     onExit: finished,
     onAbort: what => { glimmora.errors.push(String(what)); finished(1); },

@@ -1,7 +1,9 @@
 // The music in the page: buffers of the stream scheduled ahead on the Web Audio context's clock,
-// a quarter of a second at most. The show's refresh ticks and its position and row follow the
-// heard sample frame (the output's timestamp and latency), not the rendered one. Without an audio
-// context (none made, or the browser refused one) the page's clock plays the music silently.
+// a quarter of a second at most. The heard clock is the native one (platform/heard_clock.h), fed
+// with the frames handed over, the frames still queued on the context and its output latency
+// (from the output timestamp), so the show's ticks and its position and row follow the sound
+// being heard. Without an audio context (none made, or the browser refused one) the page's clock
+// plays the music silently. Pause is the page's: it suspends the context and stops its clock.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -9,27 +11,25 @@
 
 #include "platform/audio_device.h"
 #include "platform/audio_stream.h"
-#include "platform/heard_position.h"
+#include "platform/heard_clock.h"
 #include "platform/music_backend.h"
+#include "platform/options.h"
 #include "platform/web/web_audio.h"
 
 namespace {
-constexpr int32_t chunkTicks = 2;
-constexpr int32_t chunkFrames = chunkTicks * samplesPerTick;
+constexpr int32_t chunkFrames = 2 * samplesPerTick;
 constexpr double queueSeconds = 0.25;
-constexpr int32_t rememberedTicks = 256;   // ticks rendered but not yet heard: far more than queued
 
 struct PageAudio {
     bool open = false;       // a Web Audio context plays the samples
     bool started = false;
-    void (*onHeardTick)() = nullptr;
-    int64_t framesHandedOver = 0;
-    int64_t ticksRendered = 0;
-    int64_t ticksHeard = 0;
-    double silentSince = -1.0;
-    HeardPosition heard;
-    AudioPlayState renderedState[rememberedTicks] = {};
-    AudioPlayState heardState{};
+    int64_t framesHanded = 0;
+    Handover last{0, 0};
+    int64_t queuedFrames = 0;
+    int64_t latencyNs = 0;
+    int64_t silentSinceNs = -1;
+    int64_t silentFromFrame = 0;
+    HeardClock heard;
 };
 
 PageAudio audio;
@@ -55,8 +55,7 @@ EM_JS(void, pageAudioReport, (double* out), {
             latency = Math.max(0, now - atSpeaker);
         }
     }
-    const queued = Math.max(0, (Module.audioEnd || 0) - now);
-    HEAPF64[out >> 3] = queued;
+    HEAPF64[out >> 3] = Math.max(0, (Module.audioEnd || 0) - now);
     HEAPF64[(out >> 3) + 1] = latency;
     HEAPF64[(out >> 3) + 2] = now;
 });
@@ -81,6 +80,8 @@ EM_JS(void, pageAudioQueue, (const int16_t* samples, int frames), {
 });
 // The page's clock in seconds, which stands still while the show is paused.
 EM_JS(double, pageSeconds, (), { return Module.pageClock() / 1000; });
+EM_JS(int, pagePaused, (), { return Module.clock.pausedAt !== null ? 1 : 0; });
+EM_JS(void, pageSetPaused, (int pause), { if (Module.setPaused) Module.setPaused(pause !== 0); });
 EM_JS(void, pageAudioClose, (), {
     const context = Module.audioContext;
     if (context && context.state !== 'closed') context.close();
@@ -88,38 +89,45 @@ EM_JS(void, pageAudioClose, (), {
 });
 // clang-format on
 
-// Every tick the stream completes: remember what it played, for when it is heard.
-void recordRenderedTick()
-{
-    audio.renderedState[audio.ticksRendered % rememberedTicks] = audioStreamPlayState();
-    ++audio.ticksRendered;
-}
+int64_t toNs(double seconds) { return static_cast<int64_t>(seconds * 1e9); }
 
-void handOver()
+void handOver(int64_t timeNs)
 {
     audioStreamRender(chunk, chunkFrames);
     if (audio.open) pageAudioQueue(chunk, chunkFrames);
-    audio.framesHandedOver += chunkFrames;
+    audio.framesHanded += chunkFrames;
+    audio.last = {audio.framesHanded, timeNs};
 }
 
-OutputReport reportOfContext()
+// Tops the context's queue up and reads back how much of it is still waiting, and the latency.
+int64_t pumpContext()
 {
     double report[3];
     pageAudioReport(report);
     while (report[0] < queueSeconds) {
-        handOver();
+        handOver(toNs(report[2]));
         pageAudioReport(report);
     }
-    return {audio.framesHandedOver, report[2], static_cast<int64_t>(report[0] * audioRate + 0.5), report[1]};
+    audio.last.timeNs = toNs(report[2]);
+    audio.queuedFrames = static_cast<int64_t>(report[0] * audioRate + 0.5);
+    audio.latencyNs = toNs(report[1]);
+    return audio.last.timeNs;
 }
 
-// Silent: the music is rendered as the page's clock passes and dropped; it is heard as rendered.
-OutputReport reportOfClock(double now)
+// Silent: the music is due as the page's clock passes, rendered a chunk ahead and dropped.
+int64_t pumpClock()
 {
-    if (audio.silentSince < 0.0) audio.silentSince = now;
-    const int64_t due = static_cast<int64_t>((now - audio.silentSince) * audioRate);
-    while (audio.framesHandedOver + chunkFrames <= due) handOver();
-    return {audio.framesHandedOver, now, 0, 0.0};
+    const int64_t nowNs = toNs(pageSeconds());
+    if (audio.silentSinceNs < 0) {
+        audio.silentSinceNs = nowNs;
+        audio.silentFromFrame = audio.framesHanded;
+    }
+    const int64_t due = audio.silentFromFrame + (nowNs - audio.silentSinceNs) * audioRate / 1000000000;
+    while (audio.framesHanded < due + chunkFrames) handOver(nowNs);
+    audio.last.timeNs = nowNs;
+    audio.queuedFrames = audio.framesHanded - due;
+    audio.latencyNs = 0;
+    return nowNs;
 }
 }  // namespace
 
@@ -133,9 +141,11 @@ bool audioDeviceOpen()
 
 bool audioDeviceStart()
 {
-    // The kit has installed the show's tick callback: it runs when a tick is heard instead.
-    audio.onHeardTick = audioStreamTickCallback();
-    audioStreamSetTickCallback(recordRenderedTick);
+    // The heard clock starts at the stream's position (further on after a fast-forward).
+    audio.framesHanded = static_cast<int64_t>(audioStreamTicks()) * samplesPerTick;
+    audio.heard = HeardClock{audio.framesHanded};
+    audio.last = {audio.framesHanded, 0};
+    audio.silentSinceNs = -1;
     audio.started = true;
     return true;
 }
@@ -143,23 +153,25 @@ bool audioDeviceStart()
 void webAudioPump()
 {
     if (!audio.started) return;
-    const double now = pageSeconds();
-    const OutputReport report = audio.open ? reportOfContext() : reportOfClock(now);
-    const int64_t frame = heardFrame(&audio.heard, report, audio.open ? report.handedOverAt : now, audioRate);
-    int64_t ticks = frame / samplesPerTick;
-    if (ticks > audio.ticksRendered) ticks = audio.ticksRendered;
-    while (audio.ticksHeard < ticks) {
-        audio.heardState = audio.renderedState[audio.ticksHeard % rememberedTicks];
-        ++audio.ticksHeard;
-        if (audio.onHeardTick != nullptr) audio.onHeardTick();
-    }
+    if (audio.open) pumpContext();
+    else pumpClock();
 }
 
-AudioPlayState audioDevicePlayState()
+int64_t audioDeviceHeardFrame(int64_t aheadNs)
 {
-    webAudioPump();
-    return audio.heardState;
+    if (!audio.started) return audio.heard.lastHeard;
+    const int64_t nowNs = audio.open ? pumpContext() : pumpClock();
+    const int64_t latencyNs = audio.latencyNs + static_cast<int64_t>(platformOptions.audioLatencyMs) * 1000000 - aheadNs;
+    return heardFrameAt(&audio.heard, audio.last, audio.queuedFrames, latencyNs, nowNs);
 }
+
+bool audioDevicePause(bool pause)
+{
+    pageSetPaused(pause ? 1 : 0);
+    return pagePaused() != 0;
+}
+
+void audioDeviceSuspend() { audio.started = false; }
 
 void audioDeviceClose()
 {

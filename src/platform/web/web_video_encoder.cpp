@@ -3,8 +3,8 @@
 #include "platform/video_encoder.h"
 
 bool videoFindEncoder() { return false; }
+bool videoCheckOutput(const char*) { return false; }
 bool videoBegin(const char*, int32_t, int32_t, int32_t) { return false; }
 bool videoAddPicture(const uint32_t*) { return false; }
 bool videoFinish(const char*) { return false; }
 void videoAbandon() {}
-const char* videoStreamPath() { return ""; }

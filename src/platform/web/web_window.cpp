@@ -100,3 +100,17 @@ void windowHide() { win.hidden = true; }
 void windowClose() { win.open = false; }
 
 bool windowIsOpen() { return win.open; }
+
+// The browser paces presentations by its animation frames, which follow the display's refresh.
+bool windowWaitsForVsync() { return true; }
+
+int32_t windowRefreshRate() { return 0; }
+
+// clang-format off
+EM_JS(void, pageShowTitleNote, (const char* text), { if (Module.showNote) Module.showNote(UTF8ToString(text), 1000); });
+EM_JS(void, pageShowLine, (const char* text), { if (Module.showNote) Module.showNote(UTF8ToString(text), 2000); });
+// clang-format on
+
+void windowShowTitleNote(const char* text) { pageShowTitleNote(text); }
+
+void windowShowLine(const char* text) { pageShowLine(text); }

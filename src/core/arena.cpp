@@ -1,13 +1,11 @@
 // The arena: one zero-filled block, carved in a fixed order, never freed.
-#include "control/arena.h"
+#include "core/arena.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "fx/lookup_tables.h"
-#include "render/screen_vertex.h"
-#include "video/display.h"
+#include "core/display_description.h"
 
 uint8_t* arenaBlock = nullptr;
 uint8_t* arenaNext = nullptr;
@@ -38,17 +36,16 @@ uint8_t* arenaTake(uint32_t bytes)
 void carveArena(uint8_t* block)
 {
     arenaNext = block;
-    setDefaultClipWindow();
 
     const uint32_t frame = static_cast<uint32_t>(frameBytes);
     backBuffer = reinterpret_cast<uint32_t*>(arenaTake(frame));
     depthBuffer = reinterpret_cast<uint32_t*>(arenaTake(frame));
     trailBuffer = reinterpret_cast<uint32_t*>(arenaTake(frame));
     backgroundBuffer = reinterpret_cast<uint32_t*>(arenaTake(frame));
-    cameraPositions = reinterpret_cast<float*>(arenaTake(65536 * 12));
-    worldPositions = reinterpret_cast<float*>(arenaTake(65536 * 12));
-    triangleList = reinterpret_cast<uint32_t*>(arenaTake(16384 * 12));
-    screenVertices = reinterpret_cast<ScreenVertex*>(arenaTake(16384 * sizeof(ScreenVertex)));
+    cameraPositions = reinterpret_cast<float*>(arenaTake(meshVertexCapacity * 12));
+    worldPositions = reinterpret_cast<float*>(arenaTake(meshVertexCapacity * 12));
+    triangleList = reinterpret_cast<uint32_t*>(arenaTake(triangleCapacity * 12));
+    screenVertices = reinterpret_cast<ScreenVertex*>(arenaTake(screenVertexCapacity * screenVertexBytes));
 
     // The filler forms texel addresses by dropping v and u into the low bits of the slot address,
     // so every slot must start on a multiple of 256 KiB. A whole step is skipped even when the
@@ -61,16 +58,10 @@ void carveArena(uint8_t* block)
     tunnelTable = reinterpret_cast<uint16_t*>(arenaTake(static_cast<uint32_t>(pixelCount) * 2));
     rippleTable = reinterpret_cast<uint16_t*>(arenaTake(static_cast<uint32_t>(pixelCount) * 2));
     blendTable = arenaTake(64 * 64 * 64);
-    fillBlendTable(blendTable);
     scaleTable = arenaTake(64 * 256);
-    fillScaleTable(scaleTable);
 
     frameView = reinterpret_cast<uint8_t*>(backBuffer);
     depthView = reinterpret_cast<uint8_t*>(depthBuffer);
-
-    buildScreenTable(tunnelTable, 0);
-    buildScreenTable(rippleTable, 1);
-    buildSineTable();
 }
 
 void buildArena()

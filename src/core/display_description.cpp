@@ -1,5 +1,5 @@
 // The display description: written by mode selection, read by everything sized from the screen.
-#include "video/display.h"
+#include "core/display_description.h"
 
 int32_t screenWidth = 0;
 int32_t screenHeight = 0;

@@ -1,12 +1,13 @@
-// The work arena: one zero-filled block that every long-lived buffer and table is carved from.
+// The work arena: one zero-filled block that the show's long-lived buffers and tables are carved
+// from, in a fixed order (the mesh pipeline's own vertex-glow bookkeeping is the one exception).
 #pragma once
 #include <cstdint>
+
+#include "core/capacities.h"
 
 struct ScreenVertex;
 
 constexpr uint32_t arenaSize = 0x1200000;
-constexpr uint32_t textureSlotCount = 12;
-constexpr uint32_t textureSlotBytes = 262144;
 
 extern uint8_t* arenaBlock;
 extern uint8_t* arenaNext;
@@ -15,10 +16,10 @@ extern uint32_t* backBuffer;
 extern uint32_t* depthBuffer;
 extern uint32_t* trailBuffer;
 extern uint32_t* backgroundBuffer;
-extern float* cameraPositions;   // 65,536 x (x, y, z)
-extern float* worldPositions;    // 65,536 x (x, y, z)
-extern uint32_t* triangleList;   // 16,384 x 3 indices into screenVertices
-extern ScreenVertex* screenVertices;  // 16,384 records
+extern float* cameraPositions;   // meshVertexCapacity x (x, y, z)
+extern float* worldPositions;    // meshVertexCapacity x (x, y, z)
+extern uint32_t* triangleList;   // triangleCapacity x 3 indices into screenVertices
+extern ScreenVertex* screenVertices;  // screenVertexCapacity records
 extern uint32_t* textureBank[textureSlotCount];  // slot addresses, each a multiple of 262,144
 extern uint16_t* tunnelTable;
 extern uint16_t* rippleTable;
@@ -30,8 +31,8 @@ extern uint8_t* frameView;
 extern uint8_t* depthView;
 
 uint8_t* arenaTake(uint32_t bytes);
-// Obtains and clears the block, then carves and fills everything in the fixed order.
+// Obtains and clears the block, then carves everything in the fixed order.
 void buildArena();
-// The carving and table building of buildArena on a block the caller provides (tests choose
-// its start to exercise the texture alignment).
+// The carving of buildArena on a block the caller provides (tests choose its start to exercise
+// the texture alignment).
 void carveArena(uint8_t* block);

@@ -1,0 +1,17 @@
+// SIGINT and SIGTERM: noted by a handler that only stores the signal's number, without restarting
+// the system call it interrupted, so that a blocked write or wait returns and its loop can look.
+#pragma once
+
+// Installs the handlers (and keeps SDL from installing its own, which would turn a signal into a
+// window close, that is Escape). Call before anything of SDL starts.
+void interruptInstall();
+// The number of the first signal that arrived, or 0.
+int interruptSignal();
+// 128 + that number (the shell's convention: 130 for SIGINT, 143 for SIGTERM), or 0.
+int interruptExitCode();
+// "SIGINT" or "SIGTERM".
+const char* interruptSignalName();
+
+// Ends the run for the signal that arrived: one line on stderr (in a stepped run, the frame and
+// song position where the capture stopped), the outputs finished, exit code 128 + its number.
+[[noreturn]] void platformExitOnSignal();

@@ -1,0 +1,68 @@
+// F12 screenshots: the display memory read back the way the window shows it, as a PNG file.
+#include "platform/screenshot.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "platform/display_scanout.h"
+#include "platform/options.h"
+#include "platform/png_writer.h"
+#include "platform/window.h"
+
+namespace {
+uint32_t shotPicture[displayPictureCapacity];
+
+bool taken(const char* path)
+{
+    struct stat status;
+    return stat(path, &status) == 0;
+}
+
+// DIR/glimmora-YYYYMMDD-HHMMSS.png, or with -2, -3, ... for a second shot within the second.
+bool freeShotPath(char* path, size_t size)
+{
+    const char* dir = platformOptions.shotsDir != nullptr ? platformOptions.shotsDir : ".";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (int copy = 1; copy < 100; ++copy) {
+        if (copy == 1) std::snprintf(path, size, "%s/glimmora-%s.png", dir, stamp);
+        else std::snprintf(path, size, "%s/glimmora-%s-%d.png", dir, stamp, copy);
+        if (!taken(path)) return true;
+    }
+    return false;
+}
+
+void tell(const char* text)
+{
+    if (platformOptions.stepped) std::fprintf(stderr, "glimmora: %s\n", text);
+    else windowShowTitleNote(text);
+}
+}  // namespace
+
+void takeScreenshot()
+{
+    char path[4200];
+    char message[4300];
+    int32_t width = 0, height = 0;
+    if (!scanOutDisplay(shotPicture, &width, &height)) {
+        tell("no picture to save");
+        return;
+    }
+    if (!freeShotPath(path, sizeof path)) {
+        tell("screenshot not saved: every name for this second is taken");
+        return;
+    }
+    errno = 0;
+    if (writePng(path, shotPicture, width, height))
+        std::snprintf(message, sizeof message, "saved %s", path);
+    else
+        std::snprintf(message, sizeof message, "cannot write %s: %s", path, std::strerror(errno));
+    tell(message);
+}

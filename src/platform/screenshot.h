@@ -1,0 +1,7 @@
+// F12: the picture being shown, as the display shows it, into a PNG file.
+#pragma once
+
+// Writes glimmora-YYYYMMDD-HHMMSS.png (local time; -2, -3, ... when that name is taken) into
+// --shots DIR or the current directory, and says so in the window's title, or on stderr in a
+// stepped run. A failure is told the same way and ends nothing.
+void takeScreenshot();

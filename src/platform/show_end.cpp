@@ -1,0 +1,7 @@
+// The show's end position: the show's own timing, handed to the platform once at start-up.
+#include "platform/platform.h"
+#include "platform/show_end.h"
+
+int32_t platformShowEnd = 0;
+
+void platformSetShowEnd(int32_t lastPosition) { platformShowEnd = lastPosition; }

@@ -1,0 +1,10 @@
+// The short line the window draws over the picture after a jump (part and song position), in a
+// small built-in font of its own, so nothing of it ever reaches the show's frame.
+#pragma once
+#include <SDL.h>
+
+// Draws text (lowercase letters, digits and spaces; other characters stay blank) on a dark band
+// with its top-left corner at x, y, each font pixel a square of the given size.
+void drawOverlayLine(SDL_Renderer* renderer, const char* text, int x, int y, int pixel);
+// Height in window pixels of the band drawOverlayLine draws.
+int overlayLineHeight(int pixel);

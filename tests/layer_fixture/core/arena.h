@@ -1,0 +1,3 @@
+// Fixture of the layer check: a lowest-layer header that includes only its own layer.
+#pragma once
+#include "core/capacities.h"

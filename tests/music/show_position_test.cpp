@@ -1,0 +1,156 @@
+// Starting further on, jumping, looping and screenshots in stepped runs: every frame shown after
+// a fast-forward or a restart is the frame a whole run shows at that point, bit for bit, and so
+// is its music.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "music_test_support.h"
+
+namespace {
+// 34 rows at speed 6: 204 ticks (frames) per order position, so row 32 exists and the whole
+// show is short.
+constexpr int32_t rows = 34;
+constexpr int32_t framesPerPosition = rows * 6;
+
+struct FrameLine {
+    int32_t index;
+    std::string hash;
+};
+
+std::vector<FrameLine> frameLines(const std::string& text)
+{
+    std::vector<FrameLine> lines;
+    std::istringstream in(text);
+    FrameLine line;
+    while (in >> line.index >> line.hash) lines.push_back(line);
+    return lines;
+}
+
+struct Capture {
+    std::vector<FrameLine> frames;
+    std::string wav;   // without its 44-byte header
+};
+
+Capture capture(const std::string& directory, const std::string& arguments)
+{
+    std::filesystem::remove_all(directory + "/capture");
+    const ProgramRunResult run = runGlimmora(directory, "--capture capture --every 0 " + arguments);
+    EXPECT_EQ(run.exitCode, 0) << arguments << ": " << run.err;
+    const std::string wav = readWholeFile(directory + "/capture/sonora.wav");
+    return {frameLines(readWholeFile(directory + "/capture/frames.txt")), wav.size() >= 44 ? wav.substr(44) : ""};
+}
+
+constexpr size_t wavBytesPerFrame = 735 * 4;
+
+// The frames (and music) of part equal whole's from frame wholeFrom on.
+void expectSameAsWhole(const Capture& whole, const Capture& part, size_t wholeFrom, const std::string& what)
+{
+    ASSERT_FALSE(part.frames.empty()) << what;
+    ASSERT_LE(wholeFrom + part.frames.size(), whole.frames.size()) << what;
+    for (size_t i = 0; i < part.frames.size(); ++i) {
+        EXPECT_EQ(part.frames[i].hash, whole.frames[wholeFrom + i].hash) << what << ", frame " << part.frames[i].index;
+        if (part.frames[i].hash != whole.frames[wholeFrom + i].hash) return;
+    }
+    EXPECT_TRUE(part.wav == whole.wav.substr(wholeFrom * wavBytesPerFrame, part.wav.size())) << what;
+    EXPECT_EQ(part.wav.size(), part.frames.size() * wavBytesPerFrame) << what;
+}
+}  // namespace
+
+TEST(ShowPosition, FromGivesTheWholeRunsFramesFromThatPointOn)
+{
+    const ShowDirectory show({.rows = rows});
+    const Capture whole = capture(show.path(), "");
+    ASSERT_GT(whole.frames.size(), 28u * framesPerPosition);
+
+    struct Case {
+        const char* from;
+        int32_t position, row;
+    };
+    for (const Case& c : {Case{"0", 0, 0}, Case{"6", 6, 0}, Case{"9:32", 9, 32}, Case{"15", 15, 0}, Case{"28", 28, 0}}) {
+        const Capture part = capture(show.path(), std::string("--from ") + c.from);
+        // The clock read before the first frame shown is the first at or past the start; with
+        // one tick per frame that read sees tick index = frame index - 1 (frame 0: none yet).
+        const int32_t startTick = c.position * framesPerPosition + c.row * 6;
+        const size_t first = c.position == 0 && c.row == 0 ? 0 : static_cast<size_t>(startTick + 1);
+        // At 28 the show has ended: nothing is left to show.
+        const size_t expectedCount = first < whole.frames.size() ? whole.frames.size() - first : 0;
+        ASSERT_EQ(part.frames.size(), expectedCount) << c.from;
+        if (expectedCount == 0) continue;
+        EXPECT_EQ(static_cast<size_t>(part.frames.front().index), first) << c.from;
+        expectSameAsWhole(whole, part, first, std::string("--from ") + c.from);
+    }
+}
+
+TEST(ShowPosition, FromOutsideTheShowIsRefusedWithExitCode2)
+{
+    const ShowDirectory show({.orders = 10, .rows = 4});
+    for (const char* from : {"29", "-1", "6:64", "abc", "3:", ":5", "1:-1"}) {
+        const ProgramRunResult run = runGlimmora(show.path(), std::string("--capture --from ") + from, 30);
+        EXPECT_EQ(run.exitCode, 2) << from;
+        EXPECT_NE(run.err.find("--from needs a song position from 0 to 28"), std::string::npos) << from << ": " << run.err;
+    }
+    // Within the show, but past the end of this module's ten order positions.
+    const ProgramRunResult beyond = runGlimmora(show.path(), "--capture --from 12", 30);
+    EXPECT_EQ(beyond.exitCode, 2) << beyond.err;
+    EXPECT_NE(beyond.err.find("order positions 0 to 9"), std::string::npos) << beyond.err;
+}
+
+TEST(ShowPosition, LoopAndJumpsShowWhatAWholeRunShows)
+{
+    const ShowDirectory show({.rows = 2});   // 12 frames per position: a whole show in a few hundred
+    const Capture whole = capture(show.path(), "");
+    const size_t length = whole.frames.size();
+    ASSERT_GT(length, 28u * 12u);
+
+    // --loop: after the end, the show from its first frame again, music and all.
+    const int32_t escapeAt = static_cast<int32_t>(length * 2 + 50);
+    const Capture looped = capture(show.path(), "--loop --key " + std::to_string(escapeAt) + ":27");
+    ASSERT_EQ(looped.frames.size(), static_cast<size_t>(escapeAt));
+    Capture second{std::vector<FrameLine>(looped.frames.begin() + static_cast<std::ptrdiff_t>(length), looped.frames.end()),
+                   looped.wav.substr(length * wavBytesPerFrame)};
+    second.frames.resize(length);
+    second.wav.resize(length * wavBytesPerFrame);
+    expectSameAsWhole(whole, second, 0, "the second time round");
+
+    // Left (130) at frame 100, in position 8: a restart, shown from position 7 on.
+    const Capture back = capture(show.path(), "--key 100:130 --key 200:27");
+    ASSERT_GE(back.frames.size(), 100u);
+    EXPECT_EQ(back.frames[99].index, 99);
+    EXPECT_EQ(back.frames[100].index - 100, 7 * 12 + 1) << "the first frame after the restart";
+    expectSameAsWhole(whole, Capture{{back.frames.begin(), back.frames.begin() + 100}, back.wav.substr(0, 100 * wavBytesPerFrame)}, 0,
+                      "before the jump back");
+    Capture afterBack{{back.frames.begin() + 100, back.frames.end()}, back.wav.substr(100 * wavBytesPerFrame)};
+    expectSameAsWhole(whole, afterBack, 7 * 12 + 1, "after the jump back");
+
+    // Right (129) at frame 50, in position 4: the frames of position 5 on, at their own indices.
+    const Capture forward = capture(show.path(), "--key 50:129 --key 200:27");
+    ASSERT_GT(forward.frames.size(), 50u);
+    EXPECT_EQ(forward.frames[50].index, 5 * 12 + 1);
+    Capture afterForward{{forward.frames.begin() + 50, forward.frames.end()}, forward.wav.substr(50 * wavBytesPerFrame)};
+    expectSameAsWhole(whole, afterForward, 5 * 12 + 1, "after the jump forward");
+}
+
+TEST(ShowPosition, F12SavesThePictureShownInItsDisplayForm)
+{
+    const ShowDirectory show({.rows = 8});
+    for (const char* display : {"32", "16", "planar"}) {
+        const std::string shots = show.path() + "/shots";
+        std::filesystem::remove_all(shots);
+        std::filesystem::create_directory(shots);
+        // F12 before frame 41 is drawn: frame 40 is on the screen.
+        const ProgramRunResult run = runGlimmora(show.path(), std::string("--display ") + display +
+                                                           " --capture capture --frames 40-40 --shots shots --key 41:128 --key 45:27");
+        ASSERT_EQ(run.exitCode, 0) << display << ": " << run.err;
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(shots)) files.push_back(entry.path());
+        ASSERT_EQ(files.size(), 1u) << display;
+        const std::string name = files[0].filename().string();
+        EXPECT_TRUE(name.size() == 28 && name.rfind("glimmora-", 0) == 0 && name.substr(name.size() - 4) == ".png") << name;
+        EXPECT_NE(run.err.find("saved shots/" + name), std::string::npos) << run.err;
+        EXPECT_TRUE(readWholeFile(files[0].string()) == readWholeFile(show.path() + "/capture/frame-000040.png")) << display;
+    }
+}

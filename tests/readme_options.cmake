@@ -1,0 +1,23 @@
+# The option block of README.md (the first fenced block under "## Options") is exactly what
+# `glimmora --help` prints, so the two never drift apart.
+execute_process(COMMAND ${BINARY_DIR}/glimmora --help OUTPUT_VARIABLE help RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "glimmora --help failed (${result})")
+endif()
+file(READ ${SOURCE_DIR}/README.md readme)
+string(FIND "${readme}" "## Options\n\n```\n" start)
+if(start LESS 0)
+  message(FATAL_ERROR "README.md has no \"## Options\" section with a fenced block")
+endif()
+string(SUBSTRING "${readme}" ${start} -1 rest)
+string(LENGTH "## Options\n\n```\n" opening)
+string(SUBSTRING "${rest}" ${opening} -1 rest)
+string(FIND "${rest}" "```" end)
+string(SUBSTRING "${rest}" 0 ${end} block)
+if(NOT block STREQUAL help)
+  file(WRITE ${BINARY_DIR}/help.txt "${help}")
+  file(WRITE ${BINARY_DIR}/readme-options.txt "${block}")
+  message(FATAL_ERROR "README.md's option block differs from `glimmora --help`: compare "
+          "${BINARY_DIR}/readme-options.txt with ${BINARY_DIR}/help.txt and copy the program's text")
+endif()
+message(STATUS "README.md's option block is glimmora --help")
