@@ -1,13 +1,15 @@
 # The two commands: `make run` and `make test`. Everything else is a step of those.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8060
 JOBS ?= $(shell nproc)
 # WERROR=ON makes every warning an error (CI sets it; it applies when a build folder is configured).
 WERROR ?= OFF
 
 PREFIX ?= /usr/local
 
-.PHONY: run test bootstrap build build-sanitize module data install deb bench clean
+.PHONY: run test bootstrap build build-sanitize module data install deb bench web web-run web-test clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -48,13 +50,27 @@ build-sanitize: bootstrap $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 # Every test in the optimised build (its whole-show check also runs the sanitized program once),
-# then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then the page in
+# headless Chromium (skipped, with a line that says so, where emscripten could not be installed).
 test: build build-sanitize
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -E show_end_to_end
+	@scripts/test-web $(BUILD) $(WEB_BUILD) $(JOBS)
+
+# The show for the browser, in $(WEB_BUILD)/ (the native composer writes its module).
+web: bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target compose
+	scripts/build-web $(BUILD) $(WEB_BUILD) $(JOBS)
+
+web-run: web
+	@echo "open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+web-test: build
+	scripts/test-web $(BUILD) $(WEB_BUILD) $(JOBS)
 
 bench: build
 	$(BUILD)/bench/glimmora-bench
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WEB_BUILD)

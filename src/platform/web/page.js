@@ -1,0 +1,181 @@
+// The page around the show: the start screen (browsers allow sound only after a click or a key),
+// the keys, pause and fullscreen, the module fetched into the program's files, and the end.
+// Query: ?stats runs the stepped show as fast as it can and prints its lines; ?display=16|15|32|planar
+// offers only that form of the display; ?module=NAME plays another module file.
+'use strict';
+
+const query = new URLSearchParams(location.search);
+const stepped = query.has('stats');
+const canvas = document.getElementById('screen');
+const panel = document.getElementById('panel');
+const message = document.getElementById('message');
+const action = document.getElementById('action');
+const log = document.getElementById('log');
+const note = document.getElementById('note');
+
+// What tests and curious people can read: the page's state and a few measurements.
+const glimmora = { state: 'start', exitCode: null, firstPictureMs: null, pictures: 0, errors: [],
+                   sound: () => (show && show.audioContext ? show.audioContext.state : 'silent') };
+window.glimmora = glimmora;
+let show = null;   // the running instance's settings object
+
+function setState(state) {
+  glimmora.state = state;
+  document.body.className = stepped ? 'stats' : state;
+}
+
+function programArguments() {
+  const list = [];
+  if (stepped) list.push('--stats');
+  if (query.get('display')) list.push('--display', query.get('display'));
+  return list;
+}
+
+// The program and the module are fetched (and the program compiled) while the start screen shows,
+// so the picture follows the click at once.
+function compileProgram() {
+  const fallback = () => fetch('glimmora.wasm').then(r => r.arrayBuffer()).then(b => WebAssembly.compile(b));
+  if (!WebAssembly.compileStreaming) return fallback();
+  return WebAssembly.compileStreaming(fetch('glimmora.wasm')).catch(fallback);
+}
+
+async function fetchModule(name) {
+  try {
+    const response = await fetch(name, { cache: 'no-cache' });
+    return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+  } catch (error) {
+    return null;
+  }
+}
+
+function makeAudioContext() {
+  if (stepped || !window.AudioContext) return null;
+  try {
+    const context = new AudioContext({ sampleRate: 44100, latencyHint: 'interactive' });
+    context.resume();
+    return context;
+  } catch (error) {
+    return null;
+  }
+}
+
+// The page's clock for the silent music: it stands still while paused.
+function makeClock() {
+  const clock = { pausedAt: null, pausedFor: 0 };
+  clock.now = () => (clock.pausedAt !== null ? clock.pausedAt : performance.now()) - clock.pausedFor;
+  return clock;
+}
+
+function finished(code) {
+  glimmora.exitCode = code;
+  show = null;
+  if (code === 0) {
+    message.textContent = '';
+    action.textContent = 'The show has ended. Click or press a key to play it again.';
+    setState('ended');
+  } else {
+    message.textContent = 'The show stopped:\n' + glimmora.errors.join('\n');
+    action.textContent = 'Click or press a key to try again.';
+    setState('failed');
+  }
+}
+
+async function play() {
+  if (show !== null) return;
+  const startedAt = performance.now();
+  const audioContext = makeAudioContext();
+  const clock = makeClock();
+  glimmora.errors = [];
+  glimmora.exitCode = null;
+  glimmora.firstPictureMs = null;
+  glimmora.pictures = 0;
+  setState('playing');
+  const moduleBytes = await moduleFile;
+  show = {
+    arguments: programArguments(),
+    canvas,
+    audioContext,
+    clock,
+    pageKeys: [],
+    pageClock: clock.now,
+    print: line => {
+      console.log(line);
+      if (stepped) log.textContent += line + '\n';
+      if (line.startsWith('show: ')) document.title = line;
+    },
+    printErr: line => {
+      console.error(line);
+      glimmora.errors.push(line);
+    },
+    instantiateWasm: (imports, receive) => {
+      program.then(compiled => WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled)))
+        .catch(error => { glimmora.errors.push(String(error)); finished(1); });
+      return {};
+    },
+    preRun: [instance => { if (moduleBytes) instance.FS.writeFile('/sonora.xm', moduleBytes); }],
+    onPicture: () => {
+      if (glimmora.firstPictureMs === null) glimmora.firstPictureMs = performance.now() - startedAt;
+      ++glimmora.pictures;
+    },
+    setPaused: paused => { if ((clock.pausedAt !== null) !== paused) togglePause(); },
+    showNote: (text, ms) => {
+      note.textContent = text;
+      clearTimeout(note.timer);
+      note.timer = setTimeout(() => { note.textContent = ''; }, ms);
+    },
+    onExit: finished,
+    onAbort: what => { glimmora.errors.push(String(what)); finished(1); },
+  };
+  createGlimmora(show).catch(error => { glimmora.errors.push(String(error)); finished(1); });
+}
+
+function togglePause() {
+  const clock = show.clock;
+  const pausing = clock.pausedAt === null;
+  if (pausing) clock.pausedAt = performance.now();
+  else {
+    clock.pausedFor += performance.now() - clock.pausedAt;
+    clock.pausedAt = null;
+  }
+  if (show.audioContext) pausing ? show.audioContext.suspend() : show.audioContext.resume();
+}
+
+function toggleFullscreen() {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
+}
+
+// The character the keyboard would give the show for a key, or -1.
+function characterOf(event) {
+  if (event.key === 'Escape') return 27;
+  if (event.key === 'Enter') return 13;
+  if (event.key === 'Backspace') return 8;
+  if (event.key === 'Tab') return 9;
+  if (event.key.length === 1 && event.key.charCodeAt(0) < 128) return event.key.charCodeAt(0);
+  return -1;
+}
+
+window.addEventListener('keydown', event => {
+  if (event.ctrlKey || event.altKey || event.metaKey) return;
+  if (show === null) {
+    if (!stepped) play();
+    event.preventDefault();
+    return;
+  }
+  if (stepped) return;
+  event.preventDefault();
+  if (event.repeat) return;
+  if (event.key === ' ' || event.key === 'p' || event.key === 'P') togglePause();
+  else if (event.key === 'Escape' && show.clock.pausedAt !== null) {
+    togglePause();   // the show is held in its frame while paused: let it read the key
+    show.pageKeys.push(27);
+  }
+  else if (event.key === 'f' || event.key === 'F') toggleFullscreen();
+  else if (characterOf(event) >= 0) show.pageKeys.push(characterOf(event));
+});
+panel.addEventListener('click', () => { if (show === null && !stepped) play(); });
+
+const program = compileProgram();
+const moduleFile = fetchModule(query.get('module') || 'sonora.xm');
+if (stepped) play();
+else setState('start');

@@ -1,0 +1,10 @@
+// A page gets no signals: nothing to install, and none ever arrives.
+#include "platform/interrupt.h"
+
+void interruptInstall() {}
+
+int interruptSignal() { return 0; }
+
+int interruptExitCode() { return 0; }
+
+const char* interruptSignalName() { return "SIGINT"; }

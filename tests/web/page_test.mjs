@@ -1,0 +1,273 @@
+// The show's page in headless Chromium, driven by puppeteer-core, against a local HTTP server:
+// the stepped run gives the native program's frame counts and digests; the real-time page shows
+// a moving picture soon after the start click, pauses, ends on Escape and plays again; a missing
+// or broken module shows the music kit's own message on the page.
+//
+// Usage: node page_test.mjs WEB_DIR NATIVE_BUILD_DIR NODE_DIR
+//   WEB_DIR holds the page (make web), NATIVE_BUILD_DIR the native glimmora (for the expected
+//   values), NODE_DIR the node_modules with puppeteer-core (npm ci of this folder's lock file).
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const [webDir, nativeDir, nodeDir] = process.argv.slice(2).map(p => path.resolve(p));
+const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const puppeteer = createRequire(path.join(nodeDir, 'package.json'))('puppeteer-core');
+const nativeProgram = path.join(nativeDir, 'glimmora');
+const moduleBytes = fs.readFileSync(path.join(webDir, 'sonora.xm'));
+
+// ---- Expected values: the stored ones of the native end-to-end check, and the native program ----
+function storedShowValues() {
+  const text = fs.readFileSync(path.join(sourceDir, 'tests/show_end_to_end.cmake'), 'utf8');
+  const frames = {};
+  for (const match of text.matchAll(/set\(expected_frames_(\w+) (\d+)\)/g)) frames[match[1]] = Number(match[2]);
+  return { frames, digest: /set\(expected_digest "([0-9a-f]+)"\)/.exec(text)[1] };
+}
+
+// Runs the native stepped show in a fresh folder holding `module` (or none) as sonora.xm.
+function runNative(module, extraArguments) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'glimmora-web-test-'));
+  if (module) fs.writeFileSync(path.join(dir, 'sonora.xm'), module);
+  const run = spawnSync(nativeProgram, ['--stats', ...extraArguments], { cwd: dir, encoding: 'utf8' });
+  fs.rmSync(dir, { recursive: true, force: true });
+  return run;
+}
+
+function digestOf(output) {
+  const match = /^show: .*, digest ([0-9a-f]+)$/m.exec(output);
+  return match ? match[1] : null;
+}
+
+function kitMessageOf(stderr) {
+  const match = /^MIDAS Error: .*$/m.exec(stderr);
+  return match ? match[0] : null;
+}
+
+// ---- The server: the page's folder, and a broken module beside the real one ----------------
+const brokenModule = moduleBytes.subarray(0, 2000);   // the header and a little of the patterns
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+function startServer() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).replace(/^\/+/, '');
+    if (name === 'broken.xm') {
+      response.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+      response.end(brokenModule);
+      return;
+    }
+    const file = path.join(webDir, name || 'index.html');
+    if (!file.startsWith(webDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end('not found');
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('no chromium on PATH (set CHROMIUM to its path)');
+}
+
+// ---- Page helpers ------------------------------------------------------------------------------
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// How many pixels of the canvas are not black, and a hash of all of them.
+function canvasSample(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let lit = 0;
+    let hash = 2166136261;
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] | data[i + 1] | data[i + 2]) ++lit;
+      hash = Math.imul(hash ^ (data[i] | (data[i + 1] << 8) | (data[i + 2] << 16)), 16777619) >>> 0;
+    }
+    return { lit, hash };
+  });
+}
+
+async function waitFor(what, predicate, timeoutMs) {
+  const start = Date.now();
+  for (;;) {
+    const value = await predicate();
+    if (value) return Date.now() - start;
+    if (Date.now() - start > timeoutMs) throw new Error(`${what}: not within ${timeoutMs} ms`);
+    await sleep(25);
+  }
+}
+
+const pageState = page => page.evaluate(() => window.glimmora.state);
+
+async function distinctPictures(page, count, gapMs) {
+  const hashes = new Set();
+  for (let i = 0; i < count; ++i) {
+    hashes.add((await canvasSample(page)).hash);
+    await sleep(gapMs);
+  }
+  return hashes.size;
+}
+
+// ---- The checks ----------------------------------------------------------------------------------
+const checks = [];
+const check = (name, run) => checks.push({ name, run });
+const measured = [];
+
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+async function steppedRun(browser, base, queryText) {
+  const page = await browser.newPage();
+  const console = [];
+  page.on('console', message => console.push(message.text()));
+  await page.goto(`${base}/index.html?${queryText}`);
+  await page.waitForFunction(() => document.title.startsWith('show: ') || window.glimmora.exitCode !== null,
+                             { timeout: 600000, polling: 250 });
+  const log = await page.evaluate(() => document.getElementById('log').textContent);
+  const title = await page.title();
+  await page.close();
+  return { log, title, console: console.join('\n') };
+}
+
+check('?stats: the frame counts and digest of the native show', async (browser, base) => {
+  const stored = storedShowValues();
+  const run = await steppedRun(browser, base, 'stats');
+  for (const [part, frames] of Object.entries(stored.frames)) {
+    const match = new RegExp(`^${part}: (\\d+) frames`, 'm').exec(run.log);
+    expect(match, `no line for ${part} in the page:\n${run.log}`);
+    expect(Number(match[1]) === frames, `${part} has ${match[1]} frames, expected ${frames}`);
+  }
+  expect(digestOf(run.log) === stored.digest, `digest ${digestOf(run.log)}, expected ${stored.digest}\n${run.log}`);
+  expect(run.title === run.log.trim().split('\n').pop(), `the title is not the show's line: ${run.title}`);
+  expect(run.console.includes(run.title), 'the show line is not on the console');
+  measured.push(...run.log.trim().split('\n'));
+});
+
+// The display forms: the same pictures and display memory as the native program's.
+for (const form of ['16', 'planar']) {
+  check(`?stats&display=${form}: the native digest of that form`, async (browser, base) => {
+    const native = runNative(moduleBytes, ['--display', form]);
+    expect(native.status === 0, `native --display ${form} failed: ${native.stderr}`);
+    const run = await steppedRun(browser, base, `stats&display=${form}`);
+    expect(digestOf(run.log) === digestOf(native.stdout),
+           `digest ${digestOf(run.log)}, native ${digestOf(native.stdout)}`);
+  });
+}
+
+// With Web Audio the clock follows the heard music; a browser without it gets the silent clock.
+const clocks = [
+  { what: 'with Web Audio', sound: 'running', hide: false },
+  { what: 'without Web Audio', sound: 'silent', hide: true },
+];
+for (const clock of clocks) {
+  check(`real time ${clock.what}: a moving picture after the click, F fullscreen, Space pauses, Escape ends, it plays again`,
+        async (browser, base) => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 600 });
+    if (clock.hide) await page.evaluateOnNewDocument(() => { delete window.AudioContext; });
+    await page.goto(`${base}/index.html`);
+    expect(await pageState(page) === 'start', 'the page does not open on its start screen');
+    expect((await canvasSample(page)).lit === 0, 'the canvas is not black before the start');
+
+    await page.click('#panel');
+    const visibleMs = await waitFor('a picture that is not black', async () => (await canvasSample(page)).lit > 0, 2000);
+    const firstPictureMs = await page.evaluate(() => window.glimmora.firstPictureMs);
+    measured.push(`first picture ${firstPictureMs.toFixed(0)} ms after the click ${clock.what}, not black after ${visibleMs} ms`);
+    expect(await distinctPictures(page, 4, 300) === 4, 'the picture does not keep changing');
+    const sound = await page.evaluate(() => window.glimmora.sound());
+    expect(sound === clock.sound, `the music plays ${sound}, expected ${clock.sound}`);
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height];
+    });
+    expect(JSON.stringify(box) === JSON.stringify([0, 0, 800, 600]), `the picture is not in the 4:3 area: ${box}`);
+
+    await page.keyboard.press('f');
+    await waitFor('fullscreen after F', () => page.evaluate(() => document.fullscreenElement !== null), 2000);
+    await page.keyboard.press('f');
+    await waitFor('a window again after F', () => page.evaluate(() => document.fullscreenElement === null), 2000);
+
+    await page.keyboard.press(' ');
+    await sleep(200);
+    expect(await distinctPictures(page, 3, 250) === 1, 'the picture still changes while paused');
+    await page.keyboard.press(' ');
+    expect(await distinctPictures(page, 3, 250) === 3, 'the picture does not change again after the pause');
+
+    await page.keyboard.press('Escape');
+    await waitFor('the end after Escape', async () => (await pageState(page)) === 'ended', 2000);
+    expect(await page.evaluate(() => window.glimmora.exitCode) === 0, 'Escape did not end the show with code 0');
+    const offer = await page.evaluate(() => document.getElementById('action').textContent);
+    expect(/play it again/.test(offer), `the page does not offer to play again: ${offer}`);
+
+    const before = await page.evaluate(() => window.glimmora.pictures);
+    await page.click('#panel');
+    await waitFor('pictures of the second run', async () => (await page.evaluate(() => window.glimmora.pictures)) > 10, 2000);
+    expect(before > 0 && await pageState(page) === 'playing', 'the show did not play again');
+    await page.keyboard.press('Escape');
+    await waitFor('the end of the second run', async () => (await pageState(page)) === 'ended', 2000);
+    await page.close();
+  });
+}
+
+// A module that cannot be played: the kit's message of the native program, on the page.
+const badModules = [
+  { name: 'missing.xm', bytes: null, what: 'a missing module' },
+  { name: 'broken.xm', bytes: brokenModule, what: 'a broken module' },
+];
+for (const bad of badModules) {
+  check(`${bad.what}: the kit's message on the page`, async (browser, base) => {
+    const expected = kitMessageOf(runNative(bad.bytes, []).stderr);
+    expect(expected, `the native program gave no kit message for ${bad.what}`);
+    const page = await browser.newPage();
+    await page.goto(`${base}/index.html?module=${bad.name}`);
+    await page.click('#panel');
+    await waitFor('the failed state', async () => (await pageState(page)) === 'failed', 5000);
+    const shown = await page.evaluate(() => document.getElementById('message').textContent);
+    expect(shown.includes(expected), `the page says "${shown}", expected "${expected}"`);
+    expect(await page.evaluate(() => window.glimmora.exitCode) !== 0, 'exit code 0');
+    await page.close();
+  });
+}
+
+// ---- Run -----------------------------------------------------------------------------------------
+const server = await startServer();
+const base = `http://127.0.0.1:${server.address().port}`;
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'glimmora-chromium-'));
+const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+               '--disable-component-update', '--disable-sync'];
+if (process.getuid?.() === 0) flags.push('--no-sandbox');   // Chromium will not start as root without it
+if (process.env.GLIMMORA_CHROMIUM_FLAGS) flags.push(...process.env.GLIMMORA_CHROMIUM_FLAGS.split(' '));
+const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args: flags,
+                                         ignoreDefaultArgs: ['--enable-automation'], userDataDir: profile });
+let failures = 0;
+const only = process.env.GLIMMORA_WEB_TEST;
+for (const { name, run } of checks) {
+  if (only && !name.includes(only)) continue;
+  const start = Date.now();
+  try {
+    await run(browser, base);
+    console.log(`ok   ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+  } catch (error) {
+    ++failures;
+    console.log(`FAIL ${name}: ${error.message}`);
+  }
+}
+await browser.close();
+server.close();
+fs.rmSync(profile, { recursive: true, force: true });
+for (const line of measured) console.log(`measured: ${line}`);
+process.exit(failures === 0 ? 0 : 1);
