@@ -1,8 +1,8 @@
 // The two ways a run meets time and the outside world: in a window in real time (the audio device
 // or the silent timer, the window's presentation and pacing: window_run.cpp), or stepped frame by
-// frame (the stepped clock, the capture files, statistics, video: stepped_run.cpp). runBackend()
-// alone makes the choice; the rest of the platform layer asks the backend what to do. Each file
-// also supplies the backend's displayFrameDone (see run_backend.cpp).
+// frame (the stepped clock, the capture files, statistics, video: stepped_run.cpp). Only
+// run_backend.cpp chooses, from the options read at start-up; the rest of the platform layer asks
+// runBackend() what to do. Each backend's file also supplies its half of displayFrameDone.
 #pragma once
 #include <cstdint>
 
