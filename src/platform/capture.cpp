@@ -312,7 +312,7 @@ void captureReportStop(const char* signalName)
 // Runs once, also when a failure inside it ends the process again.
 void captureFinish(int exitCode)
 {
-    if (run.finished || !platformOptions.stepped) return;
+    if (run.finished) return;
     run.finished = true;
     bool complete = true;
     if (exitCode != 0) endProgressLine();

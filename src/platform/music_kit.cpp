@@ -6,19 +6,17 @@
 
 #include "platform/audio_device.h"
 #include "platform/audio_stream.h"
-#include "platform/capture.h"
 #include "platform/music_kit_failures.h"
 #include "platform/music_kit_file.h"
 #include "platform/module_search.h"
 #include "platform/options.h"
 #include "platform/show_position.h"
 #include "platform/platform.h"
+#include "platform/run_backend.h"
 #include "platform/show_end.h"
 #include "platform/stepped_clock.h"
 
 namespace {
-enum class TickSource { none, device, timer, stepped };
-
 struct ModuleRecord {
     int32_t orderCount;
 };
@@ -28,7 +26,7 @@ struct PlayRecord {
 };
 
 struct MusicKit {
-    TickSource source = TickSource::none;
+    bool ticksOpen = false;   // the run backend's tick source
     xmp_context player = nullptr;
     bool moduleLoaded = false;
     bool playing = false;
@@ -36,7 +34,7 @@ struct MusicKit {
     ModuleRecord module{};
     PlayRecord play{};
     KitPlayInfo info{};
-    KitCallback perRefresh = nullptr;   // real time: run once per tick heard
+    KitCallback perRefresh = nullptr;   // run once per tick heard (real time only)
     int64_t refreshesRun = 0;
     int64_t pictureDelayNs = 0;
     bool paused = false;
@@ -60,7 +58,7 @@ KitFailure refuseSilentModule(const xmp_module* module)
 
 int kitConfigDefaults()
 {
-    if (kit.source != TickSource::none || kit.player != nullptr) kitClose();
+    if (kit.ticksOpen || kit.player != nullptr) kitClose();
     kit = MusicKit{};
     audioStreamReset();
     return 0;
@@ -68,16 +66,8 @@ int kitConfigDefaults()
 
 int kitDetectDevice()
 {
-    if (platformOptions.stepped) {
-        kit.source = TickSource::stepped;
-        return 0;
-    }
-    if (audioDeviceOpen()) {
-        kit.source = TickSource::device;
-        return 0;
-    }
-    kit.source = TickSource::timer;
-    return fail(KitFailure::noAudioDevice);   // 0: the timer plays the music silently
+    kit.ticksOpen = true;
+    return runBackend().openTicks();
 }
 
 int kitMeasureRefresh(int32_t* period)
@@ -137,21 +127,11 @@ int kitLoadModule(const char* fileName, int /*loadSamples*/, void* /*sampleCallb
 
 int kitSyncTimer(int32_t period, KitCallback perRefresh, KitCallback /*second*/, KitCallback /*third*/)
 {
-    if (period != samplesPerTick || kit.source == TickSource::none || kit.timerRunning) {
+    if (period != samplesPerTick || !kit.ticksOpen || kit.timerRunning) {
         return fail(KitFailure::badHandle);
     }
-    // Stepped runs tick as they render; in real time the ticks are counted as they are heard.
-    audioDeviceLock();
-    audioStreamSetTickCallback(kit.source == TickSource::stepped ? perRefresh : nullptr);
-    audioDeviceUnlock();
-    kit.perRefresh = kit.source == TickSource::stepped ? nullptr : perRefresh;
     kit.refreshesRun = 0;
-    // A show that starts further on fast-forwards on the stepped clock before real time begins.
-    bool started = false;
-    if (kit.source == TickSource::stepped) started = steppedClockArm(platformOptions.ticksPerFrame);
-    else if (seekHidesFrames()) started = steppedClockArm(1);
-    else started = audioDeviceStart();
-    if (!started) return fail(KitFailure::timerUnavailable);
+    if (!runBackend().startTicks(perRefresh, &kit.perRefresh)) return fail(KitFailure::timerUnavailable);
     kit.timerRunning = true;
     return 0;
 }
@@ -172,7 +152,7 @@ int kitPlayModule(void* module, int /*extraChannels*/, void** play)
 int kitGetInfo(void* play, KitPlayInfo** info)
 {
     if (play != &kit.play || !kit.playing) return fail(KitFailure::badHandle);
-    if (kit.source == TickSource::stepped || seekHidesFrames()) {
+    if (!runBackend().clockIsHeard()) {
         // Whole ticks as rendered: a stepped run, or the fast-forward of a real-time one, whose
         // ticks are counted here because no device hears them.
         for (; kit.refreshesRun < audioStreamTicks(); ++kit.refreshesRun)
@@ -180,8 +160,7 @@ int kitGetInfo(void* play, KitPlayInfo** info)
         const AudioPlayState state = audioStreamPlayState();
         kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, -1};
         seekNoteClock(&kit.info);
-        if (kit.source == TickSource::stepped && !seekHidesFrames())
-            captureClockRead(static_cast<int32_t>(audioStreamTicks()), state.songPosition, state.row);
+        runBackend().noteRenderedClock(kit.info);
         *info = &kit.info;
         return 0;
     }
@@ -202,8 +181,8 @@ int kitGetInfo(void* play, KitPlayInfo** info)
 
 bool musicTogglePause()
 {
-    if (kit.source != TickSource::device && kit.source != TickSource::timer) return false;
-    kit.paused = audioDevicePause(!kit.paused);
+    if (!kit.ticksOpen) return false;
+    kit.paused = runBackend().pauseMusic(!kit.paused);
     return kit.paused;
 }
 
@@ -270,6 +249,6 @@ int kitClose()
     kit.playing = false;
     kit.moduleLoaded = false;
     kit.timerRunning = false;
-    kit.source = TickSource::none;
+    kit.ticksOpen = false;
     return 0;
 }

@@ -9,10 +9,9 @@
 #include <cstring>
 
 #include "glimmora_version.h"
-#include "platform/capture_session.h"
 #include "platform/interrupt.h"
-#include "platform/keyboard_queue.h"
 #include "platform/platform.h"
+#include "platform/run_backend.h"
 #include "platform/show_position.h"
 
 PlatformOptions platformOptions;
@@ -314,15 +313,12 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
     interruptInstall();
     if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)
         seekTo(platformOptions.fromPosition, platformOptions.fromRow);
-    if (platformOptions.stepped) {
-        if (!captureStart(exitCode)) {
-            if (interruptSignal() != 0) {
-                std::fprintf(stderr, "glimmora: stopped by %s before the show began\n", interruptSignalName());
-                *exitCode = interruptExitCode();
-            }
-            return false;
+    if (!runBackend().start(exitCode)) {
+        if (interruptSignal() != 0) {
+            std::fprintf(stderr, "glimmora: stopped by %s before the show began\n", interruptSignalName());
+            *exitCode = interruptExitCode();
         }
-        keyboardPressScriptedKeys(0);
+        return false;
     }
     return true;
 }

@@ -6,12 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/capture.h"
-#include "platform/capture_session.h"
 #include "platform/interrupt.h"
 #include "platform/music_backend.h"
-#include "platform/options.h"
 #include "platform/platform.h"
+#include "platform/run_backend.h"
 #include "platform/show_position.h"
 #include "platform/window.h"
 
@@ -31,20 +29,18 @@ bool standardOutputWritten()
 void platformBeginPart(const char* name)
 {
     seekNoteBeginPart(name);
-    if (platformOptions.stepped) captureBeginPart(name);
+    runBackend().beginPart(name);
 }
 
 void platformExitOnSignal()
 {
-    if (platformOptions.stepped) captureReportStop(interruptSignalName());
-    else std::fprintf(stderr, "glimmora: stopped by %s\n", interruptSignalName());
+    runBackend().reportSignal(interruptSignalName());
     platformExit(interruptExitCode());
 }
 
 void platformExit(int code)
 {
-    captureFinish(code);
-    const bool complete = captureComplete();
+    const bool complete = runBackend().finish(code);
     musicShutdownAudio();
     windowClose();
     SDL_Quit();

@@ -11,7 +11,7 @@
 #include "platform/display_scanout.h"
 #include "platform/options.h"
 #include "platform/png_writer.h"
-#include "platform/window.h"
+#include "platform/run_backend.h"
 
 namespace {
 uint32_t shotPicture[displayPictureCapacity];
@@ -38,12 +38,6 @@ bool freeShotPath(char* path, size_t size)
     }
     return false;
 }
-
-void tell(const char* text)
-{
-    if (platformOptions.stepped) std::fprintf(stderr, "glimmora: %s\n", text);
-    else windowShowTitleNote(text);
-}
 }  // namespace
 
 void takeScreenshot()
@@ -52,11 +46,11 @@ void takeScreenshot()
     char message[4300];
     int32_t width = 0, height = 0;
     if (!scanOutDisplay(shotPicture, &width, &height)) {
-        tell("no picture to save");
+        runBackend().tell("no picture to save");
         return;
     }
     if (!freeShotPath(path, sizeof path)) {
-        tell("screenshot not saved: every name for this second is taken");
+        runBackend().tell("screenshot not saved: every name for this second is taken");
         return;
     }
     errno = 0;
@@ -64,5 +58,5 @@ void takeScreenshot()
         std::snprintf(message, sizeof message, "saved %s", path);
     else
         std::snprintf(message, sizeof message, "cannot write %s: %s", path, std::strerror(errno));
-    tell(message);
+    runBackend().tell(message);
 }

@@ -3,10 +3,9 @@
 
 #include <cstdio>
 
-#include "platform/audio_device.h"
 #include "platform/music_backend.h"
 #include "platform/options.h"
-#include "platform/stepped_clock.h"
+#include "platform/run_backend.h"
 #include "platform/window.h"
 
 namespace {
@@ -30,18 +29,15 @@ ShowPosition show;
 // started, the timer synchronisation sees the seek and arms the stepped clock itself.
 void holdRealTime()
 {
-    if (platformOptions.stepped || show.realTimeHeld) return;
-    show.realTimeHeld = true;
-    audioDeviceSuspend();
-    steppedClockArm(1);
+    if (show.realTimeHeld) return;
+    show.realTimeHeld = runBackend().holdRealTime();
 }
 
 void releaseRealTime()
 {
     if (!show.realTimeHeld) return;
     show.realTimeHeld = false;
-    steppedClockDisarm();
-    audioDeviceStart();
+    runBackend().resumeRealTime();
     char line[64];
     std::snprintf(line, sizeof line, "%s  position %d", show.partName, show.lastPosition);
     windowShowLine(line);

@@ -2,19 +2,14 @@
 // capture and runs the refresh callback once per tick, so a capture never depends on real time.
 #include "platform/stepped_clock.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/audio_stream.h"
 #include "platform/capture.h"
 #include "platform/music_backend.h"
-#include "platform/options.h"
-#include "platform/platform.h"
+#include "platform/run_backend.h"
 
 namespace {
-// A stepped run whose music loops or stops would capture for ever: it ends with this code instead.
-constexpr int loopExitCode = 3;
-
 struct SteppedClock {
     bool armed = false;
     int16_t* samples = nullptr;
@@ -22,25 +17,6 @@ struct SteppedClock {
 };
 
 SteppedClock clock;
-
-void endIfLooped()
-{
-    if (audioStreamEnded()) {
-        std::fprintf(stderr,
-                     "glimmora: the music stopped at order position %d before the show ended; the run stops "
-                     "here instead of capturing silence\n",
-                     audioStreamPlayState().songPosition);
-        platformExit(loopExitCode);
-    }
-    int32_t from = 0;
-    int32_t to = 0;
-    if (!audioStreamLooped(&from, &to)) return;
-    std::fprintf(stderr,
-                 "glimmora: the music went back from order position %d to %d before the show ended; "
-                 "the module is too short for the show, so the run stops here\n",
-                 from, to);
-    platformExit(loopExitCode);
-}
 }  // namespace
 
 bool steppedClockArm(int32_t ticksPerFrame)
@@ -68,6 +44,5 @@ void musicStepFrame(int32_t ticks)
         captureAudio(clock.samples, piece * samplesPerTick);
         ticks -= piece;
     }
-    // A real-time run fast-forwards on this clock too; there the player may go round freely.
-    if (platformOptions.stepped) endIfLooped();
+    runBackend().musicStepped();
 }

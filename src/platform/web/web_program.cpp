@@ -3,12 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/capture.h"
-#include "platform/capture_session.h"
 #include "platform/interrupt.h"
 #include "platform/music_backend.h"
-#include "platform/options.h"
 #include "platform/platform.h"
+#include "platform/run_backend.h"
 #include "platform/show_position.h"
 #include "platform/window.h"
 
@@ -19,7 +17,7 @@ constexpr int outputFailure = 1;
 void platformBeginPart(const char* name)
 {
     seekNoteBeginPart(name);
-    if (platformOptions.stepped) captureBeginPart(name);
+    runBackend().beginPart(name);
 }
 
 void platformExitOnSignal()
@@ -29,8 +27,7 @@ void platformExitOnSignal()
 
 void platformExit(int code)
 {
-    captureFinish(code);
-    if (code == 0 && !captureComplete()) code = outputFailure;
+    if (!runBackend().finish(code) && code == 0) code = outputFailure;
     musicShutdownAudio();
     windowClose();
     std::fflush(stdout);

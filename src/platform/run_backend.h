@@ -1,0 +1,44 @@
+// The two ways a run meets time and the outside world: in a window in real time (the audio device
+// or the silent timer, the window's presentation and pacing: window_run.cpp), or stepped frame by
+// frame (the stepped clock, the capture files, statistics, video: stepped_run.cpp). Only
+// run_backend.cpp chooses, from the options read at start-up; the rest of the platform layer asks
+// runBackend() what to do. Each backend's file also supplies its half of displayFrameDone.
+#pragma once
+#include <cstdint>
+
+#include "platform/platform.h"
+
+struct RunBackend {
+    // Once the options are read: opens what the run writes. False (the reason printed, *exitCode
+    // set) when the run cannot begin.
+    bool (*start)(int* exitCode);
+    void (*beginPart)(const char* name);
+    // A one-line message that ends nothing (a screenshot saved or not).
+    void (*tell)(const char* text);
+    // The line on stderr of a run that a signal ends.
+    void (*reportSignal)(const char* signalName);
+    // Finishes the run's outputs as the process ends; false when one could not be finished.
+    bool (*finish)(int exitCode);
+
+    // ---- The music kit's tick source --------------------------------------------------------
+    // Opens it: a kit code (0 also when the silent timer stands in for a missing device).
+    int (*openTicks)();
+    // Starts it; false when it cannot run. Returns in *heardCallback the callback the kit runs
+    // itself once per tick heard (null when the stream runs perRefresh as it renders each tick).
+    bool (*startTicks)(KitCallback perRefresh, KitCallback* heardCallback);
+    // True when a clock read gives the sound heard now; false when it gives the ticks rendered
+    // so far (a stepped run, or a fast-forward of a real-time one).
+    bool (*clockIsHeard)();
+    // Every clock read of rendered ticks, after the fast-forward has seen it.
+    void (*noteRenderedClock)(const KitPlayInfo& info);
+    // After the stepped clock has rendered a frame's music.
+    void (*musicStepped)();
+    // Pauses or resumes the music; returns whether it is paused now.
+    bool (*pauseMusic)(bool pause);
+    // A fast-forward begins: true when real time was held for it (the device stops pulling the
+    // stream and the stepped clock plays it); resumeRealTime undoes that when it ends.
+    bool (*holdRealTime)();
+    void (*resumeRealTime)();
+};
+
+const RunBackend& runBackend();

@@ -1,0 +1,106 @@
+// The stepped backend of a run: every presented frame goes to the capture outputs (logs, PNG,
+// WAV, video, statistics) and then advances the music by its ticks on the stepped clock, so
+// nothing depends on real time. Messages go to stderr; a run whose music loops or stops ends.
+#include <cstdio>
+
+#include "platform/audio_device.h"
+#include "platform/audio_stream.h"
+#include "platform/capture.h"
+#include "platform/capture_session.h"
+#include "platform/keyboard_queue.h"
+#include "platform/music_backend.h"
+#include "platform/options.h"
+#include "platform/run_backend.h"
+#include "platform/show_position.h"
+#include "platform/stepped_clock.h"
+
+namespace {
+// A stepped run whose music loops or stops would capture for ever: it ends with this code instead.
+constexpr int loopExitCode = 3;
+
+bool start(int* exitCode)
+{
+    if (!captureStart(exitCode)) return false;
+    keyboardPressScriptedKeys(0);
+    return true;
+}
+
+void tell(const char* text) { std::fprintf(stderr, "glimmora: %s\n", text); }
+
+bool finish(int exitCode)
+{
+    captureFinish(exitCode);
+    return captureComplete();
+}
+
+int openTicks() { return 0; }
+
+// The stream runs the refresh callback as it renders each tick.
+bool startTicks(KitCallback perRefresh, KitCallback* heardCallback)
+{
+    audioDeviceLock();
+    audioStreamSetTickCallback(perRefresh);
+    audioDeviceUnlock();
+    *heardCallback = nullptr;
+    return steppedClockArm(platformOptions.ticksPerFrame);
+}
+
+bool clockIsHeard() { return false; }
+
+// clock.txt logs the reads of the frames that are written, not those of a fast-forward.
+void noteRenderedClock(const KitPlayInfo& info)
+{
+    if (!seekHidesFrames())
+        captureClockRead(static_cast<int32_t>(audioStreamTicks()), info.songPosition, info.row);
+}
+
+void endIfLooped()
+{
+    if (audioStreamEnded()) {
+        std::fprintf(stderr,
+                     "glimmora: the music stopped at order position %d before the show ended; the run stops "
+                     "here instead of capturing silence\n",
+                     audioStreamPlayState().songPosition);
+        platformExit(loopExitCode);
+    }
+    int32_t from = 0;
+    int32_t to = 0;
+    if (!audioStreamLooped(&from, &to)) return;
+    std::fprintf(stderr,
+                 "glimmora: the music went back from order position %d to %d before the show ended; "
+                 "the module is too short for the show, so the run stops here\n",
+                 from, to);
+    platformExit(loopExitCode);
+}
+
+// No real-time source: nothing to pause, and a fast-forward plays on the stepped clock as it is.
+bool pauseMusic(bool /*pause*/) { return false; }
+
+bool holdRealTime() { return false; }
+
+void resumeRealTime() {}
+}  // namespace
+
+void steppedFrameDone(const uint32_t* frame, uint32_t frameBytes)
+{
+    captureFrame(frame, frameBytes);
+    musicStepFrame(platformOptions.ticksPerFrame);
+    captureFrameComplete();
+    keyboardPressScriptedKeys(captureFrameIndex());
+}
+
+extern const RunBackend steppedRunBackend = {
+    .start = start,
+    .beginPart = captureBeginPart,
+    .tell = tell,
+    .reportSignal = captureReportStop,
+    .finish = finish,
+    .openTicks = openTicks,
+    .startTicks = startTicks,
+    .clockIsHeard = clockIsHeard,
+    .noteRenderedClock = noteRenderedClock,
+    .musicStepped = endIfLooped,
+    .pauseMusic = pauseMusic,
+    .holdRealTime = holdRealTime,
+    .resumeRealTime = resumeRealTime,
+};

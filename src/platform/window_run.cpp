@@ -1,0 +1,140 @@
+// The window backend of a run: the music heard from the audio device (or played silently by the
+// timer) sets the clock, every frame is shown in the window and paced, and messages go to the
+// window's title. A fast-forward hands the stream to the stepped clock meanwhile; its frames are
+// computed but not shown.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/audio_device.h"
+#include "platform/audio_stream.h"
+#include "platform/frame_pacer.h"
+#include "platform/music_backend.h"
+#include "platform/music_kit_failures.h"
+#include "platform/options.h"
+#include "platform/run_backend.h"
+#include "platform/show_position.h"
+#include "platform/stepped_clock.h"
+#include "platform/window.h"
+
+namespace {
+FramePacer pacer;
+FILE* presentLog = nullptr;
+bool presentLogChecked = false;
+
+// GLIMMORA_PRESENT_LOG=FILE: one line per shown frame, "monotonic-ns refreshCount heard-frame",
+// for scripts/measure-realtime.
+void logPresent()
+{
+    if (!presentLogChecked) {
+        presentLogChecked = true;
+        const char* file = std::getenv("GLIMMORA_PRESENT_LOG");
+        if (file != nullptr) presentLog = std::fopen(file, "w");
+        if (presentLog != nullptr) std::setvbuf(presentLog, nullptr, _IOLBF, 0);   // survives a kill
+    }
+    if (presentLog == nullptr) return;
+    int64_t refreshes = 0, heardFrame = 0;
+    musicHeardClock(&refreshes, &heardFrame);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(presentLog, "%lld %lld %lld\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
+                 static_cast<long long>(refreshes), static_cast<long long>(heardFrame));
+}
+
+// Without a vertical blank to wait for, the next clock read waits for its place on the heard clock.
+void paceFrame()
+{
+    // With the vertical blank, the frame drawn now is seen one refresh later: the clock reads
+    // the sound of that moment. The limiter reads the clock just before drawing instead.
+    if (windowWaitsForVsync()) {
+        const int32_t rate = windowRefreshRate() > 0 ? windowRefreshRate() : 60;
+        musicSetPictureDelay(1000000000 / rate);
+        return;
+    }
+    musicSetPictureDelay(0);
+    int32_t fps = platformOptions.maxFps;
+    if (fps < 0) fps = windowRefreshRate() > 0 ? windowRefreshRate() : 60;
+    if (fps == 0) return;
+    const int64_t delayNs = framePacerDelayNs(&pacer, audioDeviceHeardFrame(0), fps);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(delayNs));
+}
+
+bool start(int* /*exitCode*/) { return true; }
+
+void beginPart(const char* /*name*/) {}
+
+void tell(const char* text) { windowShowTitleNote(text); }
+
+void reportSignal(const char* signalName) { std::fprintf(stderr, "glimmora: stopped by %s\n", signalName); }
+
+bool finish(int /*exitCode*/) { return true; }
+
+int openTicks()
+{
+    if (audioDeviceOpen()) return 0;
+    return kitCodeFor(KitFailure::noAudioDevice);   // 0: the timer plays the music silently
+}
+
+// The ticks are counted as they are heard; a show that starts further on fast-forwards on the
+// stepped clock before real time begins.
+bool startTicks(KitCallback perRefresh, KitCallback* heardCallback)
+{
+    audioDeviceLock();
+    audioStreamSetTickCallback(nullptr);
+    audioDeviceUnlock();
+    *heardCallback = perRefresh;
+    if (seekHidesFrames()) return steppedClockArm(1);
+    return audioDeviceStart();
+}
+
+bool clockIsHeard() { return !seekHidesFrames(); }
+
+void noteRenderedClock(const KitPlayInfo& /*info*/) {}
+
+// A fast-forward runs on the stepped clock too; there the player may go round freely.
+void musicStepped() {}
+
+bool pauseMusic(bool pause) { return audioDevicePause(pause); }
+
+bool holdRealTime()
+{
+    audioDeviceSuspend();
+    steppedClockArm(1);
+    return true;
+}
+
+void resumeRealTime()
+{
+    steppedClockDisarm();
+    audioDeviceStart();
+}
+}  // namespace
+
+void windowFrameDone(const uint32_t* /*frame*/, uint32_t /*frameBytes*/)
+{
+    if (seekHidesFrames()) {
+        musicStepFrame(1);   // a fast-forward: computed, not shown
+        return;
+    }
+    windowShowDisplay();
+    logPresent();
+    windowPumpEvents();
+    paceFrame();
+}
+
+extern const RunBackend windowRunBackend = {
+    .start = start,
+    .beginPart = beginPart,
+    .tell = tell,
+    .reportSignal = reportSignal,
+    .finish = finish,
+    .openTicks = openTicks,
+    .startTicks = startTicks,
+    .clockIsHeard = clockIsHeard,
+    .noteRenderedClock = noteRenderedClock,
+    .musicStepped = musicStepped,
+    .pauseMusic = pauseMusic,
+    .holdRealTime = holdRealTime,
+    .resumeRealTime = resumeRealTime,
+};
