@@ -96,8 +96,8 @@ void BM_DrawAdditiveLine(benchmark::State& state)
         drawAdditiveLine(b, a, textureBank[0]);
         benchmark::ClobberMemory();
     }
-    state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(2 * 297 * state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["pixels/s"] =
+        benchmark::Counter(static_cast<double>(2 * 297 * state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawAdditiveLine);
 
@@ -138,7 +138,7 @@ void drawSceneObjects(benchmark::State& state, Scene* scene, float time, RenderM
     prepareOnce();
     setDefaultClipWindow();
     renderMode = mode;
-    drawScene(scene, time);   // the camera basis and the placements of this time
+    drawScene(scene, time);  // the camera basis and the placements of this time
     int64_t objects = 0;
     int64_t faces = 0;
     for (auto _ : state) {

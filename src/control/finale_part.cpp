@@ -49,10 +49,7 @@ void drawTexts()
     }
 }
 
-bool edgeLinesWanted()
-{
-    return songPosition == 21 || songPosition == 22 || (songPosition == 23 && patternRow < 31);
-}
+bool edgeLinesWanted() { return songPosition == 21 || songPosition == 22 || (songPosition == 23 && patternRow < 31); }
 }  // namespace
 
 void finalePart()

@@ -18,8 +18,8 @@ struct Word {
     int32_t x, y, shift, copies, jitter;
 };
 const Word words[6] = {
-    {"the", 50, 60, 3, 2, 6},     {"original", 145, 110, 3, 2, 6}, {"source", 110, 65, 3, 2, 6},
-    {"of", 110, 105, 3, 2, 6},    {"light", 40, 105, 3, 2, 6},     {"glimmora", 70, 80, 1, 1, 2},
+    {"the", 50, 60, 3, 2, 6},  {"original", 145, 110, 3, 2, 6}, {"source", 110, 65, 3, 2, 6},
+    {"of", 110, 105, 3, 2, 6}, {"light", 40, 105, 3, 2, 6},     {"glimmora", 70, 80, 1, 1, 2},
 };
 
 void drawWords()

@@ -16,15 +16,15 @@ extern uint32_t* backBuffer;
 extern uint32_t* depthBuffer;
 extern uint32_t* trailBuffer;
 extern uint32_t* backgroundBuffer;
-extern float* cameraPositions;   // meshVertexCapacity x (x, y, z)
-extern float* worldPositions;    // meshVertexCapacity x (x, y, z)
-extern uint32_t* triangleList;   // triangleCapacity x 3 indices into screenVertices
-extern ScreenVertex* screenVertices;  // screenVertexCapacity records
+extern float* cameraPositions;                   // meshVertexCapacity x (x, y, z)
+extern float* worldPositions;                    // meshVertexCapacity x (x, y, z)
+extern uint32_t* triangleList;                   // triangleCapacity x 3 indices into screenVertices
+extern ScreenVertex* screenVertices;             // screenVertexCapacity records
 extern uint32_t* textureBank[textureSlotCount];  // slot addresses, each a multiple of 262,144
 extern uint16_t* tunnelTable;
 extern uint16_t* rippleTable;
-extern uint8_t* blendTable;      // 64 x 64 x 64
-extern uint8_t* scaleTable;      // 64 x 256
+extern uint8_t* blendTable;  // 64 x 64 x 64
+extern uint8_t* scaleTable;  // 64 x 256
 
 // The two buffer views: one byte offset addresses a pixel and its depth.
 extern uint8_t* frameView;

@@ -17,10 +17,7 @@ inline int32_t truncToInt(double value)
 }
 
 // Rounding to nearest, ties to even (the FPU's default rounding).
-inline int32_t nearestInt(double value)
-{
-    return truncToInt(std::nearbyint(value));
-}
+inline int32_t nearestInt(double value) { return truncToInt(std::nearbyint(value)); }
 
 // Arithmetic shift right of a signed value (well defined since C++20).
 inline int32_t shiftRight(int32_t value, int bits) { return value >> bits; }

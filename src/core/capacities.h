@@ -15,5 +15,5 @@ constexpr uint32_t faceCapacity = screenVertexCapacity / 4;
 constexpr uint32_t screenVertexBytes = 84;
 
 constexpr uint32_t textureSlotCount = 12;
-constexpr uint32_t textureSlotTexels = 65536;   // 256 x 256
+constexpr uint32_t textureSlotTexels = 65536;  // 256 x 256
 constexpr uint32_t textureSlotBytes = textureSlotTexels * 4;

@@ -7,7 +7,7 @@ extern int32_t screenWidth;
 extern int32_t screenHeight;
 extern int32_t pixelCount;
 extern int32_t frameBytes;
-extern int32_t displayDepth;      // 32, 16, 15, or 0 for the planar form
+extern int32_t displayDepth;  // 32, 16, 15, or 0 for the planar form
 extern int32_t displayBytes;
 extern int32_t bytesPerScanLine;
 extern uint8_t* displaySurface;

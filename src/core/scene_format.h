@@ -21,7 +21,7 @@ struct Vec3Key {
 };
 
 struct RotationKey {
-    float inControl[4];   // w, x, y, z
+    float inControl[4];  // w, x, y, z
     int32_t frame;
     float value[4];
     float outControl[4];
@@ -31,15 +31,15 @@ struct ToggleKey {
     int32_t frame;
 };
 
-static_assert(sizeof(ScalarKey) == 16 && sizeof(Vec3Key) == 40 && sizeof(RotationKey) == 52 &&
-              sizeof(ToggleKey) == 4, "key records mirror the blob layout");
+static_assert(sizeof(ScalarKey) == 16 && sizeof(Vec3Key) == 40 && sizeof(RotationKey) == 52 && sizeof(ToggleKey) == 4,
+              "key records mirror the blob layout");
 
 template <class Key>
 struct Track {
     int32_t keyCount;
     int32_t cursor;
-    int32_t hidden;   // toggle tracks only
-    Key* keys;        // keyCount records copied unchanged from the blob; null when 0
+    int32_t hidden;  // toggle tracks only
+    Key* keys;       // keyCount records copied unchanged from the blob; null when 0
 };
 
 // 3 x 4, row-major, translation in the fourth column.
@@ -79,7 +79,7 @@ struct SceneObject {
     int32_t faceCount;
     int32_t textureSlot;
     PlacementMatrix placement;
-    float* vertices;     // vertexCount x (x, y, z)
+    float* vertices;  // vertexCount x (x, y, z)
     SceneFace* faces;
     Track<Vec3Key> positionTrack;
     Track<RotationKey> rotationTrack;

@@ -74,8 +74,8 @@ void drawInterference(int32_t phaseA, int32_t phaseB, int32_t phaseC, int32_t ph
         const uint32_t secondRowOffset = ((y + (v >> 1)) & 255) + a;
         for (uint32_t x = 0; x < width; ++x) {
             const uint32_t u = sineTable[(uBase + 6u * x) & 1023];
-            const uint32_t first =
-                (tunnel[x] + (((u + y) >> 1) & 255) * 256u + (((x + v) >> 1) & 255) + tunnelSlide) & 0xFFFF;
+            const uint32_t first = (tunnel[x] + (((u + y) >> 1) & 255) * 256u + (((x + v) >> 1) & 255) + tunnelSlide) &
+                                   0xFFFF;
             const uint32_t second = (ripple[x] + ((((u >> 1) + x) & 255) * 256u) + secondRowOffset) & 0xFFFF;
             out[x] = ((texture[first] >> 1) & 0x7F7F7F) + ((texture[second] >> 2) & 0x3F3F3F);
         }

@@ -23,8 +23,8 @@ uint32_t addSaturated(uint32_t a, uint32_t b)
 uint32_t shiftedChannelMask(int32_t shift) { return (0xFFu >> shift) * 0x010101u; }
 }  // namespace
 
-void buildFont(const uint8_t* pixels, const uint8_t* palette, int32_t width, int32_t height,
-               BitmapFont* font, uint16_t firstCode)
+void buildFont(const uint8_t* pixels, const uint8_t* palette, int32_t width, int32_t height, BitmapFont* font,
+               uint16_t firstCode)
 {
     const uint32_t pixelTotal = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
     font->pixels = reinterpret_cast<uint32_t*>(arenaTake(pixelTotal * 4));

@@ -62,8 +62,8 @@ uint32_t packRgb(int32_t red, int32_t green, int32_t blue)
 }
 
 void rescalePaletteImage(uint32_t* destination, int32_t destinationWidth, int32_t destinationHeight,
-                         const uint8_t* sourcePixels, const uint8_t* sourcePalette,
-                         int32_t sourceWidth, int32_t sourceHeight)
+                         const uint8_t* sourcePixels, const uint8_t* sourcePalette, int32_t sourceWidth,
+                         int32_t sourceHeight)
 {
     // Rounding the steps down keeps the right and lower neighbours inside the source.
     const int32_t xStep = ((sourceWidth - 1) << 16) / destinationWidth;
@@ -122,8 +122,7 @@ void makeGlowTexture(uint32_t* texture, int32_t red, int32_t green, int32_t blue
     }
 }
 
-void drawRingTexels(uint32_t* texture, int32_t red, int32_t green, int32_t blue, int32_t outerRadius,
-                    int32_t bandWidth)
+void drawRingTexels(uint32_t* texture, int32_t red, int32_t green, int32_t blue, int32_t outerRadius, int32_t bandWidth)
 {
     uint32_t* out = texture;
     for (int32_t y = 0; y < textureSize; ++y) {
@@ -225,7 +224,8 @@ void prepareTextures()
 
     makeGlowTexture(textureBank[vertexGlowSlot], 60, 28, 0, 35, 130);
     for (int32_t halving = 0; halving < 3; ++halving)
-        for (int32_t i = 0; i < texelCount; ++i) textureBank[vertexGlowSlot][i] = (textureBank[vertexGlowSlot][i] >> 1) & 0x7F7F7F;
+        for (int32_t i = 0; i < texelCount; ++i)
+            textureBank[vertexGlowSlot][i] = (textureBank[vertexGlowSlot][i] >> 1) & 0x7F7F7F;
 
     makeGlowTexture(textureBank[lightGlowSlot], 70, 60, 60, 55, 130);
     makeRingTexture(textureBank[redRingSlot], 8, 6, 6, 120, 3);

@@ -4,8 +4,8 @@
 
 void prepareTextures();
 void rescalePaletteImage(uint32_t* destination, int32_t destinationWidth, int32_t destinationHeight,
-                         const uint8_t* sourcePixels, const uint8_t* sourcePalette,
-                         int32_t sourceWidth, int32_t sourceHeight);
+                         const uint8_t* sourcePixels, const uint8_t* sourcePalette, int32_t sourceWidth,
+                         int32_t sourceHeight);
 uint32_t packRgb(int32_t red, int32_t green, int32_t blue);
 void makeGlowTexture(uint32_t* texture, int32_t red, int32_t green, int32_t blue, int32_t coreRadius,
                      int32_t outerRadius);

@@ -26,11 +26,11 @@ struct RealTimeAudio {
     SDL_Thread* timerThread = nullptr;
     SDL_mutex* timerLock = nullptr;
     std::atomic<bool> timerStop{false};
-    int64_t framesHanded = 0;      // audio thread only
-    int64_t queuedFrames = 0;      // between a callback and the speaker
+    int64_t framesHanded = 0;  // audio thread only
+    int64_t queuedFrames = 0;  // between a callback and the speaker
     HandoverCell handover;
-    PlayTimeline timeline;         // changed under the audio lock
-    HeardClock heard;              // the show's thread only
+    PlayTimeline timeline;  // changed under the audio lock
+    HeardClock heard;       // the show's thread only
 };
 
 RealTimeAudio audio;
@@ -164,7 +164,7 @@ void audioDeviceSuspend()
 void audioDeviceClose()
 {
     if (audio.device != 0) {
-        SDL_CloseAudioDevice(audio.device);   // waits for a running callback to return
+        SDL_CloseAudioDevice(audio.device);  // waits for a running callback to return
         audio.device = 0;
     }
     if (audio.timerThread != nullptr) {

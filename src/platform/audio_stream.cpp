@@ -14,8 +14,8 @@ struct AudioStream {
     xmp_context player = nullptr;
     void (*onTick)() = nullptr;
     int16_t staged[samplesPerTick * 2] = {};
-    int32_t stagedLeft = 0;            // frames of the staged tick not yet handed out
-    uint64_t stagedState = 0;          // play state of the staged tick, published when it is done
+    int32_t stagedLeft = 0;    // frames of the staged tick not yet handed out
+    uint64_t stagedState = 0;  // play state of the staged tick, published when it is done
     int32_t lastPosition = 0;
     int32_t lastLoopCount = 0;
     int32_t loopFrom = 0;
@@ -24,7 +24,7 @@ struct AudioStream {
     bool ended = false;
     std::atomic<uint64_t> publishedState{0};
     std::atomic<uint32_t> ticks{0};
-    TickRing recentTicks;              // the state of each tick as it is staged
+    TickRing recentTicks;  // the state of each tick as it is staged
 };
 
 AudioStream stream;

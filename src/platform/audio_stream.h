@@ -5,7 +5,7 @@
 #include <cstdint>
 
 constexpr int32_t audioRate = 44100;
-constexpr int32_t samplesPerTick = 735;   // 44,100 / 60: one refresh of the show's clock
+constexpr int32_t samplesPerTick = 735;  // 44,100 / 60: one refresh of the show's clock
 
 // Position and row of the last tick handed out, as one word so a reader never pairs the
 // position of one row with the row number of another.

@@ -199,11 +199,14 @@ void openOutputs()
 void describeStop(const char* cause)
 {
     endProgressLine();
-    std::fprintf(stderr, "glimmora: %s at frame %d, song position %d row %d", cause, run.frameIndex,
-                 run.songPosition, run.patternRow);
-    if (platformOptions.captureDir == nullptr) std::fputc('\n', stderr);
-    else if (run.frameIndex == 0) std::fprintf(stderr, ": nothing was captured\n");
-    else std::fprintf(stderr, ": the capture holds frames 0 to %d\n", run.frameIndex - 1);
+    std::fprintf(stderr, "glimmora: %s at frame %d, song position %d row %d", cause, run.frameIndex, run.songPosition,
+                 run.patternRow);
+    if (platformOptions.captureDir == nullptr)
+        std::fputc('\n', stderr);
+    else if (run.frameIndex == 0)
+        std::fprintf(stderr, ": nothing was captured\n");
+    else
+        std::fprintf(stderr, ": the capture holds frames 0 to %d\n", run.frameIndex - 1);
 }
 }  // namespace
 
@@ -240,7 +243,7 @@ bool captureStart(int* exitCode)
 void captureFrame(const uint32_t* frame, uint32_t frameBytes)
 {
     const int32_t index = run.frameIndex++;
-    if (seekHidesFrames()) return;   // counted, so later frames keep the index of a whole run
+    if (seekHidesFrames()) return;  // counted, so later frames keep the index of a whole run
     const size_t words = frameBytes / 4;
     digestWords(&run.digest, frame, words);
     digestDisplayMemory();
@@ -260,10 +263,7 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
     if (platformOptions.videoFile != nullptr) addVideoPicture(width, height);
 }
 
-void captureFrameComplete()
-{
-    statsFrameDone(&showStats, secondsSinceStart());
-}
+void captureFrameComplete() { statsFrameDone(&showStats, secondsSinceStart()); }
 
 void captureBeginPart(const char* name)
 {
@@ -297,10 +297,7 @@ void captureClockRead(int32_t refreshes, int32_t songPosition, int32_t row)
         failWriting("clock.txt");
 }
 
-int32_t captureFrameIndex()
-{
-    return run.frameIndex;
-}
+int32_t captureFrameIndex() { return run.frameIndex; }
 
 void captureReportStop(const char* signalName)
 {
@@ -354,7 +351,4 @@ void captureFinish(int exitCode)
     run.incomplete = !complete;
 }
 
-bool captureComplete()
-{
-    return !run.incomplete;
-}
+bool captureComplete() { return !run.incomplete; }

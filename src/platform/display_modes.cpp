@@ -11,21 +11,17 @@
 #include "platform/platform.h"
 
 namespace {
-constexpr uint16_t supportedGraphics = 0x1B;   // supported, colour, graphics
-constexpr uint16_t withLinearBuffer = 0x9B;    // the same and bit 7: linear frame buffer
+constexpr uint16_t supportedGraphics = 0x1B;  // supported, colour, graphics
+constexpr uint16_t withLinearBuffer = 0x9B;   // the same and bit 7: linear frame buffer
 constexpr uint16_t linearFlag = 0x4000;
 constexpr uint16_t keepMemoryFlag = 0x8000;
 constexpr int32_t maxModes = 32;
 
 constexpr OfferedMode builtInModes[] = {
-    {0x100, {withLinearBuffer, 640, 640, 400, 8}},
-    {0x101, {withLinearBuffer, 640, 640, 480, 8}},
-    {0x10F, {withLinearBuffer, 1280, 320, 200, 32}},
-    {0x130, {supportedGraphics, 1280, 320, 240, 32}},
-    {0x131, {withLinearBuffer, 1280, 320, 240, 32}},
-    {0x132, {withLinearBuffer, 640, 320, 240, 16}},
-    {0x133, {withLinearBuffer, 640, 320, 240, 15}},
-    {0x112, {withLinearBuffer, 2560, 640, 480, 32}},
+    {0x100, {withLinearBuffer, 640, 640, 400, 8}},   {0x101, {withLinearBuffer, 640, 640, 480, 8}},
+    {0x10F, {withLinearBuffer, 1280, 320, 200, 32}}, {0x130, {supportedGraphics, 1280, 320, 240, 32}},
+    {0x131, {withLinearBuffer, 1280, 320, 240, 32}}, {0x132, {withLinearBuffer, 640, 320, 240, 16}},
+    {0x133, {withLinearBuffer, 640, 320, 240, 15}},  {0x112, {withLinearBuffer, 2560, 640, 480, 32}},
 };
 
 struct ModeCatalogue {
@@ -100,10 +96,7 @@ void displayInstallNoVbe()
     finishList();
 }
 
-void displayRestoreDefaultModes()
-{
-    buildDefaultCatalogue();
-}
+void displayRestoreDefaultModes() { buildDefaultCatalogue(); }
 
 const uint16_t* displayModeList()
 {

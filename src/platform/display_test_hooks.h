@@ -7,7 +7,7 @@
 struct OfferedMode {
     uint16_t number;
     DisplayModeInfo info;
-    bool infoCallFails = false;   // the mode information call for this mode reports failure
+    bool infoCallFails = false;  // the mode information call for this mode reports failure
     bool mappingFails = false;
     bool setModeFails = false;
 };

@@ -53,8 +53,8 @@ uint64_t loadLittleEndian64(const uint8_t* bytes)
 // on each other; the tail goes through the single lane.
 void digestBlock(ShowDigest* digest, const uint8_t* bytes, size_t count)
 {
-    uint64_t lane[4] = {digest->value, digest->value ^ 0x13198A2E03707344ull,
-                        digest->value ^ 0xA4093822299F31D0ull, digest->value ^ 0x082EFA98EC4E6C89ull};
+    uint64_t lane[4] = {digest->value, digest->value ^ 0x13198A2E03707344ull, digest->value ^ 0xA4093822299F31D0ull,
+                        digest->value ^ 0x082EFA98EC4E6C89ull};
     size_t i = 0;
     for (; i + 32 <= count; i += 32)
         for (int k = 0; k < 4; ++k)
@@ -77,10 +77,7 @@ void digestWords(ShowDigest* digest, const uint32_t* words, size_t count)
     digestBlock(digest, reinterpret_cast<const uint8_t*>(words), count * 4);
 }
 
-void digestBytes(ShowDigest* digest, const uint8_t* bytes, size_t count)
-{
-    digestBlock(digest, bytes, count);
-}
+void digestBytes(ShowDigest* digest, const uint8_t* bytes, size_t count) { digestBlock(digest, bytes, count); }
 
 void digestSamples(ShowDigest* digest, const int16_t* samples, size_t count)
 {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 struct FramePacer {
-    int64_t lastSlot = -1;   // the 1/fps stretch of heard time that the last frame was paced into
+    int64_t lastSlot = -1;  // the 1/fps stretch of heard time that the last frame was paced into
 };
 
 // How long to wait (nanoseconds) before the next clock read, given the frame being heard now and

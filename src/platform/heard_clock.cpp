@@ -31,7 +31,7 @@ int64_t heardFrameAt(HeardClock* clock, Handover last, int64_t queuedFrames, int
         return ns / 1000000000 * heardFramesPerSecond + ns % 1000000000 * heardFramesPerSecond / 1000000000;
     };
     int64_t heard = last.framesHanded - queuedFrames - framesIn(latencyNs) + framesIn(nowNs - last.timeNs);
-    if (heard > last.framesHanded) heard = last.framesHanded;   // the device is late: wait for it
+    if (heard > last.framesHanded) heard = last.framesHanded;  // the device is late: wait for it
     if (heard > clock->lastHeard) clock->lastHeard = heard;
     return clock->lastHeard;
 }

@@ -16,7 +16,7 @@ struct Handover {
 // One writer (the audio thread) and any reader: a sequence lock, so a reader never pairs the
 // frame count of one callback with the time of another.
 struct HandoverCell {
-    std::atomic<uint32_t> sequence{0};   // odd while a write is under way
+    std::atomic<uint32_t> sequence{0};  // odd while a write is under way
     std::atomic<int64_t> framesHanded{0};
     std::atomic<int64_t> timeNs{0};
 };

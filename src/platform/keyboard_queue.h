@@ -6,9 +6,9 @@ constexpr int32_t keyboardQueueCapacity = 16;
 
 // Keys the platform handles itself, never seen by the show; --key presses them by these codes,
 // which no key of the window gives the show (it gives only codes below 128).
-constexpr int screenshotKeyCode = 128;         // F12
-constexpr int nextPositionKeyCode = 129;       // Right, Page Down
-constexpr int previousPositionKeyCode = 130;   // Left, Page Up
+constexpr int screenshotKeyCode = 128;        // F12
+constexpr int nextPositionKeyCode = 129;      // Right, Page Down
+constexpr int previousPositionKeyCode = 130;  // Left, Page Up
 // Runs the action of one of those codes; false for any other code.
 bool keyboardPlatformKey(int code);
 

@@ -24,10 +24,10 @@ bool installedPath(const char* name, char* buffer, size_t bufferSize)
     program[length] = '\0';
     char* slash = std::strrchr(program, '/');
     if (slash == nullptr) return false;
-    *slash = '\0';   // the program's folder, <prefix>/bin
+    *slash = '\0';  // the program's folder, <prefix>/bin
     slash = std::strrchr(program, '/');
     if (slash == nullptr) return false;
-    *slash = '\0';   // <prefix>; empty for a program in /bin
+    *slash = '\0';  // <prefix>; empty for a program in /bin
     const int written = std::snprintf(buffer, bufferSize, "%s/share/glimmora/%s", program, name);
     return written > 0 && static_cast<size_t>(written) < bufferSize;
 }

@@ -6,14 +6,14 @@
 
 #include "platform/audio_device.h"
 #include "platform/audio_stream.h"
+#include "platform/module_search.h"
 #include "platform/music_kit_failures.h"
 #include "platform/music_kit_file.h"
-#include "platform/module_search.h"
 #include "platform/options.h"
-#include "platform/show_position.h"
 #include "platform/platform.h"
 #include "platform/run_backend.h"
 #include "platform/show_end.h"
+#include "platform/show_position.h"
 #include "platform/stepped_clock.h"
 
 namespace {
@@ -26,7 +26,7 @@ struct PlayRecord {
 };
 
 struct MusicKit {
-    bool ticksOpen = false;   // the run backend's tick source
+    bool ticksOpen = false;  // the run backend's tick source
     xmp_context player = nullptr;
     bool moduleLoaded = false;
     bool playing = false;
@@ -34,7 +34,7 @@ struct MusicKit {
     ModuleRecord module{};
     PlayRecord play{};
     KitPlayInfo info{};
-    KitCallback perRefresh = nullptr;   // run once per tick heard (real time only)
+    KitCallback perRefresh = nullptr;  // run once per tick heard (real time only)
     int64_t refreshesRun = 0;
     int64_t pictureDelayNs = 0;
     bool paused = false;

@@ -101,30 +101,30 @@ void reportModuleFailure(const char* fileName, KitFailure failure)
 KitFailure fileFailureFromErrno(int error, bool whileReading)
 {
     switch (error) {
-    case ENOENT: return KitFailure::fileMissing;
-    case EACCES:
-    case EPERM: return KitFailure::fileAccessDenied;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return KitFailure::fileInvalidPath;
-    case EMFILE:
-    case ENFILE: return KitFailure::fileTooManyOpen;
-    case EISDIR: return KitFailure::fileNotRegular;
-    case ENOMEM: return KitFailure::outOfMemory;
-    default: return whileReading ? KitFailure::fileReadFailed : KitFailure::fileOpenFailed;
+        case ENOENT: return KitFailure::fileMissing;
+        case EACCES:
+        case EPERM: return KitFailure::fileAccessDenied;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP: return KitFailure::fileInvalidPath;
+        case EMFILE:
+        case ENFILE: return KitFailure::fileTooManyOpen;
+        case EISDIR: return KitFailure::fileNotRegular;
+        case ENOMEM: return KitFailure::outOfMemory;
+        default: return whileReading ? KitFailure::fileReadFailed : KitFailure::fileOpenFailed;
     }
 }
 
 KitFailure playerFailureFromResult(int result)
 {
     switch (-result) {
-    case 0: return KitFailure::none;
-    case XMP_ERROR_FORMAT: return KitFailure::playerFormat;
-    case XMP_ERROR_LOAD: return KitFailure::playerLoad;
-    case XMP_ERROR_DEPACK: return KitFailure::playerDepack;
-    case XMP_ERROR_SYSTEM: return KitFailure::playerSystem;
-    case XMP_ERROR_INVALID: return KitFailure::playerInvalid;
-    case XMP_ERROR_STATE: return KitFailure::playerState;
-    default: return KitFailure::playerInternal;
+        case 0: return KitFailure::none;
+        case XMP_ERROR_FORMAT: return KitFailure::playerFormat;
+        case XMP_ERROR_LOAD: return KitFailure::playerLoad;
+        case XMP_ERROR_DEPACK: return KitFailure::playerDepack;
+        case XMP_ERROR_SYSTEM: return KitFailure::playerSystem;
+        case XMP_ERROR_INVALID: return KitFailure::playerInvalid;
+        case XMP_ERROR_STATE: return KitFailure::playerState;
+        default: return KitFailure::playerInternal;
     }
 }

@@ -17,10 +17,10 @@ uint32_t readU32(const uint8_t* p) { return readU16(p) | readU16(p + 2) << 16; }
 constexpr char xmId[] = "Extended Module: ";
 constexpr size_t xmIdLength = 17;
 constexpr size_t songHeaderStart = 60;
-constexpr size_t fixedHeaderEnd = 80;       // through the default tempo
+constexpr size_t fixedHeaderEnd = 80;  // through the default tempo
 constexpr size_t patternHeaderMinimum = 9;
-constexpr size_t instrumentHeaderMinimum = 29;   // through the sample count
-constexpr size_t sampleHeaderSize = 40;          // what libxmp reads, whatever the file says
+constexpr size_t instrumentHeaderMinimum = 29;  // through the sample count
+constexpr size_t sampleHeaderSize = 40;         // what libxmp reads, whatever the file says
 
 // Where the walk stands: the offset of the next part, or why it stopped.
 struct LayoutWalk {
@@ -132,7 +132,7 @@ KitFailure readModuleFile(const char* fileName, uint8_t** bytes, size_t* size)
             close(file);
             return fileFailureFromErrno(error, true);
         }
-        if (got == 0) break;   // the file shrank while it was read
+        if (got == 0) break;  // the file shrank while it was read
         done += static_cast<size_t>(got);
     }
     close(file);

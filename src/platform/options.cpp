@@ -64,9 +64,9 @@ const char* const helpText =
     "  --help                     show this text\n";
 
 struct Argument {
-    const char* name;    // the option as written, without any "=value"
+    const char* name;  // the option as written, without any "=value"
     char nameStore[64];
-    const char* value;   // from "--name=value", or null
+    const char* value;  // from "--name=value", or null
 };
 
 bool fail(const char* option, const char* problem, const char* given)
@@ -81,7 +81,7 @@ bool fail(const char* option, const char* problem, const char* given)
 
 bool parseWhole(const char* text, int64_t low, int64_t high, int32_t* out)
 {
-    if (text == nullptr || *text < '0' || *text > '9') return false;   // no sign, no blanks
+    if (text == nullptr || *text < '0' || *text > '9') return false;  // no sign, no blanks
     errno = 0;
     char* end = nullptr;
     const long long value = std::strtoll(text, &end, 10);
@@ -139,11 +139,16 @@ bool parseFrom(const char* text, int32_t* position, int32_t* row)
 bool parseDisplay(const char* text, DisplayOffer* offer)
 {
     if (text == nullptr) return false;
-    if (std::strcmp(text, "32") == 0) *offer = DisplayOffer::only32;
-    else if (std::strcmp(text, "16") == 0) *offer = DisplayOffer::only16;
-    else if (std::strcmp(text, "15") == 0) *offer = DisplayOffer::only15;
-    else if (std::strcmp(text, "planar") == 0) *offer = DisplayOffer::planarOnly;
-    else return false;
+    if (std::strcmp(text, "32") == 0)
+        *offer = DisplayOffer::only32;
+    else if (std::strcmp(text, "16") == 0)
+        *offer = DisplayOffer::only16;
+    else if (std::strcmp(text, "15") == 0)
+        *offer = DisplayOffer::only15;
+    else if (std::strcmp(text, "planar") == 0)
+        *offer = DisplayOffer::planarOnly;
+    else
+        return false;
     return true;
 }
 
@@ -190,7 +195,8 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
             if (!parseDisplay(value, &options->display)) return fail(name, "needs 32, 16, 15 or planar", value);
         } else if (isOption(name, "--scale")) {
             const char* value = takeValue();
-            if (!parseWhole(value, 1, 16, &options->scale)) return fail(name, "needs a whole number from 1 to 16", value);
+            if (!parseWhole(value, 1, 16, &options->scale))
+                return fail(name, "needs a whole number from 1 to 16", value);
         } else if (isOption(name, "--fullscreen")) {
             if (!flagOnly()) return false;
             options->fullscreen = true;
@@ -202,7 +208,8 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
             options->vsync = false;
         } else if (isOption(name, "--max-fps")) {
             const char* value = takeValue();
-            if (!parseWhole(value, 0, 1000, &options->maxFps)) return fail(name, "needs a whole number from 0 to 1000", value);
+            if (!parseWhole(value, 0, 1000, &options->maxFps))
+                return fail(name, "needs a whole number from 0 to 1000", value);
         } else if (isOption(name, "--audio-latency")) {
             const char* value = takeValue();
             if (!parseWhole(value, 0, 2000, &options->audioLatencyMs))
@@ -216,7 +223,8 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
             options->stepped = true;
         } else if (isOption(name, "--every")) {
             const char* value = takeValue();
-            if (!parseWhole(value, 0, INT32_MAX, &options->every)) return fail(name, "needs a whole number of 0 or more", value);
+            if (!parseWhole(value, 0, INT32_MAX, &options->every))
+                return fail(name, "needs a whole number of 0 or more", value);
             steppedOnlyOption = "--every";
         } else if (isOption(name, "--frames")) {
             const char* value = takeValue();
@@ -225,7 +233,8 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
             steppedOnlyOption = "--frames";
         } else if (isOption(name, "--ticks-per-frame")) {
             const char* value = takeValue();
-            if (!parseWhole(value, 1, 60, &options->ticksPerFrame)) return fail(name, "needs a whole number from 1 to 60", value);
+            if (!parseWhole(value, 1, 60, &options->ticksPerFrame))
+                return fail(name, "needs a whole number from 1 to 60", value);
             steppedOnlyOption = "--ticks-per-frame";
         } else if (isOption(name, "--stats")) {
             if (!flagOnly()) return false;
@@ -233,13 +242,15 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
             options->stepped = true;
         } else if (isOption(name, "--video")) {
             const char* value = takeValue();
-            if (value == nullptr || *value == '\0') return fail(name, "needs the name of the video file to write", value);
+            if (value == nullptr || *value == '\0')
+                return fail(name, "needs the name of the video file to write", value);
             options->videoFile = value;
             options->stepped = true;
         } else if (isOption(name, "--key")) {
             const char* value = takeValue();
             int32_t frame = 0, code = 0;
-            if (!parseKey(value, &frame, &code)) return fail(name, "needs FRAME:CODE with a character code from 1 to 255", value);
+            if (!parseKey(value, &frame, &code))
+                return fail(name, "needs FRAME:CODE with a character code from 1 to 255", value);
             if (options->scriptedKeyCount == 64) return fail(name, "can be given at most 64 times", nullptr);
             options->scriptedKeyFrame[options->scriptedKeyCount] = frame;
             options->scriptedKeyCode[options->scriptedKeyCount] = code;

@@ -21,7 +21,7 @@ void platformSetShowEnd(int32_t lastPosition);
 
 // ---- Display: the stand-in for VBE 2.0 linear modes -------------------------------------------
 struct DisplayModeInfo {
-    uint16_t attributes;        // bit 0 supported, bit 7 linear frame buffer
+    uint16_t attributes;  // bit 0 supported, bit 7 linear frame buffer
     uint16_t bytesPerScanLine;
     uint16_t xResolution;
     uint16_t yResolution;
@@ -37,11 +37,11 @@ uint8_t* displayMapFrameBuffer(uint16_t mode, uint32_t bytes);
 bool displaySetMode(uint16_t modeWithFlags);
 
 // ---- Display: the stand-in for VGA (BIOS mode set, ports, the 64 KiB window) ------------------
-void vgaSetBiosMode(uint8_t mode);          // 0x13 for the planar form, 0x03 back to text
+void vgaSetBiosMode(uint8_t mode);  // 0x13 for the planar form, 0x03 back to text
 void vgaOut(uint16_t port, uint8_t value);
 uint8_t vgaIn(uint16_t port);
-uint8_t* vgaWindow();                       // the window at 0xA0000; writes land in the planes
-                                            // that the sequencer map mask selects
+uint8_t* vgaWindow();  // the window at 0xA0000; writes land in the planes
+                       // that the sequencer map mask selects
 
 // ---- Display: showing a presented frame -------------------------------------------------------
 // Called once after every presentation: the window shows the display memory, a capture records
@@ -50,8 +50,8 @@ uint8_t* vgaWindow();                       // the window at 0xA0000; writes lan
 void displayFrameDone(const uint32_t* frame, uint32_t frameBytes);
 
 // ---- Keyboard ---------------------------------------------------------------------------------
-bool keyboardKeyWaiting();   // does not remove the key
-int keyboardReadChar();      // removes one waiting key; 27 is Escape
+bool keyboardKeyWaiting();  // does not remove the key
+int keyboardReadChar();     // removes one waiting key; 27 is Escape
 
 // ---- Music kit ------------------------------------------------------------------------------
 // Every operation returns an error code of the kit's table (0 success).

@@ -19,6 +19,8 @@ const RunBackend& runBackend() { return stepped() ? steppedRunBackend : windowRu
 // browser, and Asyncify follows no call through a function pointer.
 void displayFrameDone(const uint32_t* frame, uint32_t frameBytes)
 {
-    if (stepped()) steppedFrameDone(frame, frameBytes);
-    else windowFrameDone(frame, frameBytes);
+    if (stepped())
+        steppedFrameDone(frame, frameBytes);
+    else
+        windowFrameDone(frame, frameBytes);
 }

@@ -32,8 +32,10 @@ bool freeShotPath(char* path, size_t size)
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     for (int copy = 1; copy < 100; ++copy) {
-        if (copy == 1) std::snprintf(path, size, "%s/glimmora-%s.png", dir, stamp);
-        else std::snprintf(path, size, "%s/glimmora-%s-%d.png", dir, stamp, copy);
+        if (copy == 1)
+            std::snprintf(path, size, "%s/glimmora-%s.png", dir, stamp);
+        else
+            std::snprintf(path, size, "%s/glimmora-%s-%d.png", dir, stamp, copy);
         if (!taken(path)) return true;
     }
     return false;

@@ -1,6 +1,6 @@
 // The show's end position: the show's own timing, handed to the platform once at start-up.
-#include "platform/platform.h"
 #include "platform/show_end.h"
+#include "platform/platform.h"
 
 int32_t platformShowEnd = 0;
 

@@ -14,12 +14,12 @@ constexpr int32_t beyondTheShow = 0x7FFF;
 constexpr int badUsage = 2;
 
 struct ShowPosition {
-    bool seeking = false;          // frames are hidden until the clock reaches the target
-    bool restartPending = false;   // the parts are ending so the show can start again
-    bool realTimeHeld = false;     // the audio device is paused, the stepped clock plays
+    bool seeking = false;         // frames are hidden until the clock reaches the target
+    bool restartPending = false;  // the parts are ending so the show can start again
+    bool realTimeHeld = false;    // the audio device is paused, the stepped clock plays
     int32_t targetPosition = 0;
     int32_t targetRow = 0;
-    int32_t lastPosition = 0;      // the player's position at the last clock read
+    int32_t lastPosition = 0;  // the player's position at the last clock read
     const char* partName = "";
 };
 
@@ -89,7 +89,7 @@ void seekCheckTarget(int32_t orderCount, const char* fileName)
 bool platformShowAgain()
 {
     if (show.restartPending) {
-        show.restartPending = false;   // the fast-forward to the target follows the restart
+        show.restartPending = false;  // the fast-forward to the target follows the restart
         return true;
     }
     if (!platformOptions.loop) return false;

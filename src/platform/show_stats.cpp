@@ -20,8 +20,8 @@ void addFrame(PartStats* part, double seconds)
 void printPart(const PartStats& part, FILE* out)
 {
     const double fps = part.seconds > 0.0 ? part.frames / part.seconds : 0.0;
-    std::fprintf(out, "%s: %d frames in %.2f s, %.1f fps, slowest frame %.1f ms", part.name, part.frames,
-                 part.seconds, fps, part.slowestSeconds * 1000.0);
+    std::fprintf(out, "%s: %d frames in %.2f s, %.1f fps, slowest frame %.1f ms", part.name, part.frames, part.seconds,
+                 fps, part.slowestSeconds * 1000.0);
 }
 }  // namespace
 

@@ -16,8 +16,8 @@ struct ShowStats {
     int32_t partCount = 0;
     PartStats parts[statsMaxParts];
     PartStats show;
-    double startUpSeconds = -1.0;   // from the start of the process to the first part
-    double lastMark = 0.0;           // when the previous frame (or part) ended
+    double startUpSeconds = -1.0;  // from the start of the process to the first part
+    double lastMark = 0.0;         // when the previous frame (or part) ended
 };
 
 extern ShowStats showStats;

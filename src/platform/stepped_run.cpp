@@ -50,8 +50,7 @@ bool clockIsHeard() { return false; }
 // clock.txt logs the reads of the frames that are written, not those of a fast-forward.
 void noteRenderedClock(const KitPlayInfo& info)
 {
-    if (!seekHidesFrames())
-        captureClockRead(static_cast<int32_t>(audioStreamTicks()), info.songPosition, info.row);
+    if (!seekHidesFrames()) captureClockRead(static_cast<int32_t>(audioStreamTicks()), info.songPosition, info.row);
 }
 
 void endIfLooped()

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-constexpr int32_t tickRingSize = 256;   // over four seconds of ticks: more than any device queues
+constexpr int32_t tickRingSize = 256;  // over four seconds of ticks: more than any device queues
 
 struct TickState {
     int32_t songPosition;

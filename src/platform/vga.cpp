@@ -30,9 +30,8 @@ constexpr uint8_t mapMaskIndex = 2;
 
 // Register values after BIOS mode 13h (320 x 200, 256 colours, chain-4).
 constexpr uint8_t mode13Misc = 0x63;
-constexpr uint8_t mode13Crtc[25] = {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00,
-                                    0x41, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x9C, 0x8E,
-                                    0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF};
+constexpr uint8_t mode13Crtc[25] = {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00, 0x41, 0x00, 0x00, 0x00,
+                                    0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF};
 constexpr uint8_t mode13Sequencer[5] = {0x03, 0x01, 0x0F, 0x00, 0x0E};
 constexpr uint8_t mode13Graphics[9] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F, 0xFF};
 
@@ -52,7 +51,7 @@ struct Vga {
     uint8_t planes[4][vgaPlaneBytes] = {};
     uint8_t window[vgaPlaneBytes] = {};
     uint8_t windowAsFilled[vgaPlaneBytes] = {};
-    uint8_t windowMask = 0;   // the map mask the window's writes are for
+    uint8_t windowMask = 0;  // the map mask the window's writes are for
     int32_t logCount = 0;
     VgaPortAccess log[vgaPortLogCapacity] = {};
 };
@@ -102,7 +101,7 @@ void loadDefaultPalette()
         vga.dac[n][1] = (n & 2) ? high : low;
         vga.dac[n][2] = (n & 1) ? high : low;
     }
-    vga.dac[6][1] = 0x15;   // brown, not dark yellow
+    vga.dac[6][1] = 0x15;  // brown, not dark yellow
     for (int32_t n = 0; n < 16; ++n) {
         const uint8_t grey = static_cast<uint8_t>(n * 63 / 15);
         vga.dac[16 + n][0] = vga.dac[16 + n][1] = vga.dac[16 + n][2] = grey;
@@ -126,10 +125,7 @@ void setMode13()
     vga.logCount = 0;
 }
 
-uint8_t sixToEightBits(uint8_t value)
-{
-    return static_cast<uint8_t>((value << 2) | (value >> 4));
-}
+uint8_t sixToEightBits(uint8_t value) { return static_cast<uint8_t>((value << 2) | (value >> 4)); }
 }  // namespace
 
 void vgaSetBiosMode(uint8_t mode)
@@ -168,8 +164,14 @@ void vgaOut(uint16_t port, uint8_t value)
             break;
         case portGraphicsIndex: vga.graphicsIndex = value & 0x0F; break;
         case portGraphicsData: vga.graphics[vga.graphicsIndex] = value; break;
-        case portDacReadIndex: vga.dacReadIndex = value; vga.dacReadPhase = 0; break;
-        case portDacWriteIndex: vga.dacWriteIndex = value; vga.dacWritePhase = 0; break;
+        case portDacReadIndex:
+            vga.dacReadIndex = value;
+            vga.dacReadPhase = 0;
+            break;
+        case portDacWriteIndex:
+            vga.dacWriteIndex = value;
+            vga.dacWritePhase = 0;
+            break;
         case portDacData:
             vga.dac[vga.dacWriteIndex][vga.dacWritePhase] = value & 0x3F;
             if (++vga.dacWritePhase == 3) {
@@ -206,10 +208,7 @@ uint8_t vgaIn(uint16_t port)
     return value;
 }
 
-uint8_t* vgaWindow()
-{
-    return vga.window;
-}
+uint8_t* vgaWindow() { return vga.window; }
 
 int32_t vgaPortLogCount() { return vga.logCount; }
 const VgaPortAccess* vgaPortLog() { return vga.log; }

@@ -23,14 +23,14 @@ extern char** environ;
 
 namespace {
 constexpr size_t pathCapacity = 4200;
-constexpr size_t nameCapacity = pathCapacity + 32;   // "file:", a path and a suffix
+constexpr size_t nameCapacity = pathCapacity + 32;  // "file:", a path and a suffix
 
 struct Encoder {
     pid_t pid = -1;
     int pipe = -1;
     int32_t width = 0;
     int32_t height = 0;
-    char output[nameCapacity] = {};   // both as ffmpeg is given them: "file:..."
+    char output[nameCapacity] = {};  // both as ffmpeg is given them: "file:..."
     char stream[nameCapacity] = {};
 };
 
@@ -199,18 +199,30 @@ bool videoCheckOutput(const char* outputPath)
     char target[nameCapacity];
     ffmpegName(target, probe, "");
     // The codecs and options of the final file, on a blank twentieth of a second.
-    const char* const arguments[] = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-                                     "-f", "lavfi", "-i", "color=c=black:s=960x720:r=60:d=0.05",
-                                     "-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo",
-                                     "-map", "0:v", "-map", "1:a", "-t", "0.05",
-                                     "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k",
-                                     "-movflags", "+faststart", target, nullptr};
+    const char* const arguments[] = {"ffmpeg",    "-hide_banner",
+                                     "-nostdin",  "-loglevel",
+                                     "error",     "-y",
+                                     "-f",        "lavfi",
+                                     "-i",        "color=c=black:s=960x720:r=60:d=0.05",
+                                     "-f",        "lavfi",
+                                     "-i",        "anullsrc=r=44100:cl=stereo",
+                                     "-map",      "0:v",
+                                     "-map",      "1:a",
+                                     "-t",        "0.05",
+                                     "-c:v",      "libx264",
+                                     "-pix_fmt",  "yuv420p",
+                                     "-c:a",      "aac",
+                                     "-b:a",      "192k",
+                                     "-movflags", "+faststart",
+                                     target,      nullptr};
     pid_t pid = -1;
     const bool written = startProcess(arguments, nullptr, &pid) && waitProcess(pid);
     std::remove(probe);
     if (!written && interruptSignal() == 0) {
-        std::fprintf(stderr, "glimmora: ffmpeg cannot write an H.264 and AAC video named %s (is \"%s\" a kind of "
-                             "file it can write?)\n", outputPath, extensionOf(outputPath));
+        std::fprintf(stderr,
+                     "glimmora: ffmpeg cannot write an H.264 and AAC video named %s (is \"%s\" a kind of "
+                     "file it can write?)\n",
+                     outputPath, extensionOf(outputPath));
     }
     return written;
 }
@@ -225,12 +237,33 @@ bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t t
     std::snprintf(size, sizeof size, "%dx%d", width, height);
     char rate[16];
     std::snprintf(rate, sizeof rate, "60/%d", ticksPerFrame);
-    const char* const arguments[] = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
-                                     "-f", "rawvideo", "-pixel_format", "bgr0", "-video_size", size,
-                                     "-framerate", rate, "-i", "-",
-                                     "-vf", "scale=960:720:flags=neighbor",
-                                     "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
-                                     encoder.stream, nullptr};
+    const char* const arguments[] = {"ffmpeg",
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "rawvideo",
+                                     "-pixel_format",
+                                     "bgr0",
+                                     "-video_size",
+                                     size,
+                                     "-framerate",
+                                     rate,
+                                     "-i",
+                                     "-",
+                                     "-vf",
+                                     "scale=960:720:flags=neighbor",
+                                     "-c:v",
+                                     "libx264",
+                                     "-preset",
+                                     "medium",
+                                     "-crf",
+                                     "18",
+                                     "-pix_fmt",
+                                     "yuv420p",
+                                     encoder.stream,
+                                     nullptr};
     // A dead encoder must show up as a failed write, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     return startProcess(arguments, &encoder.pipe, &encoder.pid);
@@ -255,13 +288,13 @@ bool videoFinish(const char* wavPath)
     if (encoded) {
         char music[nameCapacity];
         ffmpegName(music, wavPath, "");
-        const char* const arguments[] = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-                                         "-i", encoder.stream, "-i", music,
-                                         "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k",
-                                         "-movflags", "+faststart", encoder.output, nullptr};
+        const char* const arguments[] = {"ffmpeg", "-hide_banner", "-nostdin",  "-loglevel",  "error",        "-y",
+                                         "-i",     encoder.stream, "-i",        music,        "-map",         "0:v",
+                                         "-map",   "1:a",          "-c:v",      "copy",       "-c:a",         "aac",
+                                         "-b:a",   "192k",         "-movflags", "+faststart", encoder.output, nullptr};
         pid_t pid = -1;
         muxed = startProcess(arguments, nullptr, &pid) && waitProcess(pid);
-        if (!muxed) std::remove(plainPath(encoder.output));   // a half-written file is no video
+        if (!muxed) std::remove(plainPath(encoder.output));  // a half-written file is no video
     }
     std::remove(plainPath(encoder.stream));
     return muxed;

@@ -28,7 +28,7 @@ void fillHeader(uint8_t* header, uint32_t dataBytes)
     for (int i = 0; i < 4; ++i) header[8 + i] = tags[1][i];
     for (int i = 0; i < 4; ++i) header[12 + i] = tags[2][i];
     put32(header + 16, 16);
-    put16(header + 20, 1);   // PCM
+    put16(header + 20, 1);  // PCM
     put16(header + 22, channels);
     put32(header + 24, sampleRate);
     put32(header + 28, sampleRate * blockAlign);

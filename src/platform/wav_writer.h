@@ -11,8 +11,8 @@ constexpr uint32_t wavDataLimit = (0xFFFFFFFFu - 36u) / 4u * 4u;
 struct WavFile {
     FILE* file = nullptr;
     uint32_t dataBytes = 0;
-    bool failed = false;   // a write failed: the file is broken
-    bool full = false;     // an append would have passed wavDataLimit: refused, the file stays whole
+    bool failed = false;  // a write failed: the file is broken
+    bool full = false;    // an append would have passed wavDataLimit: refused, the file stays whole
 };
 
 bool wavOpen(WavFile* wav, const char* path);

@@ -30,16 +30,16 @@ struct Window {
     int32_t textureHeight = 0;
     bool fullscreen = false;
     bool hidden = false;
-    bool openFailed = false;   // told once on stderr, not tried again
+    bool openFailed = false;  // told once on stderr, not tried again
     // Whether presenting waits for the vertical blank: the renderer's word, checked against the
     // time the first presents take (some drivers take the request and ignore it).
     bool vsyncClaimed = false;
     int32_t presentsTimed = 0;
     uint64_t firstTimedPresent = 0;
-    char line[64] = {};        // drawn over the picture until lineUntil (SDL ticks)
+    char line[64] = {};  // drawn over the picture until lineUntil (SDL ticks)
     uint32_t lineUntil = 0;
     bool paused = false;
-    char titleNote[4096] = {};   // shown in the title until titleUntil
+    char titleNote[4096] = {};  // shown in the title until titleUntil
     uint32_t titleUntil = 0;
 };
 
@@ -134,8 +134,7 @@ int characterOfKey(const SDL_Keysym& key)
 {
     const SDL_Keycode code = key.sym;
     if (code < 0 || code > 127) return -1;
-    if (code >= 'a' && code <= 'z' && (key.mod & (KMOD_SHIFT | KMOD_CAPS)))
-        return static_cast<int>(code - 'a' + 'A');
+    if (code >= 'a' && code <= 'z' && (key.mod & (KMOD_SHIFT | KMOD_CAPS))) return static_cast<int>(code - 'a' + 'A');
     if (code == SDLK_DELETE) return -1;
     return static_cast<int>(code);
 }
@@ -200,7 +199,7 @@ void windowOpen()
         return;
     }
     if (win.openFailed) return;
-    win.openFailed = true;   // until the window exists
+    win.openFailed = true;  // until the window exists
     if (!win.videoReady) {
         if (!startVideo()) return;
         win.videoReady = true;
@@ -297,10 +296,7 @@ void windowClose()
     win.hidden = false;
 }
 
-bool windowWaitsForVsync()
-{
-    return win.renderer != nullptr && !win.hidden && win.vsyncClaimed;
-}
+bool windowWaitsForVsync() { return win.renderer != nullptr && !win.hidden && win.vsyncClaimed; }
 
 int32_t windowRefreshRate()
 {
@@ -324,7 +320,4 @@ void windowShowLine(const char* text)
     win.lineUntil = SDL_GetTicks() + lineMs;
 }
 
-bool windowIsOpen()
-{
-    return win.window != nullptr;
-}
+bool windowIsOpen() { return win.window != nullptr; }

@@ -7,7 +7,7 @@
 namespace {
 struct Glyph {
     char character;
-    uint8_t rows[7];   // top row first; bit 4 is the leftmost column
+    uint8_t rows[7];  // top row first; bit 4 is the leftmost column
 };
 
 constexpr Glyph glyphs[] = {
@@ -32,8 +32,8 @@ const Glyph* glyphOf(char character)
     return nullptr;
 }
 
-constexpr int glyphAdvance = 6;   // five columns and a gap
-constexpr int margin = 2;         // font pixels around the text
+constexpr int glyphAdvance = 6;  // five columns and a gap
+constexpr int margin = 2;        // font pixels around the text
 }  // namespace
 
 int overlayLineHeight(int pixel) { return (7 + 2 * margin) * pixel; }
@@ -52,8 +52,8 @@ void drawOverlayLine(SDL_Renderer* renderer, const char* text, int x, int y, int
         for (int row = 0; row < 7; ++row) {
             for (int column = 0; column < 5; ++column) {
                 if ((glyph->rows[row] >> (4 - column) & 1) == 0) continue;
-                const SDL_Rect dot{x + (margin + i * glyphAdvance + column) * pixel, y + (margin + row) * pixel,
-                                   pixel, pixel};
+                const SDL_Rect dot{x + (margin + i * glyphAdvance + column) * pixel, y + (margin + row) * pixel, pixel,
+                                   pixel};
                 SDL_RenderFillRect(renderer, &dot);
             }
         }

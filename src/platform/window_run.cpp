@@ -31,7 +31,7 @@ void logPresent()
         presentLogChecked = true;
         const char* file = std::getenv("GLIMMORA_PRESENT_LOG");
         if (file != nullptr) presentLog = std::fopen(file, "w");
-        if (presentLog != nullptr) std::setvbuf(presentLog, nullptr, _IOLBF, 0);   // survives a kill
+        if (presentLog != nullptr) std::setvbuf(presentLog, nullptr, _IOLBF, 0);  // survives a kill
     }
     if (presentLog == nullptr) return;
     int64_t refreshes = 0, heardFrame = 0;
@@ -73,7 +73,7 @@ bool finish(int /*exitCode*/) { return true; }
 int openTicks()
 {
     if (audioDeviceOpen()) return 0;
-    return kitCodeFor(KitFailure::noAudioDevice);   // 0: the timer plays the music silently
+    return kitCodeFor(KitFailure::noAudioDevice);  // 0: the timer plays the music silently
 }
 
 // The ticks are counted as they are heard; a show that starts further on fast-forwards on the
@@ -114,7 +114,7 @@ void resumeRealTime()
 void windowFrameDone(const uint32_t* /*frame*/, uint32_t /*frameBytes*/)
 {
     if (seekHidesFrames()) {
-        musicStepFrame(1);   // a fast-forward: computed, not shown
+        musicStepFrame(1);  // a fast-forward: computed, not shown
         return;
     }
     windowShowDisplay();

@@ -20,8 +20,16 @@ Square squareAround(int32_t x, int32_t y, int32_t halfSide)
     Square s{wrappingSubtract(x, halfSide), wrappingSubtract(y, halfSide), wrappingAdd(x, halfSide),
              wrappingAdd(y, halfSide)};
     int32_t swap;
-    if (s.x0 > s.x1) { swap = s.x0; s.x0 = s.x1; s.x1 = swap; }
-    if (s.y0 > s.y1) { swap = s.y0; s.y0 = s.y1; s.y1 = swap; }
+    if (s.x0 > s.x1) {
+        swap = s.x0;
+        s.x0 = s.x1;
+        s.x1 = swap;
+    }
+    if (s.y0 > s.y1) {
+        swap = s.y0;
+        s.y0 = s.y1;
+        s.y1 = swap;
+    }
     return s;
 }
 
@@ -31,8 +39,8 @@ bool below(double a, double b) { return a < b; }
 // Nothing to draw or measure: outside the window, behind the near plane, or of no extent.
 bool squareIsEmpty(const Square& s, int32_t depthMeasure)
 {
-    return below(clipBottom, s.y0) || below(s.y1, clipTop) || below(clipRight, s.x0) ||
-           below(s.x1, clipLeft) || below(depthMeasure, nearZ) || s.x0 == s.x1 || s.y0 == s.y1;
+    return below(clipBottom, s.y0) || below(s.y1, clipTop) || below(clipRight, s.x0) || below(s.x1, clipLeft) ||
+           below(depthMeasure, nearZ) || s.x0 == s.x1 || s.y0 == s.y1;
 }
 
 // The measure the filler's depths are compared with; z is at least 1 on every path of the show.
@@ -71,14 +79,13 @@ inline uint32_t addStackedGlow(uint32_t pixel, uint32_t texel, const uint8_t* sc
 
 }  // namespace
 
-void drawGlowSprite(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t intensity,
-                    const uint32_t* texture)
+void drawGlowSprite(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t intensity, const uint32_t* texture)
 {
     drawStackedGlowSprites(x, y, z, radius, intensity, texture, 1);
 }
 
-void drawStackedGlowSprites(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t intensity,
-                            const uint32_t* texture, int32_t times)
+void drawStackedGlowSprites(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t intensity, const uint32_t* texture,
+                            int32_t times)
 {
     // From 64 on, every channel with a non-zero addend is saturated and the others never move.
     if (times > 64) times = 64;

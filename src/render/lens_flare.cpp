@@ -10,8 +10,7 @@ int32_t flareScale = 0;
 // Element i sits at the light plus (-1 + 9i/21) times the vector to the centre; it draws with
 // texture slot flareBaseSlot + offset and radius size x flareScale / depth.
 const uint16_t flareSlotOffset[21] = {3, 3, 1, 2, 1, 5, 3, 1, 4, 4, 1, 1, 3, 5, 2, 2, 4, 2, 1, 2, 2};
-const uint16_t flareSize[21] = {12, 16, 32, 10, 16, 64, 32, 16, 62, 64, 14,
-                                38, 18, 64, 16, 64, 64, 32, 16, 8,  14};
+const uint16_t flareSize[21] = {12, 16, 32, 10, 16, 64, 32, 16, 62, 64, 14, 38, 18, 64, 16, 64, 64, 32, 16, 8, 14};
 
 void drawLensFlare(int32_t x, int32_t y, int32_t z, int32_t intensity)
 {

@@ -17,8 +17,7 @@ void drawLight(const SceneLight* light, const PlacementMatrix* placement, const 
     const CameraBasis& basis = cameraBasis;
     const float x = static_cast<float>(dx * basis.right[0] + dy * basis.right[1] + dz * basis.right[2]);
     const float y = static_cast<float>(dx * basis.down[0] + dy * basis.down[1] + dz * basis.down[2]);
-    const float z =
-        static_cast<float>(dx * basis.forward[0] + dy * basis.forward[1] + dz * basis.forward[2]);
+    const float z = static_cast<float>(dx * basis.forward[0] + dy * basis.forward[1] + dz * basis.forward[2]);
     const float size = static_cast<float>(truncToInt(light->glowSize));
     drawLightGlow(x, y, z, size);
 }

@@ -92,7 +92,7 @@ bool faceIsVisible(const float* p0, const float* p1, const float* p2, float hw, 
     }
     if (maxX < clipLeft || minX > clipRight || minY > clipBottom || maxY < clipTop) return false;
     const double cross = (sx[0] - sx[2]) * (sy[1] - sy[2]) - (sx[1] - sx[2]) * (sy[0] - sy[2]);
-    return cross < 0.0;   // 0 or more: facing away or edge-on
+    return cross < 0.0;  // 0 or more: facing away or edge-on
 }
 
 }  // namespace
@@ -137,8 +137,7 @@ ScreenVertex interpolateAtNearPlane(const ScreenVertex& a, const ScreenVertex& b
     out.spareAttribute = mix(a.spareAttribute, b.spareAttribute);
     out.u = mix(a.u, b.u);
     out.v = mix(a.v, b.v);
-    for (int k = 0; k < 2; ++k)
-        out.spareCoordinates[k] = mix(a.spareCoordinates[k], b.spareCoordinates[k]);
+    for (int k = 0; k < 2; ++k) out.spareCoordinates[k] = mix(a.spareCoordinates[k], b.spareCoordinates[k]);
     for (int k = 0; k < 4; ++k) out.spareQuadruple[k] = mix(a.spareQuadruple[k], b.spareQuadruple[k]);
     return out;
 }
@@ -243,16 +242,12 @@ void drawObject(const SceneObject* object, const PlacementMatrix* placement, con
                       static_cast<float>(truncToInt(c.y)), &minY, &maxY);
         // Compared on truncated corners, unlike the early face test: a face whose smallest x is
         // exactly clipRight passes there and is dropped here.
-        if (!(minX < clipRight && maxX >= clipLeft && minY < clipBottom && maxY >= clipTop &&
-              cross < 0.0))
-            continue;
+        if (!(minX < clipRight && maxX >= clipLeft && minY < clipBottom && maxY >= clipTop && cross < 0.0)) continue;
 
         const int32_t n = clipPolygonToWindow(output, input);
         if (fills)
-            for (int32_t k = 1; k + 1 < n; ++k)
-                fillTexturedTriangle(output[0], output[k], output[k + 1], texture);
+            for (int32_t k = 1; k + 1 < n; ++k) fillTexturedTriangle(output[0], output[k], output[k + 1], texture);
         if (lines)
-            for (int32_t k = 0; k < n; ++k)
-                drawAdditiveLine(output[k], output[(k + 1) % n], textureBank[edgeLineSlot]);
+            for (int32_t k = 0; k < n; ++k) drawAdditiveLine(output[k], output[(k + 1) % n], textureBank[edgeLineSlot]);
     }
 }

@@ -1,8 +1,8 @@
 // Object space to clipped screen triangles, drawn as the render mode says.
 #pragma once
-#include <cstdint>
 #include "core/scene_format.h"
 #include "render/screen_vertex.h"
+#include <cstdint>
 
 void drawObject(const SceneObject* object, const PlacementMatrix* placement, const SceneCamera* camera);
 void transformToWorld(const float* positions, float* out, const PlacementMatrix* matrix, int32_t count);

@@ -15,7 +15,7 @@ constexpr double fixedOne = 65536.0;
 // One corner of the triangle in the filler's terms.
 struct FillerCorner {
     int32_t row;
-    int32_t X;      // 16.16
+    int32_t X;  // 16.16
     float w;
     float uw;
     float vw;
@@ -39,9 +39,8 @@ struct EdgeStep {
 FillerCorner fillerCorner(const ScreenVertex& vertex)
 {
     FillerCorner corner;
-    corner.row = shiftRight(static_cast<int32_t>(
-                                static_cast<uint32_t>(truncToInt((vertex.y - 0.5) * fixedOne)) + 0xFFFFu),
-                            16);
+    corner.row =
+        shiftRight(static_cast<int32_t>(static_cast<uint32_t>(truncToInt((vertex.y - 0.5) * fixedOne)) + 0xFFFFu), 16);
     corner.X = truncToInt((vertex.x - 0.5) * fixedOne);
     corner.w = static_cast<float>(depthNumerator / vertex.z);
     corner.uw = static_cast<float>((vertex.u * fixedOne) * corner.w);
@@ -97,8 +96,8 @@ struct SpanGradients {
 
 // One row from frame index `pixel` on, `count` pixels: exact texture coordinates every four
 // pixels, linear steps in between, depth stepped by the truncated gradient.
-void drawSpan(uint32_t* frame, uint32_t* depth, int32_t count, float w, float uw, float vw,
-              const SpanGradients& g, const uint32_t* texture)
+void drawSpan(uint32_t* frame, uint32_t* depth, int32_t count, float w, float uw, float vw, const SpanGradients& g,
+              const uint32_t* texture)
 {
     uint32_t D = static_cast<uint32_t>(roundToNearestInt(w));
     uint32_t uStart = static_cast<uint32_t>(roundToNearestInt(static_cast<double>(uw) / w));
@@ -113,10 +112,10 @@ void drawSpan(uint32_t* frame, uint32_t* depth, int32_t count, float w, float uw
         uw = static_cast<float>(static_cast<double>(uw) + g.dU4);
         vw = static_cast<float>(static_cast<double>(vw) + g.dV4);
         w = static_cast<float>(static_cast<double>(w) + g.dW4);
-        const uint32_t du = static_cast<uint32_t>(fixedDifferenceQuarter(static_cast<int32_t>(uEnd),
-                                                                         static_cast<int32_t>(uStart)));
-        const uint32_t dv = static_cast<uint32_t>(fixedDifferenceQuarter(static_cast<int32_t>(vEnd),
-                                                                         static_cast<int32_t>(vStart)));
+        const uint32_t du =
+            static_cast<uint32_t>(fixedDifferenceQuarter(static_cast<int32_t>(uEnd), static_cast<int32_t>(uStart)));
+        const uint32_t dv =
+            static_cast<uint32_t>(fixedDifferenceQuarter(static_cast<int32_t>(vEnd), static_cast<int32_t>(vStart)));
         const int32_t run = count < 4 ? count : 4;
         uint32_t u = uStart;
         uint32_t v = vStart;
@@ -139,8 +138,7 @@ void drawSpan(uint32_t* frame, uint32_t* depth, int32_t count, float w, float uw
 
 }  // namespace
 
-void fillTexturedTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
-                          const uint32_t* texture)
+void fillTexturedTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const uint32_t* texture)
 {
     const ScreenVertex* p0 = &a;
     const ScreenVertex* p1 = &b;
@@ -160,8 +158,8 @@ void fillTexturedTriangle(const ScreenVertex& a, const ScreenVertex& b, const Sc
     if (det != 0.0) {
         const double inv = 1.0 / det;
         auto gradient = [&](float q0, float q1, float q2) {
-            return static_cast<float>(((static_cast<double>(q2) - q0) * y21 -
-                                       (static_cast<double>(q2) - q1) * y20) * inv);
+            return static_cast<float>(((static_cast<double>(q2) - q0) * y21 - (static_cast<double>(q2) - q1) * y20) *
+                                      inv);
         };
         g.dUdx = gradient(c0.uw, c1.uw, c2.uw);
         g.dVdx = gradient(c0.vw, c1.vw, c2.vw);
@@ -192,8 +190,7 @@ void fillTexturedTriangle(const ScreenVertex& a, const ScreenVertex& b, const Sc
         const int32_t xs = shiftRight(static_cast<int32_t>(static_cast<uint32_t>(left.X) + 0xFFFFu), 16);
         const int32_t xe = shiftRight(static_cast<int32_t>(static_cast<uint32_t>(right.X) + 0xFFFFu), 16);
         const int32_t count = xe - xs + 1;
-        if (count > 0)
-            drawSpan(backBuffer + rowIndex + xs, depthBuffer + rowIndex + xs, count, w, uw, vw, g, texture);
+        if (count > 0) drawSpan(backBuffer + rowIndex + xs, depthBuffer + rowIndex + xs, count, w, uw, vw, g, texture);
 
         rowIndex += width;
         advance(longEdge, longStep);
@@ -211,9 +208,7 @@ void drawAdditiveLine(const ScreenVertex& a, const ScreenVertex& b, const uint32
     if (n <= 0) return;
 
     auto fixed = [](double value) { return static_cast<uint32_t>(truncToInt(value * fixedOne)); };
-    auto step = [n](uint32_t from, uint32_t to) {
-        return static_cast<uint32_t>(static_cast<int32_t>(to - from) / n);
-    };
+    auto step = [n](uint32_t from, uint32_t to) { return static_cast<uint32_t>(static_cast<int32_t>(to - from) / n); };
     uint32_t x = fixed(a.x - 0.5);
     uint32_t y = fixed(a.y - 0.5);
     uint32_t u = fixed(a.u);

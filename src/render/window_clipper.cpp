@@ -29,10 +29,7 @@ struct ClipEdge {
     const float* bound;
 };
 
-float lerp(float from, float to, double t)
-{
-    return static_cast<float>(from + t * (static_cast<double>(to) - from));
-}
+float lerp(float from, float to, double t) { return static_cast<float>(from + t * (static_cast<double>(to) - from)); }
 
 }  // namespace
 
@@ -65,8 +62,7 @@ void interpolateAtEdge(ScreenVertex* out, const ScreenVertex& a, const ScreenVer
     out->v = lerp(a.v, b.v, corrected);
     for (int k = 0; k < 2; ++k)
         out->spareCoordinates[k] = lerp(a.spareCoordinates[k], b.spareCoordinates[k], corrected);
-    for (int k = 0; k < 4; ++k)
-        out->spareQuadruple[k] = lerp(a.spareQuadruple[k], b.spareQuadruple[k], corrected);
+    for (int k = 0; k < 4; ++k) out->spareQuadruple[k] = lerp(a.spareQuadruple[k], b.spareQuadruple[k], corrected);
 
     out->outcode = computeOutcode(*out);
 }
@@ -97,8 +93,7 @@ int32_t clipPolygonToWindow(ScreenVertex* output, ScreenVertex* input)
             const bool pInside = (p->outcode & edge.bit) == 0;
             const bool qInside = (q->outcode & edge.bit) == 0;
             if (pInside) target[appended++] = p;
-            if (pInside == qInside || appended == maximumPassOutput || created == maximumCreatedRecords)
-                continue;
+            if (pInside == qInside || appended == maximumPassOutput || created == maximumCreatedRecords) continue;
             const double from = edge.axis == Axis::x ? p->x : p->y;
             const double to = edge.axis == Axis::x ? q->x : q->y;
             const float t = static_cast<float>((static_cast<double>(*edge.bound) - from) / (to - from));

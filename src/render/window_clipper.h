@@ -1,7 +1,7 @@
 // Sutherland-Hodgman clipping of one projected triangle against the clip window.
 #pragma once
-#include <cstdint>
 #include "render/screen_vertex.h"
+#include <cstdint>
 
 int32_t computeOutcode(const ScreenVertex& vertex);
 void interpolateAtEdge(ScreenVertex* out, const ScreenVertex& a, const ScreenVertex& b, float t);

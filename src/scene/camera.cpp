@@ -28,8 +28,7 @@ float inverseLength(double squaredLength)
 void computeCameraBasis(const SceneCamera* camera)
 {
     float e[3];
-    for (int c = 0; c < 3; ++c)
-        e[c] = static_cast<float>((double)camera->target[c] - camera->position[c]);
+    for (int c = 0; c < 3; ++c) e[c] = static_cast<float>((double)camera->target[c] - camera->position[c]);
 
     const float k = inverseLength((double)e[0] * e[0] + (double)e[1] * e[1] + (double)e[2] * e[2]);
     float forward[3];
@@ -61,8 +60,7 @@ void computeCameraBasis(const SceneCamera* camera)
     }
 }
 
-void buildPlacement(PlacementMatrix* matrix, const float position[3], const float rotation[4],
-                    const float scale[3])
+void buildPlacement(PlacementMatrix* matrix, const float position[3], const float rotation[4], const float scale[3])
 {
     const double w = rotation[0], x = rotation[1], y = rotation[2], z = rotation[3];
     // Only these four partial products are kept as floats; the other five stay in double.

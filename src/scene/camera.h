@@ -5,6 +5,5 @@
 
 void sampleCamera(SceneCamera* camera, float time);
 void computeCameraBasis(const SceneCamera* camera);
-void buildPlacement(PlacementMatrix* matrix, const float position[3], const float rotation[4],
-                    const float scale[3]);
+void buildPlacement(PlacementMatrix* matrix, const float position[3], const float rotation[4], const float scale[3]);
 void setPlacementTranslation(PlacementMatrix* matrix, const float position[3]);

@@ -40,9 +40,8 @@ bool have(BlobWalk* walk, uint64_t bytes, const char* what)
 {
     if (walk->failed) return false;
     if (walk->position + bytes <= walk->size) return true;
-    fail(walk, "%s: needs %llu bytes at byte %llu, but the blob ends at byte %llu", what,
-         (unsigned long long)bytes, (unsigned long long)walk->position,
-         (unsigned long long)walk->size);
+    fail(walk, "%s: needs %llu bytes at byte %llu, but the blob ends at byte %llu", what, (unsigned long long)bytes,
+         (unsigned long long)walk->position, (unsigned long long)walk->size);
     return false;
 }
 
@@ -70,8 +69,8 @@ enum class Sampled { no, yes };
 
 // A track: count byte and keys; a sampled track needs a key, and frames rise strictly (the
 // segment length divides the sample parameter).
-void checkTrack(BlobWalk* walk, const char* owner, const char* name, uint32_t keySize,
-                uint32_t frameOffset, Sampled sampled)
+void checkTrack(BlobWalk* walk, const char* owner, const char* name, uint32_t keySize, uint32_t frameOffset,
+                Sampled sampled)
 {
     char what[96];
     std::snprintf(what, sizeof what, "%s %s track", owner, name);
@@ -85,12 +84,11 @@ void checkTrack(BlobWalk* walk, const char* owner, const char* name, uint32_t ke
     const uint64_t keysAt = walk->position;
     if (!have(walk, (uint64_t)keyCount * keySize, what)) return;
     for (uint32_t k = 1; k < keyCount; ++k) {
-        const int32_t previous =
-            static_cast<int32_t>(peekUnsigned(walk, keysAt + (k - 1) * keySize + frameOffset, 4));
+        const int32_t previous = static_cast<int32_t>(peekUnsigned(walk, keysAt + (k - 1) * keySize + frameOffset, 4));
         const int32_t frame = static_cast<int32_t>(peekUnsigned(walk, keysAt + k * keySize + frameOffset, 4));
         if (frame <= previous) {
-            fail(walk, "%s: key %u at frame %d does not follow frame %d (byte %llu)", what, k, frame,
-                 previous, (unsigned long long)(keysAt + k * keySize));
+            fail(walk, "%s: key %u at frame %d does not follow frame %d (byte %llu)", what, k, frame, previous,
+                 (unsigned long long)(keysAt + k * keySize));
             return;
         }
     }
@@ -127,8 +125,8 @@ void checkObject(BlobWalk* walk, uint32_t number)
     if (!have(walk, 32, what)) return;
     const uint32_t vertexCount = peekUnsigned(walk, headerAt + 4, 4);
     if (vertexCount > largestVertexCount) {
-        fail(walk, "%s: %u vertices, more than the %u the renderer holds (byte %llu)", owner,
-             vertexCount, largestVertexCount, (unsigned long long)(headerAt + 4));
+        fail(walk, "%s: %u vertices, more than the %u the renderer holds (byte %llu)", owner, vertexCount,
+             largestVertexCount, (unsigned long long)(headerAt + 4));
         return;
     }
     walk->position += 32;
@@ -139,8 +137,8 @@ void checkObject(BlobWalk* walk, uint32_t number)
     const uint64_t faceCountAt = walk->position;
     const uint32_t faceCount = takeUnsigned(walk, 4, what);
     if (!walk->failed && faceCount > largestFaceCount) {
-        fail(walk, "%s: %u faces, more than the %u the renderer holds (byte %llu)", owner, faceCount,
-             largestFaceCount, (unsigned long long)faceCountAt);
+        fail(walk, "%s: %u faces, more than the %u the renderer holds (byte %llu)", owner, faceCount, largestFaceCount,
+             (unsigned long long)faceCountAt);
         return;
     }
     std::snprintf(what, sizeof what, "%s texture slot", owner);
@@ -160,8 +158,8 @@ void checkObject(BlobWalk* walk, uint32_t number)
         for (uint32_t c = 0; c < 3; ++c) {
             const uint32_t index = peekUnsigned(walk, walk->position, width);
             if (index >= vertexCount) {
-                fail(walk, "%s: face %u corner %u names vertex %u, not below V = %u (byte %llu)",
-                     owner, f, c, index, vertexCount, (unsigned long long)walk->position);
+                fail(walk, "%s: face %u corner %u names vertex %u, not below V = %u (byte %llu)", owner, f, c, index,
+                     vertexCount, (unsigned long long)walk->position);
                 return;
             }
             walk->position += width + 2;
@@ -221,7 +219,7 @@ bool checkSceneBlob(const uint8_t* blob, uint32_t size, char* message, uint32_t 
 
     // The format has no length field, so bytes left over mean the blob and the loader disagree.
     if (!walk.failed && walk.position != walk.size)
-        fail(&walk, "scene ends at byte %llu, but the blob holds %llu bytes",
-             (unsigned long long)walk.position, (unsigned long long)walk.size);
+        fail(&walk, "scene ends at byte %llu, but the blob holds %llu bytes", (unsigned long long)walk.position,
+             (unsigned long long)walk.size);
     return !walk.failed;
 }

@@ -8,8 +8,7 @@
 
 #include "core/arena.h"
 
-static_assert(std::endian::native == std::endian::little,
-              "blob fields are copied straight into little-endian records");
+static_assert(std::endian::native == std::endian::little, "blob fields are copied straight into little-endian records");
 
 uint32_t readBlob(BlobReader* reader, void* destination, uint32_t size, uint32_t count)
 {
@@ -92,8 +91,7 @@ void readObject(BlobReader* reader, SceneObject* object)
     for (uint32_t v = 0; v < vertexCount; ++v) {
         for (int c = 0; c < 3; ++c) {
             const int8_t quantised = static_cast<int8_t>(readByte(reader));
-            object->vertices[v * 3 + c] =
-                static_cast<float>((double)quantised * effectiveScale[c] + offset[c]);
+            object->vertices[v * 3 + c] = static_cast<float>((double)quantised * effectiveScale[c] + offset[c]);
         }
     }
 

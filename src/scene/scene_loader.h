@@ -1,7 +1,7 @@
 // Turns an embedded scene blob into a Scene carved from the arena.
 #pragma once
-#include <cstdint>
 #include "core/scene_format.h"
+#include <cstdint>
 
 struct BlobReader {
     const uint8_t* start;

@@ -21,8 +21,7 @@ float hermiteBlend(float p0, float t0, float p1, float t1, float s)
 
 void quatSlerp(const float q0[4], const float q1[4], float s, float result[4])
 {
-    const double d = (double)q0[0] * q1[0] + (double)q0[1] * q1[1] + (double)q0[2] * q1[2] +
-                     (double)q0[3] * q1[3];
+    const double d = (double)q0[0] * q1[0] + (double)q0[1] * q1[1] + (double)q0[2] * q1[2] + (double)q0[3] * q1[3];
     // The clamped cosine is kept as a float, so a d within half a float step of 1 becomes exactly
     // 1 and takes the linear branch below.
     const float g = d > 1.0 ? 1.0f : (d < -1.0 ? -1.0f : static_cast<float>(d));
@@ -95,8 +94,7 @@ void sampleVec3Track(Track<Vec3Key>* track, float time, float result[3])
         return;
     }
     const Vec3Key& b = track->keys[at.key + 1];
-    for (int c = 0; c < 3; ++c)
-        result[c] = hermiteBlend(a.value[c], a.outTangent[c], b.value[c], b.inTangent[c], at.s);
+    for (int c = 0; c < 3; ++c) result[c] = hermiteBlend(a.value[c], a.outTangent[c], b.value[c], b.inTangent[c], at.s);
 }
 
 void sampleRotationTrack(Track<RotationKey>* track, float time, float result[4])

@@ -23,10 +23,10 @@ TEST(Arena, TextureSlotsAlignWhateverTheBlockStart)
     const uintptr_t base = (reinterpret_cast<uintptr_t>(storage.data()) + 0x3FFFF) & ~uintptr_t{0x3FFFF};
     struct Case {
         uintptr_t blockOffset;
-        uintptr_t expectedFirstSlot;   // relative to base
+        uintptr_t expectedFirstSlot;  // relative to base
     };
     // The end of item 8 lands at base + blockOffset + itemsBeforeSlots.
-    const uintptr_t endWhenAligned = itemsBeforeSlots;   // blockOffset 0
+    const uintptr_t endWhenAligned = itemsBeforeSlots;  // blockOffset 0
     const uintptr_t offsetForExactEnd = (0x40000 - (endWhenAligned & 0x3FFFF)) & 0x3FFFF;
     const Case cases[] = {
         // item 8 ends exactly on a multiple of 262,144: a whole step is still skipped
@@ -61,7 +61,9 @@ TEST(Arena, CarvingOrderAndSizesFollowTheDisplay)
     for (const Case& c : cases) {
         setScreen(c.width, c.height);
         buildArena();
-        const auto at = [](const void* p) { return static_cast<uintptr_t>(static_cast<const uint8_t*>(p) - arenaBlock); };
+        const auto at = [](const void* p) {
+            return static_cast<uintptr_t>(static_cast<const uint8_t*>(p) - arenaBlock);
+        };
         EXPECT_EQ(at(backBuffer), 0u);
         EXPECT_EQ(at(depthBuffer), c.frame);
         EXPECT_EQ(at(trailBuffer), 2 * c.frame);

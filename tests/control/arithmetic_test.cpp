@@ -8,9 +8,19 @@ TEST(Arithmetic, IntegerSquareRootIsTheFloorAroundPerfectSquares)
 {
     const struct {
         int32_t value, root;
-    } cases[] = {{0, 0},     {1, 1},     {2, 1},       {3, 1},       {4, 2},      {24, 4},
-                 {25, 5},    {26, 5},    {65535, 255}, {65536, 256}, {40000, 200}, {39999, 199},
-                 {2147395599, 46339}};   // the largest value it takes
+    } cases[] = {{0, 0},
+                 {1, 1},
+                 {2, 1},
+                 {3, 1},
+                 {4, 2},
+                 {24, 4},
+                 {25, 5},
+                 {26, 5},
+                 {65535, 255},
+                 {65536, 256},
+                 {40000, 200},
+                 {39999, 199},
+                 {2147395599, 46339}};  // the largest value it takes
     for (const auto& c : cases) EXPECT_EQ(integerSquareRoot(c.value), c.root) << c.value;
 }
 
@@ -24,10 +34,10 @@ TEST(Arithmetic, SortThreeOrdersEqualKeysByItsThreeSteps)
     const auto byKey = [](const Item* a, const Item* b) { return a->key < b->key; };
     const struct {
         Item items[3];
-        int order[3];   // tags, first to last
+        int order[3];  // tags, first to last
     } cases[] = {
         {{{3, 0}, {1, 1}, {2, 2}}, {1, 2, 0}},
-        {{{2, 0}, {2, 1}, {1, 2}}, {2, 1, 0}},   // the second step moves the first 2 last
+        {{{2, 0}, {2, 1}, {1, 2}}, {2, 1, 0}},  // the second step moves the first 2 last
         {{{1, 0}, {1, 1}, {1, 2}}, {0, 1, 2}},
         {{{5, 0}, {4, 1}, {4, 2}}, {1, 2, 0}},
     };

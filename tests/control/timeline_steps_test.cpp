@@ -12,10 +12,10 @@ TEST(TimeStep, ScalesTheElapsedDifferenceAndDropsNegativeSteps)
         float expected;
     };
     const Case cases[] = {
-        {65536, 65536, 30.0, 0.0f},                 // a clock that did not advance
-        {1000, 2000, 75.0, 0.0f},                   // backwards
-        {INT32_MIN + 5, INT32_MAX - 5, 15.0, static_cast<float>(11 * 15.0 / 65536.0)},   // wraps forward
-        {INT32_MAX, INT32_MIN, 15.0, 0.0f},         // wraps backward
+        {65536, 65536, 30.0, 0.0f},                                                     // a clock that did not advance
+        {1000, 2000, 75.0, 0.0f},                                                       // backwards
+        {INT32_MIN + 5, INT32_MAX - 5, 15.0, static_cast<float>(11 * 15.0 / 65536.0)},  // wraps forward
+        {INT32_MAX, INT32_MIN, 15.0, 0.0f},                                             // wraps backward
         {1092, 0, 30.0, static_cast<float>(1092 * 30.0 / 65536.0)},
         {66628, 65536, 50.0, static_cast<float>(1092 * 50.0 / 65536.0)},
         {65536, 0, 75.0, 75.0f},
@@ -51,7 +51,7 @@ TEST(TimelineSteps, PhasesDropTheFractionOfEveryAdvance)
 {
     struct Case {
         float step;
-        int32_t a, b, c, d;   // movement per frame of phases A, B, C and D
+        int32_t a, b, c, d;  // movement per frame of phases A, B, C and D
     };
     const Case cases[] = {{0.25f, 0, 1, 1, 0}, {0.75f, 2, 5, 3, 2}};
     for (const Case& c : cases) {
@@ -67,7 +67,7 @@ TEST(TimelineSteps, PhasesDropTheFractionOfEveryAdvance)
             EXPECT_EQ(d, 190 + c.d * frame);
         }
     }
-    EXPECT_EQ(advancePhase(-3, 3.0f, 0.25f), -2);   // truncation toward zero
+    EXPECT_EQ(advancePhase(-3, 3.0f, 0.25f), -2);  // truncation toward zero
 }
 
 TEST(TimelineSteps, FlashesOnlyShowAtPositionsSeventeenAndEighteen)
@@ -75,9 +75,9 @@ TEST(TimelineSteps, FlashesOnlyShowAtPositionsSeventeenAndEighteen)
     const float step = 0.25f;
     EXPECT_EQ(fallenFlashLevel(64.0f, step, 16), 0.0f);
     EXPECT_EQ(fallenFlashLevel(64.0f, step, 19), 0.0f);
-    EXPECT_EQ(fallenFlashLevel(64.0f, step, 17), 63.5f);   // blendFrames then runs at level 63
-    EXPECT_EQ(fallenFlashLevel(64.0f, 0.0f, 18), 64.0f);   // only a zero step leaves 64
-    EXPECT_EQ(fallenFlashLevel(0.3f, step, 17), 0.0f);     // never negative
+    EXPECT_EQ(fallenFlashLevel(64.0f, step, 17), 63.5f);  // blendFrames then runs at level 63
+    EXPECT_EQ(fallenFlashLevel(64.0f, 0.0f, 18), 64.0f);  // only a zero step leaves 64
+    EXPECT_EQ(fallenFlashLevel(0.3f, step, 17), 0.0f);    // never negative
 }
 
 TEST(TimelineSteps, TheFadeFallsBySeventhsFromPositionTwentySix)

@@ -73,7 +73,7 @@ TEST_F(Effects, BlendMixesEachChannelThroughTheTable)
         int32_t level;
         uint32_t expected;
     } cases[] = {
-        {63, (248u << 16) | (3u << 8) | 1u},    // red 63 x 63 / 16, green 63 / 16, blue 16 / 16
+        {63, (248u << 16) | (3u << 8) | 1u},  // red 63 x 63 / 16, green 63 / 16, blue 16 / 16
         {32, (126u << 16) | (126u << 8) | 32u},
         {1, (3u << 16) | (248u << 8) | 63u},
     };

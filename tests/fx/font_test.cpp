@@ -65,7 +65,7 @@ TEST_F(Font, ColumnScanFindsRunsOfInkedColumns)
 {
     const struct {
         std::string columns;
-        std::vector<std::pair<int, int>> glyphs;   // start, end
+        std::vector<std::pair<int, int>> glyphs;  // start, end
     } cases[] = {
         // empty columns at the right edge give one last glyph of width 0
         {"..##..#...", {{2, 4}, {6, 7}, {10, 10}}},
@@ -90,7 +90,7 @@ TEST_F(Font, ColumnScanFindsRunsOfInkedColumns)
 TEST_F(Font, BuildConvertsThePaletteAndCountsInkPerColumn)
 {
     FontPicture picture = fontPicture(".#r", 4);
-    picture.pixels[1 * 3 + 1] = 0;   // one empty pixel in the inked column
+    picture.pixels[1 * 3 + 1] = 0;  // one empty pixel in the inked column
     uint8_t* before = arenaNext;
     const BitmapFont font = buildFrom(picture, 65);
     EXPECT_EQ(font.pixels, reinterpret_cast<uint32_t*>(before));
@@ -121,7 +121,7 @@ TEST_F(Font, TextAdvancesByGlyphWidthPlusOneAndSpacesByTen)
     const BitmapFont font = buildFrom(fontPicture(twoLetters, 5));
     const struct {
         const char* text;
-        std::vector<std::pair<int, int>> inked;   // first and last column of each drawn glyph
+        std::vector<std::pair<int, int>> inked;  // first and last column of each drawn glyph
     } cases[] = {
         {"ab", {{10, 29}, {31, 50}}},
         {"a b", {{10, 29}, {41, 60}}},
@@ -148,7 +148,7 @@ TEST_F(Font, GlyphWithoutAGlyphDrawsNothingAndReturnsZero)
     for (int code : {96, 100, 123, 0, 255}) {
         EXPECT_EQ(drawGlyph(&font, code, 1, 10, 10), 0) << code;
     }
-    EXPECT_EQ(drawGlyph(&font, 99, 1, 10, 10), 0);   // the empty third glyph
+    EXPECT_EQ(drawGlyph(&font, 99, 1, 10, 10), 0);  // the empty third glyph
     for (int i = 0; i < pixelCount; ++i) ASSERT_EQ(backBuffer[i], 0u);
 }
 
@@ -158,7 +158,7 @@ TEST_F(Font, PixelsAddShiftedAndSaturatePerChannel)
     FontPicture picture{1, 2, {1, 1}};
     picture.palette[3] = picture.palette[4] = picture.palette[5] = 63;
     const BitmapFont font = buildFrom(picture);
-    backBuffer[0] = 0xF00000;   // red 240
+    backBuffer[0] = 0xF00000;  // red 240
     backBuffer[screenWidth] = 0;
     EXPECT_EQ(drawGlyph(&font, 'a', 1, 0, 0), 1);
     EXPECT_EQ(backBuffer[0], 0xFF7E7Eu);
@@ -196,19 +196,19 @@ TEST_F(Font, GlyphsClipAtTheScreenEdgesAndKeepTheirWidth)
     const struct {
         int x;
         int y;
-        int firstColumn;   // on the screen
+        int firstColumn;  // on the screen
         int lastColumn;
         int firstRow;
         int lastRow;
-        int glyphColumn;   // of the glyph, at firstColumn
-        int glyphRow;      // of the glyph, at firstRow
+        int glyphColumn;  // of the glyph, at firstColumn
+        int glyphRow;     // of the glyph, at firstRow
     } cases[] = {
         {320 - 5, 20, 315, 319, 20, 49, 0, 0},
         {-5, 20, 0, 2, 20, 49, 5, 0},
         {40, 240 - 10, 40, 47, 230, 239, 0, 0},
         {40, -25, 40, 47, 0, 4, 0, 25},
         {-3, -3, 0, 4, 0, 26, 3, 3},
-        {320, 20, 1, 0, 1, 0, 0, 0},     // nothing visible
+        {320, 20, 1, 0, 1, 0, 0, 0},  // nothing visible
         {-8, 20, 1, 0, 1, 0, 0, 0},
         {40, 240, 1, 0, 1, 0, 0, 0},
         {40, -30, 1, 0, 1, 0, 0, 0},
@@ -228,6 +228,8 @@ TEST_F(Font, GlyphsClipAtTheScreenEdgesAndKeepTheirWidth)
                 ASSERT_EQ(glyphRowAt(pixel), c.glyphRow + y - c.firstRow) << c.x << ", " << c.y;
             }
         }
-        if (c.firstColumn <= c.lastColumn) { EXPECT_GT(drawn, 0); }
+        if (c.firstColumn <= c.lastColumn) {
+            EXPECT_GT(drawn, 0);
+        }
     }
 }

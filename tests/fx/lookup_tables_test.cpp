@@ -7,8 +7,8 @@ namespace {
 uint8_t blendAt(int level, int p, int q) { return blendTable[level * 4096 + p * 64 + q]; }
 
 struct ScreenEntry {
-    int32_t k;   // column offset from the centre
-    int32_t j;   // row offset from the centre
+    int32_t k;  // column offset from the centre
+    int32_t j;  // row offset from the centre
     uint16_t expected;
 };
 
@@ -68,13 +68,13 @@ TEST_F(LookupTables, TunnelAnglesAlongTheAxesAndDiagonals)
 TEST_F(LookupTables, TunnelEntriesAtCornersAndNearTheCentre)
 {
     const ScreenEntry cases[] = {
-        {-160, -120, (180 << 8) | 20},   // top-left, d = 200
-        {159, -120, (75 << 8) | 20},     // top-right
-        {-160, 119, (75 << 8) | 20},     // bottom-left
-        {159, 119, (180 << 8) | 20},     // bottom-right
-        {0, 0, 208},                     // d = 0: 4048 keeps only its low byte
-        {0, 1, 232},                     // d = 1
-        {15, 0, (128 << 8) | 253},       // d = 15
+        {-160, -120, (180 << 8) | 20},  // top-left, d = 200
+        {159, -120, (75 << 8) | 20},    // top-right
+        {-160, 119, (75 << 8) | 20},    // bottom-left
+        {159, 119, (180 << 8) | 20},    // bottom-right
+        {0, 0, 208},                    // d = 0: 4048 keeps only its low byte
+        {0, 1, 232},                    // d = 1
+        {15, 0, (128 << 8) | 253},      // d = 15
     };
     for (const ScreenEntry& c : cases) EXPECT_EQ(entryAt(tunnelTable, c.k, c.j), c.expected) << c.k << ", " << c.j;
 }
@@ -82,13 +82,12 @@ TEST_F(LookupTables, TunnelEntriesAtCornersAndNearTheCentre)
 TEST_F(LookupTables, RippleDistancesPushedBySine)
 {
     const ScreenEntry cases[] = {
-        {0, 0, 0},       // d = 0
-        {32, 0, 32},     // the sine of pi comes out a hair above zero
-        {64, 0, 63},     // a whole multiple of 2 pi comes out a hair below zero
-        {128, 0, 127},
-        {159, 108, 191},   // d = 192
-        {-160, -120, 228},   // d = 200
-        {16, 0, 56},     // d = 16: the full push of 40
+        {0, 0, 0},                           // d = 0
+        {32, 0, 32},                         // the sine of pi comes out a hair above zero
+        {64, 0, 63},                         // a whole multiple of 2 pi comes out a hair below zero
+        {128, 0, 127},     {159, 108, 191},  // d = 192
+        {-160, -120, 228},                   // d = 200
+        {16, 0, 56},                         // d = 16: the full push of 40
     };
     for (const ScreenEntry& c : cases) EXPECT_EQ(entryAt(rippleTable, c.k, c.j), c.expected) << c.k << ", " << c.j;
 }
@@ -97,9 +96,9 @@ TEST_F(LookupTables, PlanarFallbackBuildsTablesForThreeHundredTwentyByTwoHundred
 {
     buildArenaFor(320, 200);
     // j runs -100..99: the first and last rows are the corners of the shorter screen.
-    EXPECT_EQ(tunnelTable[0], (173 << 8) | 21);                // k = -160, j = -100, d = 188
-    EXPECT_EQ(tunnelTable[63999], (173 << 8) | 21);            // k = 159, j = 99, d = 187
-    EXPECT_EQ(tunnelTable[100 * 320 + 160], 208);              // centre pixel
+    EXPECT_EQ(tunnelTable[0], (173 << 8) | 21);      // k = -160, j = -100, d = 188
+    EXPECT_EQ(tunnelTable[63999], (173 << 8) | 21);  // k = 159, j = 99, d = 187
+    EXPECT_EQ(tunnelTable[100 * 320 + 160], 208);    // centre pixel
     EXPECT_EQ(entryAt(tunnelTable, -100, -100) >> 8, 192);
     EXPECT_EQ(rippleTable[0], 172);
     EXPECT_EQ(rippleTable[63999], 168);

@@ -67,7 +67,7 @@ TEST_F(PreparedTextures, GlowsAreSaturatedAtTheCentreAndDarkOutside)
     EXPECT_EQ(slot(4)[centre], 0x1F1F1Fu);
     EXPECT_EQ(slot(5)[centre], 0xFFFFFFu);
     for (int i = 0; i < 65536; ++i) {
-        ASSERT_EQ(slot(4)[i] & 0xE0E0E0, 0u) << i;   // every channel divided by 8
+        ASSERT_EQ(slot(4)[i] & 0xE0E0E0, 0u) << i;  // every channel divided by 8
         if (centreDistance(i) >= 130) {
             ASSERT_EQ(slot(4)[i], 0u) << i;
             ASSERT_EQ(slot(5)[i], 0u) << i;
@@ -79,9 +79,15 @@ TEST_F(PreparedTextures, SpotSlotByDistance)
 {
     for (int i = 0; i < 65536; ++i) {
         const int f = centreDistance(i);
-        if (f <= 8) { ASSERT_EQ(slot(9)[i], 0xFFFFFFu) << f; }
-        if (f == 20) { ASSERT_EQ(slot(9)[i], 0x353535u); }
-        if (f >= 29) { ASSERT_EQ(slot(9)[i], 0u) << f; }
+        if (f <= 8) {
+            ASSERT_EQ(slot(9)[i], 0xFFFFFFu) << f;
+        }
+        if (f == 20) {
+            ASSERT_EQ(slot(9)[i], 0x353535u);
+        }
+        if (f >= 29) {
+            ASSERT_EQ(slot(9)[i], 0u) << f;
+        }
     }
 }
 
@@ -100,7 +106,9 @@ TEST_F(PreparedTextures, RingSlotsAreTheirTintedBlurredBands)
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), slot(10)));
     // The blur spreads the band only a texel or two: the centre region stays dark in the rainbow.
     for (int i = 0; i < 65536; ++i)
-        if (centreDistance(i) < 97) { ASSERT_EQ(slot(10)[i], 0u) << i; }
+        if (centreDistance(i) < 97) {
+            ASSERT_EQ(slot(10)[i], 0u) << i;
+        }
 }
 
 TEST_F(PreparedTextures, UnusedSlotsStayZero)

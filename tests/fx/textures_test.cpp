@@ -134,7 +134,9 @@ TEST(GlowTexture, SaturatedCoreAndDarkOutside)
     for (int index : texelsAtDistance(100)) ASSERT_EQ(texture[index], word({55, 25, 0}));
     for (int row = 0; row < 256; ++row)
         for (int column = 0; column < 256; ++column)
-            if (centreDistance(row, column) >= 130) { ASSERT_EQ(texture[row * 256 + column], 0u); }
+            if (centreDistance(row, column) >= 130) {
+                ASSERT_EQ(texture[row * 256 + column], 0u);
+            }
 }
 
 TEST(RingTexture, BandsBeforeTheBlur)
@@ -145,15 +147,15 @@ TEST(RingTexture, BandsBeforeTheBlur)
         int distance;
         Rgb expected;
     } cases[] = {
-        {0, {(8 * 20) >> 6, (6 * 20) >> 6, (6 * 20) >> 6}},   // g = 40, s = 20
+        {0, {(8 * 20) >> 6, (6 * 20) >> 6, (6 * 20) >> 6}},  // g = 40, s = 20
         {112, {32, 24, 24}},
         {113, {32, 24, 24}},
-        {114, {32, 24, 24}},   // g = 2, s = 256
-        {115, {0, 0, 0}},      // g = 1: sin(pi) truncates to 0
+        {114, {32, 24, 24}},  // g = 2, s = 256
+        {115, {0, 0, 0}},     // g = 1: sin(pi) truncates to 0
         {117, {0, 0, 0}},
-        {118, {0, 0, 0}},      // g = 0
-        {150, {0, 0, 0}},      // g negative
-        {111, {(8 * 221) >> 6, (6 * 221) >> 6, (6 * 221) >> 6}},   // g = 3, s = trunc(256 sin(pi/3))
+        {118, {0, 0, 0}},                                         // g = 0
+        {150, {0, 0, 0}},                                         // g negative
+        {111, {(8 * 221) >> 6, (6 * 221) >> 6, (6 * 221) >> 6}},  // g = 3, s = trunc(256 sin(pi/3))
     };
     for (const auto& c : cases)
         for (int index : texelsAtDistance(c.distance))
@@ -177,7 +179,9 @@ TEST(RainbowRingTexture, ZeroInsideTheRingAndBeyondItsRadius)
     for (int row = 0; row < 256; ++row) {
         for (int column = 0; column < 256; ++column) {
             const int f = centreDistance(row, column);
-            if (f < 100 || f >= 120) { ASSERT_EQ(texture[row * 256 + column], 0u) << f; }
+            if (f < 100 || f >= 120) {
+                ASSERT_EQ(texture[row * 256 + column], 0u) << f;
+            }
         }
     }
     const struct {
@@ -203,10 +207,18 @@ TEST(SpotTexture, SaturatedWithinEightThenFalling)
         for (int column = 0; column < 256; ++column) {
             const int f = centreDistance(row, column);
             const uint32_t texel = texture[row * 256 + column];
-            if (f <= 8) { ASSERT_EQ(texel, 0xFFFFFFu) << f; }
-            if (f == 9) { ASSERT_EQ(texel, word({235, 235, 235})); }
-            if (f == 20) { ASSERT_EQ(texel, word({53, 53, 53})); }
-            if (f >= 29) { ASSERT_EQ(texel, 0u) << f; }
+            if (f <= 8) {
+                ASSERT_EQ(texel, 0xFFFFFFu) << f;
+            }
+            if (f == 9) {
+                ASSERT_EQ(texel, word({235, 235, 235}));
+            }
+            if (f == 20) {
+                ASSERT_EQ(texel, word({53, 53, 53}));
+            }
+            if (f >= 29) {
+                ASSERT_EQ(texel, 0u) << f;
+            }
         }
     }
 }
@@ -218,18 +230,16 @@ TEST(BlurTexture, InPlaceInIndexOrderWithTheWrap)
     blurTexture(texture.data(), 1);
     const struct {
         int index;
-        int value;   // in every channel
+        int value;  // in every channel
     } cases[] = {
-        {0, 32},       // 128 / 4
-        {1, 8},        // reads the already blurred left neighbour
-        {2, 2},
-        {3, 0},
-        {256, 8},      // reads the already blurred upper neighbour
-        {257, 4},      // left 8 + upper 8
-        {65535, 8},    // its right neighbour wraps to index 0
-        {65280, 8},    // its lower neighbour wraps to index 0
-        {65281, 4},    // left 8 and lower (index 1) 8
-        {255, 0},      // index 256 was still 0 when it was visited
+        {0, 32},                       // 128 / 4
+        {1, 8},                        // reads the already blurred left neighbour
+        {2, 2},     {3, 0}, {256, 8},  // reads the already blurred upper neighbour
+        {257, 4},                      // left 8 + upper 8
+        {65535, 8},                    // its right neighbour wraps to index 0
+        {65280, 8},                    // its lower neighbour wraps to index 0
+        {65281, 4},                    // left 8 and lower (index 1) 8
+        {255, 0},                      // index 256 was still 0 when it was visited
     };
     for (const auto& c : cases) EXPECT_EQ(texture[c.index], word({c.value, c.value, c.value})) << c.index;
 }

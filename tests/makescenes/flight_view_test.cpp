@@ -14,7 +14,7 @@ namespace {
 constexpr double flightStart = 500, flightEnd = 4820, hit = 1940, breakTime = 4692.5;
 
 struct View {
-    Vec3 eye, forward, right, down;   // right and down scaled as the show scales them
+    Vec3 eye, forward, right, down;  // right and down scaled as the show scales them
 };
 
 View viewAt(const SceneDesign& scene, double t)
@@ -236,12 +236,12 @@ TEST(FlightView, SurfacesAreInViewEveryTenthOfASecond)
             if (shownAt(o, t)) best = std::max(best, faceShare(o, v, window));
         if (best < 0.01) {
             double rows = (t - flightStart) / step;
-            ADD_FAILURE() << "at SceneTime " << t << " (position " << 6 + int(rows / 64) << " row "
-                          << int(rows) % 64 << ") the largest object covers " << best * 100
-                          << "% of the window, rows " << window.top << " to " << window.bottom;
+            ADD_FAILURE() << "at SceneTime " << t << " (position " << 6 + int(rows / 64) << " row " << int(rows) % 64
+                          << ") the largest object covers " << best * 100 << "% of the window, rows " << window.top
+                          << " to " << window.bottom;
             if (++empty == 40) return;
         }
     }
 }
 
-} // namespace
+}  // namespace

@@ -146,7 +146,9 @@ TEST(SceneKeys, RotationControlsFollowTurnsBeyondAHalfTurnPerSegment)
 {
     // 250 degrees between keys: consecutive key quaternions have a negative dot product, and the
     // show's slerps, which never correct the sign, must still take the intended long way round.
-    QuatCurve spin = [](double t) { return multiply(axisAngle({0, 0, 1}, 0.0004 * t), axisAngle({1, 0.2, 0}, 0.0436 * t)); };
+    QuatCurve spin = [](double t) {
+        return multiply(axisAngle({0, 0, 1}, 0.0004 * t), axisAngle({1, 0.2, 0}, 0.0436 * t));
+    };
     std::vector<int32_t> frames = {0, 100, 200, 300};
     std::vector<RotationKeyDesign> design = rotationKeysFromCurve(spin, frames);
     EXPECT_LT(dot(design[0].value, design[1].value), 0);
@@ -175,4 +177,4 @@ TEST(SceneKeys, RotationControlsFollowTurnsBeyondAHalfTurnPerSegment)
     EXPECT_LT(worst, 0.02);
 }
 
-} // namespace
+}  // namespace

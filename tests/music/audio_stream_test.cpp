@@ -55,7 +55,7 @@ TEST(AudioStream, SamplesAndTicksDoNotDependOnThePieceSize)
 
 TEST(AudioStream, PlayStateIsTheRowOfTheTickJustCompleted)
 {
-    const ModuleFile module({});   // 64 rows at speed 6: 384 ticks per order position
+    const ModuleFile module({});  // 64 rows at speed 6: 384 ticks per order position
     ASSERT_TRUE(startSteppedKit(module.file, countTick));
     // Pieces that end inside a tick: the state must not run ahead to the tick begun.
     constexpr int32_t piece = 500;

@@ -15,7 +15,7 @@ void noTick() {}
 
 TEST(HeardTick, PositionAndRowAreThoseOfTheTickHeardNotRendered)
 {
-    const ShowDirectory show;   // 64 rows at speed 6: a row every 6 ticks, a position every 384
+    const ShowDirectory show;  // 64 rows at speed 6: a row every 6 ticks, a position every 384
     const std::string file = show.path() + "/sonora.xm";
     for (const int32_t buffer : {1024, 4096}) {
         ASSERT_TRUE(startSteppedKit(file, noTick));
@@ -33,10 +33,10 @@ TEST(HeardTick, PositionAndRowAreThoseOfTheTickHeardNotRendered)
                 handed += buffer;
                 publishHandover(&cell, {handed, (handed - 2 * buffer) * 1000000000 / 44100});
             }
-            const int64_t heard = heardFrameAt(&clock, readHandover(&cell), 2 * buffer, 0,
-                                               heardAtRead * 1000000000 / 44100 + 1);
+            const int64_t heard =
+                heardFrameAt(&clock, readHandover(&cell), 2 * buffer, 0, heardAtRead * 1000000000 / 44100 + 1);
             ASSERT_NEAR(heard, heardAtRead, 1);
-            const int64_t ticks = heard / 735;   // refreshCount
+            const int64_t ticks = heard / 735;  // refreshCount
             if (ticks == 0) continue;
             AudioPlayState state{};
             ASSERT_TRUE(audioStreamTickState(static_cast<uint32_t>(ticks - 1), &state)) << buffer << " " << ticks;
@@ -61,10 +61,9 @@ TEST(ElapsedFromHeardFrames, FractionsOfATickInRealTimeWholeTicksAgreeWithSteppe
         int32_t elapsed;
     };
     const Case cases[] = {
-        {0, 0},   {367, 545},          // half a tick: 545.4
-        {735, 1092}, {44099, 65534},   // 65534.5, truncated
-        {44100, 65536},
-        {44100LL * 3600 * 9, 2123366400},   // nine hours
+        {0, 0},         {367, 545},                        // half a tick: 545.4
+        {735, 1092},    {44099, 65534},                    // 65534.5, truncated
+        {44100, 65536}, {44100LL * 3600 * 9, 2123366400},  // nine hours
     };
     for (const Case& c : cases) EXPECT_EQ(elapsedFromHeardFrames(c.frames), c.elapsed) << c.frames;
     for (int32_t ticks = 0; ticks < 20000; ++ticks)

@@ -33,7 +33,7 @@ TEST(ModuleLoad, EveryBadFileEndsInItsKitErrorCode)
 {
     const std::vector<uint8_t> good = buildTestModule({});
     std::vector<uint8_t> slowTempo = good;
-    slowTempo[78] = 10;   // below the 32 BPM an XM may have
+    slowTempo[78] = 10;  // below the 32 BPM an XM may have
     std::vector<uint8_t> trailing = good;
     trailing.insert(trailing.end(), 100, 0x55);
 
@@ -81,10 +81,10 @@ TEST(ModuleLoad, FileSystemFailuresHaveTheirOwnCodes)
     EXPECT_EQ(kitLoadCode(directory.path + "/folder.xm"), 14);
     EXPECT_EQ(kitLoadCode(plainFile + "/sonora.xm"), 30);
     ASSERT_EQ(mkfifo((directory.path + "/fifo.xm").c_str(), 0644), 0);
-    alarm(20);   // a FIFO that is waited for would block for ever: the alarm ends the test instead
+    alarm(20);  // a FIFO that is waited for would block for ever: the alarm ends the test instead
     EXPECT_EQ(kitLoadCode(directory.path + "/fifo.xm"), 14);
     alarm(0);
-    if (geteuid() != 0) {   // root reads every file
+    if (geteuid() != 0) {  // root reads every file
         const std::string locked = directory.path + "/locked.xm";
         writeBytes(locked, buildTestModule({}));
         std::filesystem::permissions(locked, std::filesystem::perms::none, error);
@@ -108,8 +108,7 @@ TEST(ModuleLoad, ShortOrderListIsReportedButLoads)
     testing::internal::CaptureStderr();
     EXPECT_EQ(kitLoadCode(file), 0);
     const std::string shortByOne = testing::internal::GetCapturedStderr();
-    EXPECT_NE(shortByOne.find("has 28 order positions, fewer than the 29 (0 to 28)"), std::string::npos)
-        << shortByOne;
+    EXPECT_NE(shortByOne.find("has 28 order positions, fewer than the 29 (0 to 28)"), std::string::npos) << shortByOne;
 
     writeBytes(file, buildTestModule({.orders = 29}));
     testing::internal::CaptureStderr();
@@ -122,7 +121,7 @@ TEST(ModuleLoad, CallsOutOfOrderAreRefused)
     void* module = nullptr;
     void* play = nullptr;
     EXPECT_EQ(kitConfigDefaults(), 0);
-    EXPECT_EQ(kitLoadModule("sonora.xm", 1, nullptr, &module), 22);   // before initialisation
-    EXPECT_EQ(kitPlayModule(&module, 0, &play), 22);                   // a handle the kit never gave
+    EXPECT_EQ(kitLoadModule("sonora.xm", 1, nullptr, &module), 22);  // before initialisation
+    EXPECT_EQ(kitPlayModule(&module, 0, &play), 22);                 // a handle the kit never gave
     EXPECT_EQ(kitClose(), 0);
 }

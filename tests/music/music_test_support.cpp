@@ -24,7 +24,7 @@ TemporaryDirectory::~TemporaryDirectory()
 
 namespace {
 void* testModule = nullptr;
-}
+}  // namespace
 
 int kitLoadCode(const std::string& fileName)
 {

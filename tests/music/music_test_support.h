@@ -30,8 +30,10 @@ inline ProgramRunResult runGlimmora(const std::string& directory, const std::str
 
 // A temporary directory holding a fixture module as sonora.xm.
 struct ShowDirectory {
-    explicit ShowDirectory(const TestModuleShape& shape = {}) { writeBytes(directory.path + "/sonora.xm", buildTestModule(shape)); }
+    explicit ShowDirectory(const TestModuleShape& shape = {})
+    {
+        writeBytes(directory.path + "/sonora.xm", buildTestModule(shape));
+    }
     const std::string& path() const { return directory.path; }
     TemporaryDirectory directory;
 };
-

@@ -46,9 +46,9 @@ TEST(ProgramRun, BadModuleEndsAtStartUpWithItsMessageAndExitCode)
         const char* what;
         void (*prepare)(const std::string& file);
         int exitCode;
-        const char* message;   // the kit's line, exactly
-        const char* reason;    // the line before it, naming the file
-        int seconds;           // a hang ends with 124
+        const char* message;  // the kit's line, exactly
+        const char* reason;   // the line before it, naming the file
+        int seconds;          // a hang ends with 124
     };
     const Case cases[] = {
         {"missing file", [](const std::string&) {}, 255, "MIDAS Error: File does not exist\n", "no such file", 60},
@@ -76,8 +76,8 @@ TEST(ProgramRun, BadModuleEndsAtStartUpWithItsMessageAndExitCode)
          255, "MIDAS Error: Unable to read file\n", "not a regular file", 60},
         {"FIFO that nobody writes", [](const std::string& file) { mkfifo(file.c_str(), 0644); }, 255,
          "MIDAS Error: Unable to read file\n", "not a regular file", 10},
-        {"no order positions", [](const std::string& file) { writeBytes(file, buildTestModule({.orders = 0})); },
-         255, "MIDAS Error: Invalid module file\n", "nothing to play", 10},
+        {"no order positions", [](const std::string& file) { writeBytes(file, buildTestModule({.orders = 0})); }, 255,
+         "MIDAS Error: Invalid module file\n", "nothing to play", 10},
         {"every order names a missing pattern",
          [](const std::string& file) { writeBytes(file, buildTestModule({.missingPatternOrders = 29})); }, 255,
          "MIDAS Error: Invalid module file\n", "nothing to play", 10},
@@ -151,7 +151,7 @@ TEST(ProgramRun, CapturedMusicIsTheSameOnEveryRunAndForEveryTicksPerFrame)
 
 TEST(ProgramRun, EveryClockReadSeesThePositionAndRowOfTheTicksDelivered)
 {
-    const ShowDirectory show({.rows = 16});   // 16 rows at speed 6: 96 ticks per order position
+    const ShowDirectory show({.rows = 16});  // 16 rows at speed 6: 96 ticks per order position
     ASSERT_EQ(captureRun(show.path(), "--ticks-per-frame 7 --key 40:27").exitCode, 0);
     std::istringstream lines(readCapture(show.path()).clock);
     int32_t refreshes = 0;
@@ -168,7 +168,7 @@ TEST(ProgramRun, EveryClockReadSeesThePositionAndRowOfTheTicksDelivered)
         lastRefreshes = refreshes;
     }
     EXPECT_GE(reads, 40);
-    EXPECT_EQ(lastRefreshes, 39 * 7);   // the read that saw Escape did not query the player
+    EXPECT_EQ(lastRefreshes, 39 * 7);  // the read that saw Escape did not query the player
 }
 
 TEST(ProgramRun, SteppedRunEndsWithCode3WhenTheMusicLoopsBeforeTheShowEnds)
@@ -187,7 +187,8 @@ TEST(ProgramRun, SteppedRunEndsWithCode3WhenTheMusicLoopsBeforeTheShowEnds)
         const ProgramRunResult run = captureRun(show.path(), "");
         EXPECT_EQ(run.exitCode, 3) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find("went back from order position 1 to 0"), std::string::npos) << c.what << ": " << run.err;
-        EXPECT_EQ(run.err.find("has 2 order positions") != std::string::npos, c.warnsAtStart) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err.find("has 2 order positions") != std::string::npos, c.warnsAtStart)
+            << c.what << ": " << run.err;
         // The loop comes after 96 ticks, one per frame.
         EXPECT_EQ(lineCount(readCapture(show.path()).frames), 97) << c.what;
     }

@@ -56,7 +56,7 @@ TEST(RealTimeSource, DeviceAndSilentTimerTickSixtyTimesASecond)
         EXPECT_EQ(kitClose(), 0);
         // A device may run a buffer ahead; a busy machine may run late by a few ticks.
         EXPECT_NEAR(ticks, seconds * 60, 15) << c.driver << " after " << seconds << " s";
-        EXPECT_GT(info->row, 0) << c.driver;   // the player moved on
+        EXPECT_GT(info->row, 0) << c.driver;  // the player moved on
     }
     unsetenv("SDL_AUDIODRIVER");
 }
@@ -97,7 +97,7 @@ TEST(RealTimeSource, PauseStopsTheHeardClockAndResumeGoesOnFromThere)
         const int32_t ticksWhilePaused = realTimeTicks.load();
         EXPECT_FALSE(musicTogglePause()) << driver;
         const auto resumed = std::chrono::steady_clock::now();
-        EXPECT_LT(heard() - afterWaiting, 735 / 2) << driver;   // no jump at the resume
+        EXPECT_LT(heard() - afterWaiting, 735 / 2) << driver;  // no jump at the resume
         pause(300);
         const int64_t later = heard();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - resumed).count();
@@ -106,7 +106,7 @@ TEST(RealTimeSource, PauseStopsTheHeardClockAndResumeGoesOnFromThere)
         EXPECT_EQ(kitClose(), 0);
 
         EXPECT_LT(atPause - beforePause, 735) << driver;
-        EXPECT_EQ(afterWaiting, atPause) << driver;   // paused, the clock stands still
+        EXPECT_EQ(afterWaiting, atPause) << driver;  // paused, the clock stands still
         EXPECT_EQ(ticksWhilePaused, static_cast<int32_t>(atPause / 735)) << driver;
         // Resumed, it goes on at the sample rate (a busy machine may hold a callback back a little).
         EXPECT_NEAR(static_cast<double>(later - afterWaiting), seconds * 44100, 0.1 * 44100) << driver;

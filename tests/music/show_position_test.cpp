@@ -32,7 +32,7 @@ std::vector<FrameLine> frameLines(const std::string& text)
 
 struct Capture {
     std::vector<FrameLine> frames;
-    std::string wav;   // without its 44-byte header
+    std::string wav;  // without its 44-byte header
 };
 
 Capture capture(const std::string& directory, const std::string& arguments)
@@ -70,7 +70,8 @@ TEST(ShowPosition, FromGivesTheWholeRunsFramesFromThatPointOn)
         const char* from;
         int32_t position, row;
     };
-    for (const Case& c : {Case{"0", 0, 0}, Case{"6", 6, 0}, Case{"9:32", 9, 32}, Case{"15", 15, 0}, Case{"28", 28, 0}}) {
+    for (const Case& c :
+         {Case{"0", 0, 0}, Case{"6", 6, 0}, Case{"9:32", 9, 32}, Case{"15", 15, 0}, Case{"28", 28, 0}}) {
         const Capture part = capture(show.path(), std::string("--from ") + c.from);
         // The clock read before the first frame shown is the first at or past the start; with
         // one tick per frame that read sees tick index = frame index - 1 (frame 0: none yet).
@@ -91,7 +92,8 @@ TEST(ShowPosition, FromOutsideTheShowIsRefusedWithExitCode2)
     for (const char* from : {"29", "-1", "6:64", "abc", "3:", ":5", "1:-1"}) {
         const ProgramRunResult run = runGlimmora(show.path(), std::string("--capture --from ") + from, 30);
         EXPECT_EQ(run.exitCode, 2) << from;
-        EXPECT_NE(run.err.find("--from needs a song position from 0 to 28"), std::string::npos) << from << ": " << run.err;
+        EXPECT_NE(run.err.find("--from needs a song position from 0 to 28"), std::string::npos)
+            << from << ": " << run.err;
     }
     // Within the show, but past the end of this module's ten order positions.
     const ProgramRunResult beyond = runGlimmora(show.path(), "--capture --from 12", 30);
@@ -101,7 +103,7 @@ TEST(ShowPosition, FromOutsideTheShowIsRefusedWithExitCode2)
 
 TEST(ShowPosition, LoopAndJumpsShowWhatAWholeRunShows)
 {
-    const ShowDirectory show({.rows = 2});   // 12 frames per position: a whole show in a few hundred
+    const ShowDirectory show({.rows = 2});  // 12 frames per position: a whole show in a few hundred
     const Capture whole = capture(show.path(), "");
     const size_t length = whole.frames.size();
     ASSERT_GT(length, 28u * 12u);
@@ -110,8 +112,9 @@ TEST(ShowPosition, LoopAndJumpsShowWhatAWholeRunShows)
     const int32_t escapeAt = static_cast<int32_t>(length * 2 + 50);
     const Capture looped = capture(show.path(), "--loop --key " + std::to_string(escapeAt) + ":27");
     ASSERT_EQ(looped.frames.size(), static_cast<size_t>(escapeAt));
-    Capture second{std::vector<FrameLine>(looped.frames.begin() + static_cast<std::ptrdiff_t>(length), looped.frames.end()),
-                   looped.wav.substr(length * wavBytesPerFrame)};
+    Capture second{
+        std::vector<FrameLine>(looped.frames.begin() + static_cast<std::ptrdiff_t>(length), looped.frames.end()),
+        looped.wav.substr(length * wavBytesPerFrame)};
     second.frames.resize(length);
     second.wav.resize(length * wavBytesPerFrame);
     expectSameAsWhole(whole, second, 0, "the second time round");
@@ -121,8 +124,9 @@ TEST(ShowPosition, LoopAndJumpsShowWhatAWholeRunShows)
     ASSERT_GE(back.frames.size(), 100u);
     EXPECT_EQ(back.frames[99].index, 99);
     EXPECT_EQ(back.frames[100].index - 100, 7 * 12 + 1) << "the first frame after the restart";
-    expectSameAsWhole(whole, Capture{{back.frames.begin(), back.frames.begin() + 100}, back.wav.substr(0, 100 * wavBytesPerFrame)}, 0,
-                      "before the jump back");
+    expectSameAsWhole(
+        whole, Capture{{back.frames.begin(), back.frames.begin() + 100}, back.wav.substr(0, 100 * wavBytesPerFrame)}, 0,
+        "before the jump back");
     Capture afterBack{{back.frames.begin() + 100, back.frames.end()}, back.wav.substr(100 * wavBytesPerFrame)};
     expectSameAsWhole(whole, afterBack, 7 * 12 + 1, "after the jump back");
 
@@ -130,7 +134,8 @@ TEST(ShowPosition, LoopAndJumpsShowWhatAWholeRunShows)
     const Capture forward = capture(show.path(), "--key 50:129 --key 200:27");
     ASSERT_GT(forward.frames.size(), 50u);
     EXPECT_EQ(forward.frames[50].index, 5 * 12 + 1);
-    Capture afterForward{{forward.frames.begin() + 50, forward.frames.end()}, forward.wav.substr(50 * wavBytesPerFrame)};
+    Capture afterForward{{forward.frames.begin() + 50, forward.frames.end()},
+                         forward.wav.substr(50 * wavBytesPerFrame)};
     expectSameAsWhole(whole, afterForward, 5 * 12 + 1, "after the jump forward");
 }
 
@@ -142,15 +147,18 @@ TEST(ShowPosition, F12SavesThePictureShownInItsDisplayForm)
         std::filesystem::remove_all(shots);
         std::filesystem::create_directory(shots);
         // F12 before frame 41 is drawn: frame 40 is on the screen.
-        const ProgramRunResult run = runGlimmora(show.path(), std::string("--display ") + display +
-                                                           " --capture capture --frames 40-40 --shots shots --key 41:128 --key 45:27");
+        const ProgramRunResult run =
+            runGlimmora(show.path(), std::string("--display ") + display +
+                                         " --capture capture --frames 40-40 --shots shots --key 41:128 --key 45:27");
         ASSERT_EQ(run.exitCode, 0) << display << ": " << run.err;
         std::vector<std::filesystem::path> files;
         for (const auto& entry : std::filesystem::directory_iterator(shots)) files.push_back(entry.path());
         ASSERT_EQ(files.size(), 1u) << display;
         const std::string name = files[0].filename().string();
-        EXPECT_TRUE(name.size() == 28 && name.rfind("glimmora-", 0) == 0 && name.substr(name.size() - 4) == ".png") << name;
+        EXPECT_TRUE(name.size() == 28 && name.rfind("glimmora-", 0) == 0 && name.substr(name.size() - 4) == ".png")
+            << name;
         EXPECT_NE(run.err.find("saved shots/" + name), std::string::npos) << run.err;
-        EXPECT_TRUE(readWholeFile(files[0].string()) == readWholeFile(show.path() + "/capture/frame-000040.png")) << display;
+        EXPECT_TRUE(readWholeFile(files[0].string()) == readWholeFile(show.path() + "/capture/frame-000040.png"))
+            << display;
     }
 }

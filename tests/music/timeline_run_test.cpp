@@ -19,7 +19,8 @@ std::string lastLine(const std::string& text)
     const size_t end = text.find_last_not_of('\n');
     if (end == std::string::npos) return {};
     const size_t start = text.rfind('\n', end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    return text.substr(start == std::string::npos ? 0 : start + 1,
+                       end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
 // FNV-1a of a whole black 320 x 240 frame, as frames.txt would give it.

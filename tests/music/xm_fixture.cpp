@@ -27,18 +27,18 @@ std::vector<uint8_t> patternData(int32_t rows, int32_t channels, int32_t variant
     std::vector<uint8_t> cells;
     for (int32_t row = 0; row < rows && channels == 2; ++row) {
         if (row % 2 == 0) {
-            putU8(cells, 0x83);   // note and instrument
+            putU8(cells, 0x83);  // note and instrument
             putU8(cells, 37 + (row * 5 + variant * 7) % 24);
             putU8(cells, 1);
         } else {
             putU8(cells, 0x80);
         }
         if (jumps && row == rows - 1) {
-            putU8(cells, 0x98);   // effect Bxx
+            putU8(cells, 0x98);  // effect Bxx
             putU8(cells, 0x0B);
             putU8(cells, static_cast<uint8_t>(jumpTo));
         } else if (row % 8 == 3) {
-            putU8(cells, 0x87);   // note, instrument, volume
+            putU8(cells, 0x87);  // note, instrument, volume
             putU8(cells, 25 + variant * 5);
             putU8(cells, 1);
             putU8(cells, 0x10 + 40);
@@ -55,19 +55,19 @@ void putInstrument(std::vector<uint8_t>& out)
     putU32(out, 263);
     putText(out, "saw", 22);
     putU8(out, 0);
-    putU16(out, 1);     // one sample
+    putU16(out, 1);  // one sample
     putU32(out, 40);
-    while (out.size() < start + 263) putU8(out, 0);   // map, envelopes off, no vibrato, no fadeout
+    while (out.size() < start + 263) putU8(out, 0);  // map, envelopes off, no vibrato, no fadeout
 
     constexpr int32_t points = 32;
     putU32(out, points);
     putU32(out, 0);
-    putU32(out, points);   // forward loop over the whole sample
-    putU8(out, 48);        // volume
-    putU8(out, 0);         // finetune
-    putU8(out, 1);         // forward loop, 8-bit
-    putU8(out, 128);       // panning
-    putU8(out, 0);         // relative note
+    putU32(out, points);  // forward loop over the whole sample
+    putU8(out, 48);       // volume
+    putU8(out, 0);        // finetune
+    putU8(out, 1);        // forward loop, 8-bit
+    putU8(out, 128);      // panning
+    putU8(out, 0);        // relative note
     putU8(out, 0);
     putText(out, "saw", 22);
     int8_t previous = 0;
@@ -91,11 +91,11 @@ std::vector<uint8_t> buildTestModule(const TestModuleShape& shape)
     putU16(out, 0x0104);
     putU32(out, 276);
     putU16(out, static_cast<uint32_t>(shape.orders));
-    putU16(out, 0);   // restart position
+    putU16(out, 0);  // restart position
     putU16(out, static_cast<uint32_t>(shape.channels));
     putU16(out, static_cast<uint32_t>(patterns));
-    putU16(out, 1);   // instruments
-    putU16(out, 1);   // linear frequencies
+    putU16(out, 1);  // instruments
+    putU16(out, 1);  // linear frequencies
     putU16(out, 6);
     putU16(out, 150);
     for (int32_t order = 0; order < 256; ++order) {

@@ -8,10 +8,10 @@
 struct TestModuleShape {
     int32_t orders = 29;
     int32_t rows = 64;
-    int32_t jumpAtOrder = -1;   // this order ends with Bxx: on to order jumpTo
+    int32_t jumpAtOrder = -1;  // this order ends with Bxx: on to order jumpTo
     int32_t jumpTo = 0;
     int32_t channels = 2;
-    int32_t missingPatternOrders = 0;   // the first N orders name a pattern the file does not store
+    int32_t missingPatternOrders = 0;  // the first N orders name a pattern the file does not store
 };
 
 std::vector<uint8_t> buildTestModule(const TestModuleShape& shape);

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         platformOptions = PlatformOptions{};
-        platformOptions.stepped = true;   // no window in tests
+        platformOptions.stepped = true;  // no window in tests
     }
     void TearDown() override
     {
@@ -35,11 +35,13 @@ TEST_F(DisplayModes, BuiltInListOffersWhatDisplayOptionAllows)
 {
     struct Case {
         DisplayOffer offer;
-        int32_t depth;       // the form the show ends up in
+        int32_t depth;  // the form the show ends up in
         uint16_t mode;
     };
-    const Case cases[] = {{DisplayOffer::all, 32, 0x131}, {DisplayOffer::only32, 32, 0x131},
-                          {DisplayOffer::only16, 16, 0x132}, {DisplayOffer::only15, 15, 0x133},
+    const Case cases[] = {{DisplayOffer::all, 32, 0x131},
+                          {DisplayOffer::only32, 32, 0x131},
+                          {DisplayOffer::only16, 16, 0x132},
+                          {DisplayOffer::only15, 15, 0x133},
                           {DisplayOffer::planarOnly, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.offer));
@@ -87,7 +89,7 @@ TEST_F(DisplayModes, ModeWithoutLinearBufferIsSkippedAndTheFirstMatchIsTaken)
 TEST_F(DisplayModes, FailuresFallThroughToTheNextDepthAndFinallyToPlanar)
 {
     OfferedMode failedInfo[] = {{0x150, {withLinear, 1280, 320, 240, 8}}, {0x151, {withLinear, 1280, 320, 240, 32}}};
-    failedInfo[0].infoCallFails = true;   // the walk stops at the first failed information call
+    failedInfo[0].infoCallFails = true;  // the walk stops at the first failed information call
     OfferedMode failedMapping[] = {{0x152, {withLinear, 1280, 320, 240, 32}}, {0x153, {withLinear, 640, 320, 240, 15}}};
     failedMapping[0].mappingFails = true;
     OfferedMode failedSet[] = {{0x154, {withLinear, 640, 320, 240, 16}}};
@@ -126,7 +128,7 @@ TEST_F(DisplayModes, WidePitchIsKeptAndTheFrameBufferHoldsEveryRowAtIt)
         const int32_t rowBytes = (depth == 32 ? 4 : 2) * 320;
         // white's last byte: 0x00 of 0x00FFFFFF, 0xFF of 0xFFFF, 0x7F of 0x7FFF
         EXPECT_EQ(lastRow[rowBytes - 1], depth == 32 ? 0x00 : (depth == 16 ? 0xFF : 0x7F));
-        EXPECT_EQ(lastRow[rowBytes], 0);   // beyond the picture's row: untouched
+        EXPECT_EQ(lastRow[rowBytes], 0);  // beyond the picture's row: untouched
     }
 }
 

@@ -55,7 +55,7 @@ TEST(HeardClock, TicksComeOnePerSixtiethWhateverTheCallbackSize)
             const int64_t t = (2 * frame + 1) * second / 120;
             device.runUntil(t);
             const int64_t heard = heardFrameAt(&clock, readHandover(&device.cell), 2 * buffer, 0, t);
-            ASSERT_LE(heard, device.speakerFrame(t) + 1) << buffer << " frame " << frame;   // never ahead
+            ASSERT_LE(heard, device.speakerFrame(t) + 1) << buffer << " frame " << frame;  // never ahead
             ASSERT_GE(heard, device.speakerFrame(t) - 1) << buffer << " frame " << frame;
             ASSERT_GE(heard, lastHeard);
             const int64_t tick = heard / tickFrames;
@@ -85,7 +85,7 @@ TEST(HeardClock, ALateDeviceHoldsTheClockAtTheFramesHandedOver)
 TEST(HeardClock, LatencyAndNoCallbackYet)
 {
     HeardClock clock;
-    EXPECT_EQ(heardFrameAt(&clock, {0, 0}, 2048, 0, 5 * second), 0);   // nothing handed over yet
+    EXPECT_EQ(heardFrameAt(&clock, {0, 0}, 2048, 0, 5 * second), 0);  // nothing handed over yet
     const Handover handover{44100 + 2048, second};
     HeardClock plain, late;
     EXPECT_EQ(heardFrameAt(&plain, handover, 2048, 0, second), 44100);
@@ -104,7 +104,7 @@ TEST(HeardClock, PauseStopsTheClockAndResumeGoesOnWithoutAJump)
     PlayTimeline timeline;
     auto heardAt = [&](int64_t now) {
         const int64_t playTime = playTimeNs(timeline, now);
-        device.runUntil(playTime);   // the device runs on play time; paused, it has no callbacks
+        device.runUntil(playTime);  // the device runs on play time; paused, it has no callbacks
         return heardFrameAt(&clock, readHandover(&device.cell), 2048, 0, playTime);
     };
     const int64_t before = heardAt(10 * second);
@@ -128,16 +128,17 @@ TEST(TickRing, FindsRecentTicksOnlyAndNeverAnotherTicksState)
     TickState state{};
     for (uint32_t tick : {0u, 1u, 255u}) EXPECT_FALSE(tickRingFind(&ring, tick, &state)) << tick;
     for (uint32_t tick = 0; tick < 1000; ++tick)
-        tickRingRecord(&ring, tick, {static_cast<int32_t>(tick / 384), static_cast<int32_t>(tick / 384 % 2),
-                                     static_cast<int32_t>(tick / 6 % 64)});
+        tickRingRecord(&ring, tick,
+                       {static_cast<int32_t>(tick / 384), static_cast<int32_t>(tick / 384 % 2),
+                        static_cast<int32_t>(tick / 6 % 64)});
     for (uint32_t tick = 1000 - tickRingSize; tick < 1000; ++tick) {
         ASSERT_TRUE(tickRingFind(&ring, tick, &state)) << tick;
         EXPECT_EQ(state.songPosition, static_cast<int32_t>(tick / 384));
         EXPECT_EQ(state.pattern, static_cast<int32_t>(tick / 384 % 2));
         EXPECT_EQ(state.row, static_cast<int32_t>(tick / 6 % 64));
     }
-    EXPECT_FALSE(tickRingFind(&ring, 1000 - tickRingSize - 1, &state));   // overwritten
-    EXPECT_FALSE(tickRingFind(&ring, 1000, &state));                      // not rendered yet
+    EXPECT_FALSE(tickRingFind(&ring, 1000 - tickRingSize - 1, &state));  // overwritten
+    EXPECT_FALSE(tickRingFind(&ring, 1000, &state));                     // not rendered yet
     // The largest values an XM module has survive the packing.
     tickRingRecord(&ring, 70000, {255, 255, 255});
     ASSERT_TRUE(tickRingFind(&ring, 70000, &state));
@@ -150,11 +151,11 @@ TEST(FramePacer, ReadsTheClockOncePerStretchOfHeardTime)
 {
     struct Case {
         int32_t fps;
-        int64_t workNs;   // drawing and presenting one frame
+        int64_t workNs;  // drawing and presenting one frame
     };
     for (const Case c : {Case{60, 2000000}, Case{60, 15000000}, Case{144, 1000000}, Case{30, 5000000}}) {
         FramePacer pacer;
-        int64_t t = 123456789;   // heard clock running at real time, from any phase
+        int64_t t = 123456789;  // heard clock running at real time, from any phase
         int64_t lastStretch = -1;
         for (int frame = 0; frame < 2000; ++frame) {
             t += framePacerDelayNs(&pacer, framesIn(t), c.fps);

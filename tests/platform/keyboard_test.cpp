@@ -13,7 +13,7 @@ TEST(Keyboard, KeysComeOutOneAtATimeInOrder)
     keyboardPush('a');
     keyboardPush(27);
     EXPECT_TRUE(keyboardKeyWaiting());
-    EXPECT_TRUE(keyboardKeyWaiting());   // asking does not take the key
+    EXPECT_TRUE(keyboardKeyWaiting());  // asking does not take the key
     EXPECT_EQ(keyboardReadChar(), 'a');
     EXPECT_EQ(keyboardReadChar(), 27);
     EXPECT_FALSE(keyboardKeyWaiting());

@@ -34,7 +34,7 @@ TEST(Options, NoArgumentsIsTheShowInAWindowInRealTime)
     EXPECT_EQ(parsed.options.display, DisplayOffer::all);
     EXPECT_EQ(parsed.options.scale, 3);
     EXPECT_TRUE(parsed.options.vsync);
-    EXPECT_EQ(parsed.options.maxFps, -1);   // the display's rate
+    EXPECT_EQ(parsed.options.maxFps, -1);  // the display's rate
     EXPECT_EQ(parsed.options.audioLatencyMs, 0);
     EXPECT_TRUE(parsed.errors.empty());
 }
@@ -78,7 +78,8 @@ TEST(Options, SteppedRunOptions)
 
 TEST(Options, CaptureWithoutDirectoryIsASteppedRunWithoutFiles)
 {
-    for (const auto& arguments : {std::vector<const char*>{"--capture", "--stats"}, std::vector<const char*>{"--capture"}}) {
+    for (const auto& arguments :
+         {std::vector<const char*>{"--capture", "--stats"}, std::vector<const char*>{"--capture"}}) {
         const Parsed parsed = parse(arguments);
         ASSERT_TRUE(parsed.ok) << parsed.errors;
         EXPECT_TRUE(parsed.options.stepped);
@@ -124,7 +125,7 @@ TEST(Options, BadOptionsAreRefusedWithAMessageNamingThem)
 {
     struct Case {
         std::vector<const char*> arguments;
-        const char* named;   // must appear in the message
+        const char* named;  // must appear in the message
     };
     const Case cases[] = {
         {{"--bogus"}, "--bogus"},
@@ -152,7 +153,7 @@ TEST(Options, BadOptionsAreRefusedWithAMessageNamingThem)
         {{"--stats", "--key", ":27"}, "--key"},
         {{"--video"}, "--video"},
         {{"--capture="}, "--capture"},
-        {{"--key", "3:27"}, "--key"},         // only for stepped runs
+        {{"--key", "3:27"}, "--key"},  // only for stepped runs
         {{"--every", "5"}, "--every"},
         {{"--ticks-per-frame", "2"}, "--ticks-per-frame"},
         {{"--from", "29"}, "--from"},

@@ -36,8 +36,14 @@ std::string silentModule()
     xm += std::string("silence") + std::string(13, ' ');
     xm += '\x1a';
     xm += std::string("test") + std::string(16, ' ');
-    auto put16 = [&xm](uint32_t v) { xm += static_cast<char>(v & 255); xm += static_cast<char>(v >> 8); };
-    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
+    auto put16 = [&xm](uint32_t v) {
+        xm += static_cast<char>(v & 255);
+        xm += static_cast<char>(v >> 8);
+    };
+    auto put32 = [&](uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
     put16(0x0104);
     put32(276);
     for (uint32_t v : {29u, 0u, 2u, 1u, 0u, 1u, 6u, 150u}) put16(v);
@@ -75,9 +81,10 @@ TEST_F(ProgramRun, HelpListsEveryOptionAndBadOptionsExitWith2)
 {
     const Outcome help = run("--help");
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--display", "--scale", "--fullscreen", "--integer-scale", "--no-vsync", "--max-fps",
-                               "--audio-latency", "--capture", "--every", "--frames", "--ticks-per-frame", "--stats",
-                               "--video", "--key", "--help", "--module", "--from", "--loop", "--shots", "--version"})
+    for (const char* option : {"--display",         "--scale",         "--fullscreen", "--integer-scale", "--no-vsync",
+                               "--max-fps",         "--audio-latency", "--capture",    "--every",         "--frames",
+                               "--ticks-per-frame", "--stats",         "--video",      "--key",           "--help",
+                               "--module",          "--from",          "--loop",       "--shots",         "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     const Outcome bad = run("--scale huge");
@@ -90,7 +97,8 @@ TEST_F(ProgramRun, VersionNamesTheProgramAndItsVersion)
 {
     const Outcome version = run("--version");
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("glimmora [0-9]+\\.[0-9]+\\.[0-9]+( \\(git [0-9a-f]+(-dirty)?\\))?\n")))
+    EXPECT_TRUE(std::regex_match(version.out,
+                                 std::regex("glimmora [0-9]+\\.[0-9]+\\.[0-9]+( \\(git [0-9a-f]+(-dirty)?\\))?\n")))
         << version.out;
 }
 
@@ -99,7 +107,7 @@ TEST_F(ProgramRun, ModuleOptionNamesTheFileAndItsFailuresAreTheKits)
     std::ofstream(dir + "/other.xm", std::ios::binary) << silentModule();
     std::ofstream(dir + "/sonora.xm", std::ios::binary) << "not a module";
     EXPECT_EQ(run("--capture --module other.xm --key 3:27").exitCode, 0);
-    const Outcome local = run("--capture --key 3:27");   // the bad sonora.xm here comes first
+    const Outcome local = run("--capture --key 3:27");  // the bad sonora.xm here comes first
     EXPECT_EQ(local.exitCode, 255);
     EXPECT_NE(local.err.find("MIDAS Error: Invalid module file"), std::string::npos) << local.err;
     const Outcome missing = run("--capture --module nowhere.xm");
@@ -141,7 +149,7 @@ TEST_F(ProgramRun, CaptureWritesFramesLogsAndMusicUntilEscape)
     ASSERT_EQ(capture.exitCode, 0) << capture.err;
 
     const std::vector<std::string> frames = lines(readWholeFile(dir + "/cap/frames.txt"));
-    ASSERT_EQ(frames.size(), 30u);   // frames 0 to 29; Escape is read before frame 30 is drawn
+    ASSERT_EQ(frames.size(), 30u);  // frames 0 to 29; Escape is read before frame 30 is drawn
     const std::regex frameLine("([0-9]+) [0-9a-f]{16}");
     for (size_t i = 0; i < frames.size(); ++i) {
         std::smatch match;
@@ -156,8 +164,8 @@ TEST_F(ProgramRun, CaptureWritesFramesLogsAndMusicUntilEscape)
     const std::string png = readWholeFile(dir + "/cap/frame-000015.png");
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
-    EXPECT_EQ(static_cast<uint8_t>(png[18]) << 8 | static_cast<uint8_t>(png[19]), 320);   // IHDR width
-    EXPECT_EQ(static_cast<uint8_t>(png[22]) << 8 | static_cast<uint8_t>(png[23]), 240);   // IHDR height
+    EXPECT_EQ(static_cast<uint8_t>(png[18]) << 8 | static_cast<uint8_t>(png[19]), 320);  // IHDR width
+    EXPECT_EQ(static_cast<uint8_t>(png[22]) << 8 | static_cast<uint8_t>(png[23]), 240);  // IHDR height
 
     // The first clock read comes before any frame; the last one after frame 28, since the read
     // after frame 29 takes the Escape and ends the show.
@@ -253,10 +261,10 @@ TEST_F(ProgramRun, SignalsEndEveryRunWithTheirOwnExitCodeWithinASecond)
     struct Case {
         const char* what;
         const char* arguments;
-        const char* ffmpeg;   // a fake on PATH, or null
+        const char* ffmpeg;  // a fake on PATH, or null
         int signal;
         int exitCode;
-        const char* line;     // on stderr
+        const char* line;  // on stderr
     };
     const Case cases[] = {
         {"capture, SIGINT", "--capture cap --every 0", nullptr, SIGINT, 130, "stopped by SIGINT at frame "},
@@ -315,7 +323,7 @@ TEST_F(ProgramRun, OutputThatCannotBeWrittenEndsWithAMessageAndExitCode1)
         const char* arguments;
         bool needsFfmpeg;
         const char* message;
-        const char* leftOver;   // a file that must not be there afterwards
+        const char* leftOver;  // a file that must not be there afterwards
     };
     const Case cases[] = {
         {"--help onto a full device", "--help > /dev/full", false, "cannot write", nullptr},
@@ -356,7 +364,7 @@ TEST_F(ProgramRun, AVideoWhoseMusicCannotBeWrittenNamesTheVideo)
     // A file size limit cuts the temporary WAV somewhere along the run or at its close, depending
     // on the limit; every one of them is named, never "(null)".
     writeFakeFfmpeg(dir + "/bin", "sink");
-    for (int blocks : {50, 54, 56, 57}) {   // of 512 bytes; the whole WAV would be 29,444
+    for (int blocks : {50, 54, 56, 57}) {  // of 512 bytes; the whole WAV would be 29,444
 
         const std::string command = "cd '" + dir + "' && trap '' XFSZ && ulimit -f " + std::to_string(blocks) +
                                     " && PATH='" + dir + "/bin':/usr/bin:/bin '" + program +
@@ -388,7 +396,9 @@ TEST_F(ProgramRun, VideoIsEncodedWithPicturesAndMusic)
     ASSERT_TRUE(exists(dir + "/show.mp4"));
     EXPECT_FALSE(exists(dir + "/show.mp4.pictures.mkv"));
     EXPECT_FALSE(exists(dir + "/show.mp4.music.wav"));
-    std::system(("cd '" + dir + "' && ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 show.mp4 > probe.txt").c_str());
+    std::system(("cd '" + dir +
+                 "' && ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 show.mp4 > probe.txt")
+                    .c_str());
     const std::string probe = readWholeFile(dir + "/probe.txt");
     EXPECT_NE(probe.find("h264,960,720"), std::string::npos) << probe;
     EXPECT_NE(probe.find("aac"), std::string::npos) << probe;

@@ -21,10 +21,10 @@ TEST(ScanOut, NarrowPixelsWidenByBitReplication)
         uint32_t widened;
     };
     const Case cases[] = {
-        {0xFFFF, true, 0xFFFFFF}, {0x7FFF, false, 0xFFFFFF}, {0xFFFF, false, 0xFFFFFF},   // bit 15 is unused
-        {0x0000, true, 0x000000}, {0x0000, false, 0x000000},
-        {0x8204, true, 0x844121}, {0x4104, false, 0x844221},   // red 128, green 64, blue 32
-        {0x0821, true, 0x080408}, {0x0421, false, 0x080808},   // one step of each channel
+        {0xFFFF, true, 0xFFFFFF},  {0x7FFF, false, 0xFFFFFF}, {0xFFFF, false, 0xFFFFFF},  // bit 15 is unused
+        {0x0000, true, 0x000000},  {0x0000, false, 0x000000}, {0x8204, true, 0x844121},
+        {0x4104, false, 0x844221},                             // red 128, green 64, blue 32
+        {0x0821, true, 0x080408},  {0x0421, false, 0x080808},  // one step of each channel
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.sixteen ? widenPixel16(c.value) : widenPixel15(c.value), c.widened)
@@ -36,8 +36,9 @@ std::vector<uint32_t> testFrame(int32_t width, int32_t height)
     std::vector<uint32_t> frame(static_cast<size_t>(width * height));
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            frame[y * width + x] = static_cast<uint32_t>((x * 7 + y * 3) & 255) << 16 | static_cast<uint32_t>((x ^ y) & 255) << 8 |
-                                   static_cast<uint32_t>((255 - x) & 255) | 0xAB000000u;
+            frame[y * width + x] = static_cast<uint32_t>((x * 7 + y * 3) & 255) << 16 |
+                                   static_cast<uint32_t>((x ^ y) & 255) << 8 | static_cast<uint32_t>((255 - x) & 255) |
+                                   0xAB000000u;
     return frame;
 }
 

@@ -25,9 +25,9 @@ TEST(VgaPlanes, WritesLandInThePlanesTheMapMaskSelects)
         window[100] = static_cast<uint8_t>(0x10 + plane);
         window[65535] = static_cast<uint8_t>(0x20 + plane);
     }
-    selectPlane(0x06);   // planes 1 and 2 at once
+    selectPlane(0x06);  // planes 1 and 2 at once
     window[7] = 0x77;
-    selectPlane(0x00);   // no plane: the write goes nowhere
+    selectPlane(0x00);  // no plane: the write goes nowhere
     window[8] = 0x88;
     for (int plane = 0; plane < 4; ++plane) {
         SCOPED_TRACE(plane);
@@ -45,7 +45,7 @@ TEST(VgaPlanes, SelectingAPlaneAgainKeepsWhatWasWrittenThere)
     selectPlane(0x01);
     window[5] = 0xA5;
     selectPlane(0x02);
-    EXPECT_EQ(window[5], 0);   // the window now shows plane 1
+    EXPECT_EQ(window[5], 0);  // the window now shows plane 1
     window[6] = 0x5A;
     selectPlane(0x01);
     EXPECT_EQ(window[5], 0xA5);
@@ -71,11 +71,17 @@ TEST(VgaDac, WritesAutoIncrementAfterEveryThirdByteAndKeepSixBits)
     for (uint8_t value : values) vgaOut(0x3C9, value);
     uint8_t rgb[3];
     vgaDacEntry(254, rgb);
-    EXPECT_EQ(rgb[0], 1); EXPECT_EQ(rgb[1], 2); EXPECT_EQ(rgb[2], 3);
+    EXPECT_EQ(rgb[0], 1);
+    EXPECT_EQ(rgb[1], 2);
+    EXPECT_EQ(rgb[2], 3);
     vgaDacEntry(255, rgb);
-    EXPECT_EQ(rgb[0], 4); EXPECT_EQ(rgb[1], 5); EXPECT_EQ(rgb[2], 6);
-    vgaDacEntry(0, rgb);   // the index wraps from 255 to 0
-    EXPECT_EQ(rgb[0], 0x3F); EXPECT_EQ(rgb[1], 0x00); EXPECT_EQ(rgb[2], 0x3F);
+    EXPECT_EQ(rgb[0], 4);
+    EXPECT_EQ(rgb[1], 5);
+    EXPECT_EQ(rgb[2], 6);
+    vgaDacEntry(0, rgb);  // the index wraps from 255 to 0
+    EXPECT_EQ(rgb[0], 0x3F);
+    EXPECT_EQ(rgb[1], 0x00);
+    EXPECT_EQ(rgb[2], 0x3F);
 }
 
 TEST(VgaDac, ANewWriteIndexStartsAtRed)
@@ -89,7 +95,9 @@ TEST(VgaDac, ANewWriteIndexStartsAtRed)
     vgaOut(0x3C9, 9);
     uint8_t rgb[3];
     vgaDacEntry(20, rgb);
-    EXPECT_EQ(rgb[0], 7); EXPECT_EQ(rgb[1], 8); EXPECT_EQ(rgb[2], 9);
+    EXPECT_EQ(rgb[0], 7);
+    EXPECT_EQ(rgb[1], 8);
+    EXPECT_EQ(rgb[2], 9);
     vgaOut(0x3C7, 20);
     EXPECT_EQ(vgaIn(0x3C9), 7);
     EXPECT_EQ(vgaIn(0x3C9), 8);
@@ -109,7 +117,8 @@ TEST(VgaScanOut, ReadsPlaneXMod4AtLineTimes80PlusXDiv4ThroughTheDac)
     // Byte o of plane p holds (o + p) % 64.
     for (int plane = 0; plane < 4; ++plane) {
         selectPlane(static_cast<uint8_t>(1 << plane));
-        for (int offset = 0; offset < 65536; ++offset) vgaWindow()[offset] = static_cast<uint8_t>((offset + plane) % 64);
+        for (int offset = 0; offset < 65536; ++offset)
+            vgaWindow()[offset] = static_cast<uint8_t>((offset + plane) % 64);
     }
     std::vector<uint32_t> picture(320 * 600);
     vgaScanOut(picture.data());
@@ -130,11 +139,18 @@ TEST(VgaRegisterProgram, PlanarModeUnlocksTheCrtcThenWritesItsProgramAndRampPale
     const VgaPortAccess* log = vgaPortLog();
     ASSERT_EQ(vgaPortLogCount(), 3 + 47 + 192 * 4);
     // The unlock: index 11h, read it (protected after mode 13h), write it back without bit 7.
-    EXPECT_EQ(log[0].port, 0x3D4); EXPECT_EQ(log[0].value, 0x11); EXPECT_FALSE(log[0].isRead);
-    EXPECT_EQ(log[1].port, 0x3D5); EXPECT_TRUE(log[1].isRead); EXPECT_EQ(log[1].value, 0x8E);
-    EXPECT_EQ(log[2].port, 0x3D5); EXPECT_EQ(log[2].value, 0x0E);
-    EXPECT_EQ(log[3].port, 0x3C2); EXPECT_EQ(log[3].value, 0xE7);
-    EXPECT_EQ(log[49].port, 0x3CF); EXPECT_EQ(log[49].value, 0x05);
+    EXPECT_EQ(log[0].port, 0x3D4);
+    EXPECT_EQ(log[0].value, 0x11);
+    EXPECT_FALSE(log[0].isRead);
+    EXPECT_EQ(log[1].port, 0x3D5);
+    EXPECT_TRUE(log[1].isRead);
+    EXPECT_EQ(log[1].value, 0x8E);
+    EXPECT_EQ(log[2].port, 0x3D5);
+    EXPECT_EQ(log[2].value, 0x0E);
+    EXPECT_EQ(log[3].port, 0x3C2);
+    EXPECT_EQ(log[3].value, 0xE7);
+    EXPECT_EQ(log[49].port, 0x3CF);
+    EXPECT_EQ(log[49].value, 0x05);
 
     // Only with the protection lifted do registers 0-7 take the new values.
     const uint8_t crtc[][2] = {{0x00, 0x5F}, {0x06, 0x70}, {0x07, 0xF0}, {0x09, 0x60}, {0x11, 0x8C},

@@ -53,7 +53,7 @@ TEST(WavWriter, HeaderDescribesStereo16BitAt44100AndItsSizesArePatched)
     EXPECT_EQ(read32(bytes, 40), samples.size() * 2);
     EXPECT_EQ(read16(bytes, 44), 0x8000u);
     EXPECT_EQ(read16(bytes, 46), 0x7FFFu);
-    EXPECT_EQ(std::memcmp(bytes.data() + 44, samples.data(), samples.size() * 2), 0);   // little-endian host
+    EXPECT_EQ(std::memcmp(bytes.data() + 44, samples.data(), samples.size() * 2), 0);  // little-endian host
     std::remove(path.c_str());
 }
 }  // namespace
@@ -76,7 +76,7 @@ TEST(WavWriter, MusicThatWouldPassTheLargestWavIsRefusedAndTheFileStaysWhole)
 
     std::ifstream in(path, std::ios::binary);
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(bytes.size(), 44u + 735u * 4u);   // nothing of the refused frame
+    EXPECT_EQ(bytes.size(), 44u + 735u * 4u);  // nothing of the refused frame
     EXPECT_EQ(read32(bytes, 40), wavDataLimit);
     EXPECT_EQ(static_cast<uint64_t>(read32(bytes, 4)), static_cast<uint64_t>(wavDataLimit) + 36);
     EXPECT_LE(static_cast<uint64_t>(wavDataLimit) + 36, 0xFFFFFFFFull);

@@ -13,14 +13,14 @@ TEST(WindowLayout, LargestCentred4By3AreaOrWholeMultiples)
     };
     const Case cases[] = {
         {960, 720, false, {0, 0, 960, 720}},
-        {1920, 1080, false, {240, 0, 1440, 1080}},    // pillarbox
-        {1000, 1000, false, {0, 125, 1000, 750}},     // letterbox
+        {1920, 1080, false, {240, 0, 1440, 1080}},  // pillarbox
+        {1000, 1000, false, {0, 125, 1000, 750}},   // letterbox
         {1921, 1080, false, {240, 0, 1440, 1080}},
         {1920, 1080, true, {320, 60, 1280, 960}},
         {1000, 1000, true, {20, 140, 960, 720}},
         {900, 700, true, {130, 110, 640, 480}},
         {960, 720, true, {0, 0, 960, 720}},
-        {200, 100, true, {-60, -70, 320, 240}},       // at least once the picture's size
+        {200, 100, true, {-60, -70, 320, 240}},  // at least once the picture's size
         {0, 0, false, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {

@@ -33,16 +33,14 @@ TEST_F(GlowTest, SpriteAddsInSixBitPrecision)
         int32_t intensity;
         uint32_t result;
     } cases[] = {
-        {0x000000, 0xFFFFFF, 63, 0xF8F8F8},  {0xFFFFFF, 0xFFFFFF, 63, 0xFCFCFC},
-        {0x405060, 0x80C0FF, 32, 0x80B0DC},  {0x0A0B0C, 0x000000, 0, 0x08080C},
-        {0x0A0B0C, 0xFFFFFF, -5, 0x08080C},  {0x000000, 0xFFFFFF, 100, 0xF8F8F8},
+        {0x000000, 0xFFFFFF, 63, 0xF8F8F8}, {0xFFFFFF, 0xFFFFFF, 63, 0xFCFCFC}, {0x405060, 0x80C0FF, 32, 0x80B0DC},
+        {0x0A0B0C, 0x000000, 0, 0x08080C},  {0x0A0B0C, 0xFFFFFF, -5, 0x08080C}, {0x000000, 0xFFFFFF, 100, 0xF8F8F8},
     };
     for (const auto& c : cases) {
         fillSlot(5, c.texel);
         pixel(50, 50) = c.frame;
         drawGlowSprite(50, 50, 10, 3, c.intensity, textureBank[5]);
-        EXPECT_EQ(pixel(50, 50), c.result) << std::hex << c.frame << " " << c.texel << " " << std::dec
-                                           << c.intensity;
+        EXPECT_EQ(pixel(50, 50), c.result) << std::hex << c.frame << " " << c.texel << " " << std::dec << c.intensity;
     }
 }
 

@@ -181,11 +181,11 @@ TEST_F(QuadTest, FilledWithEdgesDrawsEachTriangleThenItsOutline)
         int32_t x, y;
         uint32_t value;
     } cases[] = {
-        {90, 100, 0x202020},  {110, 95, 0x202020},  // inside
-        {80, 100, 0x303030},  {100, 110, 0x303030},  // first triangle's outline
-        {100, 90, 0x303030},  {100, 100, 0x303030},  // second triangle's outline
-        {80, 90, 0x303030},                          // first triangle's corner, filled over
-        {79, 100, 0},         {121, 100, 0},
+        {90, 100, 0x202020}, {110, 95, 0x202020},   // inside
+        {80, 100, 0x303030}, {100, 110, 0x303030},  // first triangle's outline
+        {100, 90, 0x303030}, {100, 100, 0x303030},  // second triangle's outline
+        {80, 90, 0x303030},                         // first triangle's corner, filled over
+        {79, 100, 0},        {121, 100, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(pixel(c.x, c.y), c.value) << c.x << ", " << c.y;
 }
@@ -199,9 +199,9 @@ TEST_F(QuadTest, VertexGlowsAndLinesWithoutFilling)
     quad.draw();
     EXPECT_EQ(pixel(70, 90), 0x787878u);
     EXPECT_EQ(pixel(70, 120), 0x3C3C3Cu);
-    EXPECT_EQ(pixel(100, 90), 0x101010u);  // a line: half the slot 0 texel, no filling
+    EXPECT_EQ(pixel(100, 90), 0x101010u);   // a line: half the slot 0 texel, no filling
     EXPECT_EQ(pixel(100, 100), 0x202020u);  // the shared diagonal: drawn by both outlines
-    EXPECT_EQ(pixel(100, 95), 0u);  // between the glows, off the lines
+    EXPECT_EQ(pixel(100, 95), 0u);          // between the glows, off the lines
 }
 
 TEST_F(QuadTest, OtherRenderModesDrawNothing)

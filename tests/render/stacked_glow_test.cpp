@@ -1,8 +1,8 @@
 #include <vector>
 
 #include "render/mesh_pipeline.h"
-#include "scene/camera.h"
 #include "render_fixture.h"
+#include "scene/camera.h"
 
 namespace {
 uint32_t scramble(uint32_t i) { return (i * 2654435761u) ^ (i >> 7); }
@@ -23,7 +23,7 @@ TEST_F(StackedGlowTest, EqualsTheSpritesDrawnOneByOne)
     const int32_t times[] = {1, 2, 7, 63, 64, 65, 300};
     for (int32_t k : times) {
         fillNoise(backBuffer, pixelCount, 3, 0xFFFFFF);
-        fillNoise(depthBuffer, pixelCount, 5, 0x7FFFFFF);   // some pixels nearer than the sprite
+        fillNoise(depthBuffer, pixelCount, 5, 0x7FFFFFF);  // some pixels nearer than the sprite
         std::vector<uint32_t> expected(backBuffer, backBuffer + pixelCount);
         std::vector<uint32_t> saved(expected);
         for (int32_t n = 0; n < k; ++n) drawGlowSprite(5, 100, 40, 30, 47, textureBank[4]);
@@ -64,7 +64,8 @@ TEST_F(StackedGlowTest, VertexGlowsOfASharedVertexAddUpPerFace)
     transformToWorld(vertices, worldPositions, &identity, 4);
     transformToCamera(worldPositions, cameraPositions, camera.position, 4);
     int32_t triangleCount = 0;
-    const int32_t records = clipFacesToNearPlane(&object, cameraPositions, screenVertices, triangleList, &triangleCount);
+    const int32_t records =
+        clipFacesToNearPlane(&object, cameraPositions, screenVertices, triangleList, &triangleCount);
     projectVertices(screenVertices, records);
     for (int32_t i = 0; i < records; ++i) {
         const ScreenVertex& v = screenVertices[i];

@@ -32,29 +32,27 @@ TEST_F(FillerTest, CoversTheRowsAndColumnsOfTheRoundingRules)
     const CoverageCase cases[] = {
         // y from 10.5 to 20.5: rows 10 to 20, both ends included; the short edge has no lower half.
         {"flat bottom",
-         {screenVertex(30.5f, 10.5f, 100.0f), screenVertex(30.5f, 20.5f, 100.0f),
-          screenVertex(60.5f, 20.5f, 100.0f)},
-         spansOf(10, 20, [](int32_t) { return 30; }, [](int32_t y) { return 30 + 3 * (y - 10); })},
+         {screenVertex(30.5f, 10.5f, 100.0f), screenVertex(30.5f, 20.5f, 100.0f), screenVertex(60.5f, 20.5f, 100.0f)},
+         spansOf(
+             10, 20, [](int32_t) { return 30; }, [](int32_t y) { return 30 + 3 * (y - 10); })},
         // The same triangle given in another order sorts to the same rows.
         {"corners in another order",
-         {screenVertex(30.5f, 20.5f, 100.0f), screenVertex(60.5f, 20.5f, 100.0f),
-          screenVertex(30.5f, 10.5f, 100.0f)},
-         spansOf(10, 20, [](int32_t) { return 30; }, [](int32_t y) { return 30 + 3 * (y - 10); })},
+         {screenVertex(30.5f, 20.5f, 100.0f), screenVertex(60.5f, 20.5f, 100.0f), screenVertex(30.5f, 10.5f, 100.0f)},
+         spansOf(
+             10, 20, [](int32_t) { return 30; }, [](int32_t y) { return 30 + 3 * (y - 10); })},
         // No upper half: the short edge starts at the second corner, so row 10 is a full span.
         {"flat top",
-         {screenVertex(30.5f, 10.5f, 100.0f), screenVertex(60.5f, 10.5f, 100.0f),
-          screenVertex(30.5f, 20.5f, 100.0f)},
-         spansOf(10, 20, [](int32_t) { return 30; }, [](int32_t y) { return 60 - 3 * (y - 10); })},
+         {screenVertex(30.5f, 10.5f, 100.0f), screenVertex(60.5f, 10.5f, 100.0f), screenVertex(30.5f, 20.5f, 100.0f)},
+         spansOf(
+             10, 20, [](int32_t) { return 30; }, [](int32_t y) { return 60 - 3 * (y - 10); })},
         // All rows equal: one row between the first two corners; the third corner's x is ignored.
         {"flat line",
-         {screenVertex(10.5f, 50.5f, 100.0f), screenVertex(20.5f, 50.5f, 100.0f),
-          screenVertex(40.5f, 50.5f, 100.0f)},
+         {screenVertex(10.5f, 50.5f, 100.0f), screenVertex(20.5f, 50.5f, 100.0f), screenVertex(40.5f, 50.5f, 100.0f)},
          {{50, 10, 20}}},
         // 10.6 rounds up to row 11 and 15.4 to row 15; each edge starts at its corner's x without a
         // sub-row correction and steps by 7.5 pixels per row.
         {"fractional rows",
-         {screenVertex(30.5f, 10.6f, 100.0f), screenVertex(30.5f, 15.4f, 100.0f),
-          screenVertex(60.5f, 15.4f, 100.0f)},
+         {screenVertex(30.5f, 10.6f, 100.0f), screenVertex(30.5f, 15.4f, 100.0f), screenVertex(60.5f, 15.4f, 100.0f)},
          {{11, 30, 30}, {12, 30, 38}, {13, 30, 45}, {14, 30, 53}, {15, 30, 60}}},
     };
     fillSlot(0, 0xFFFFFF);
@@ -86,7 +84,10 @@ TEST_F(FillerTest, DepthTestKeepsOnlyStrictlyNearerPixels)
         uint32_t stored;
         bool drawn;
     } cases[] = {
-        {0, true}, {D - 1, true}, {D, true}, {D + 1, false},
+        {0, true},
+        {D - 1, true},
+        {D, true},
+        {D + 1, false},
         {0x80000000u, false},  // compared unsigned: not a negative depth
         {0xFFFFFFFFu, false},
     };
@@ -158,14 +159,22 @@ TEST_F(FillerTest, AdditiveLinesDrawFromTheFirstEndToBeforeTheSecond)
 {
     const LineCase cases[] = {
         {"shorter than a pixel", screenVertex(10.2f, 10.2f, 10.0f), screenVertex(10.9f, 10.9f, 10.0f), {}},
-        {"horizontal", screenVertex(10.5f, 10.5f, 10.0f), screenVertex(14.5f, 10.5f, 10.0f),
+        {"horizontal",
+         screenVertex(10.5f, 10.5f, 10.0f),
+         screenVertex(14.5f, 10.5f, 10.0f),
          {{10, 10}, {11, 10}, {12, 10}, {13, 10}}},
-        {"diagonal backwards", screenVertex(14.5f, 13.5f, 10.0f), screenVertex(10.5f, 9.5f, 10.0f),
+        {"diagonal backwards",
+         screenVertex(14.5f, 13.5f, 10.0f),
+         screenVertex(10.5f, 9.5f, 10.0f),
          {{14, 13}, {13, 12}, {12, 11}, {11, 10}}},
         // Bounded by the frame, not the window, and never wrapping onto the next row.
-        {"leaving the frame", screenVertex(316.5f, 100.5f, 10.0f), screenVertex(324.5f, 100.5f, 10.0f),
+        {"leaving the frame",
+         screenVertex(316.5f, 100.5f, 10.0f),
+         screenVertex(324.5f, 100.5f, 10.0f),
          {{316, 100}, {317, 100}, {318, 100}, {319, 100}}},
-        {"entering from above", screenVertex(50.5f, -2.5f, 10.0f), screenVertex(50.5f, 2.5f, 10.0f),
+        {"entering from above",
+         screenVertex(50.5f, -2.5f, 10.0f),
+         screenVertex(50.5f, 2.5f, 10.0f),
          {{50, 0}, {50, 1}}},
     };
     fillSlot(0, 0x81FF41);  // halved per channel: no low bit runs into the next channel
@@ -183,7 +192,10 @@ TEST_F(FillerTest, AdditiveLinesSaturateEachChannel)
     const struct {
         uint32_t before, after;
     } cases[] = {
-        {0x000000, 0x407F20}, {0xFFFFFF, 0xFFFFFF}, {0x102030, 0x509F50}, {0xC08101, 0xFFFF21},
+        {0x000000, 0x407F20},
+        {0xFFFFFF, 0xFFFFFF},
+        {0x102030, 0x509F50},
+        {0xC08101, 0xFFFF21},
     };
     fillSlot(0, 0x81FF41);  // halved to 0x407F20: the low bit of every channel is dropped
     for (const auto& c : cases) {
@@ -196,8 +208,8 @@ TEST_F(FillerTest, AdditiveLinesSaturateEachChannel)
 TEST_F(FillerTest, AdditiveLinesStepTheTextureAlongTheLine)
 {
     fillSlotWithCoordinates(0);
-    drawAdditiveLine(screenVertex(10.5f, 10.5f, 10.0f, 250.0f, 20.0f),
-                     screenVertex(20.5f, 10.5f, 10.0f, 260.0f, 40.0f), textureBank[0]);
+    drawAdditiveLine(screenVertex(10.5f, 10.5f, 10.0f, 250.0f, 20.0f), screenVertex(20.5f, 10.5f, 10.0f, 260.0f, 40.0f),
+                     textureBank[0]);
     for (int32_t k = 0; k < 10; ++k) {
         const uint32_t texel = (static_cast<uint32_t>(20 + 2 * k) << 8) | ((250u + k) & 255u);
         EXPECT_EQ(pixel(10 + k, 10), (texel >> 1) & 0x7F7F7Fu) << k;

@@ -34,8 +34,7 @@ bool samePoint(const ScreenVertex& a, const ScreenVertex& b) { return a.x == b.x
 
 TEST_F(ClipperTest, TriangleInsideComesBackUnchanged)
 {
-    ClipArrays arrays(screenVertex(50, 50, 10, 1, 2), screenVertex(100, 60, 20, 3, 4),
-                      screenVertex(70, 90, 30, 5, 6));
+    ClipArrays arrays(screenVertex(50, 50, 10, 1, 2), screenVertex(100, 60, 20, 3, 4), screenVertex(70, 90, 30, 5, 6));
     ASSERT_EQ(clipPolygonToWindow(arrays.output, arrays.input), 3);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(arrays.output[k].x, arrays.input[k].x);
@@ -66,8 +65,8 @@ TEST_F(ClipperTest, OutcodeMarksEachEdgeOutsideAndCountsTheEdgeAsInside)
         float x, y;
         int32_t code;
     } cases[] = {
-        {2.0f, 2.0f, 0},     {318.0f, 238.0f, 0}, {1.99f, 100.0f, 4}, {318.01f, 100.0f, 8},
-        {100.0f, 1.99f, 1},  {100.0f, 238.01f, 2}, {0.0f, 0.0f, 5},   {400.0f, 300.0f, 10},
+        {2.0f, 2.0f, 0},    {318.0f, 238.0f, 0},  {1.99f, 100.0f, 4}, {318.01f, 100.0f, 8},
+        {100.0f, 1.99f, 1}, {100.0f, 238.01f, 2}, {0.0f, 0.0f, 5},    {400.0f, 300.0f, 10},
     };
     for (const auto& c : cases) EXPECT_EQ(computeOutcode(screenVertex(c.x, c.y, 10)), c.code) << c.x << ", " << c.y;
 }

@@ -41,10 +41,7 @@ inline Vec3Key vec3Key(int32_t frame, float x, float y, float z)
 
 inline ScalarKey scalarKey(int32_t frame, float value) { return ScalarKey{0, frame, value, 0}; }
 
-inline RotationKey rotationKey(int32_t frame)
-{
-    return RotationKey{{1, 0, 0, 0}, frame, {1, 0, 0, 0}, {1, 0, 0, 0}};
-}
+inline RotationKey rotationKey(int32_t frame) { return RotationKey{{1, 0, 0, 0}, frame, {1, 0, 0, 0}, {1, 0, 0, 0}}; }
 
 // A camera block every sampler accepts: one key in each sampled track, no toggle keys.
 inline void appendCamera(BlobBuilder& blob)

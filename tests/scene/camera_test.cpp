@@ -137,9 +137,8 @@ TEST(Placement, OnlyFourPartialProductsAreRoundedToFloat)
     const float position[3] = {0, 0, 0}, rotation[4] = {0.37f, -0.34f, -0.65f, -0.66f}, scale[3] = {1, 1, 1};
     PlacementMatrix matrix;
     buildPlacement(&matrix, position, rotation, scale);
-    const float expected[9] = {-0x1.6eb1c4p-1f, -0x1.7c1be8p-5f, 0x1.dc0ec0p-1f,
-                               0x1.dc5d64p-1f,  -0x1.a36e46p-4f, 0x1.367a10p-1f,
-                               -0x1.07c836p-5f, 0x1.1c0ec0p+0f,  -0x1.381d66p-4f};
+    const float expected[9] = {-0x1.6eb1c4p-1f, -0x1.7c1be8p-5f, 0x1.dc0ec0p-1f, 0x1.dc5d64p-1f, -0x1.a36e46p-4f,
+                               0x1.367a10p-1f,  -0x1.07c836p-5f, 0x1.1c0ec0p+0f, -0x1.381d66p-4f};
     const int entry[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
     for (int i = 0; i < 9; ++i) EXPECT_EQ(matrix.m[entry[i]], expected[i]) << "entry " << entry[i];
 }

@@ -35,16 +35,57 @@ struct SceneFacts {
 const std::vector<SceneFacts>& embeddedScenes()
 {
     static const std::vector<SceneFacts> scenes = {
-        {"opening", sceneBlob2, sceneBlob2Size, 200.0f, {17, 1, 1, 13, 0}, 0.41887906f,
+        {"opening",
+         sceneBlob2,
+         sceneBlob2Size,
+         200.0f,
+         {17, 1, 1, 13, 0},
+         0.41887906f,
          {{88, 160, 0}, {238, 467, 0}, {164, 324, 0}},
-         {1, 1, 1}, 0, 0, {}, 1500},
-        {"flight", sceneBlob1, sceneBlob1Size, 500.0f, {52, 1, 1, 45, 0}, 0.83775812f,
-         {{12, 18, 0}, {28, 48, 0}, {32, 48, 1}, {32, 48, 1}, {32, 48, 1}, {16, 24, 0}, {32, 32, 2}, {20, 32, 2},
-          {24, 40, 0}, {48, 48, 2}, {24, 48, 2}, {24, 48, 2}, {36, 64, 0}, {12, 18, 0}, {8, 8, 2}, {8, 8, 2}},
-         std::vector<int32_t>(16, 1), 1, 5, {{128, 9}, {64, 2}, {255, 1}}, 5000},
-        {"finale", sceneBlob3, sceneBlob3Size, 1300.0f, {23, 1, 1, 18, 0}, 0.66977018f,
+         {1, 1, 1},
+         0,
+         0,
+         {},
+         1500},
+        {"flight",
+         sceneBlob1,
+         sceneBlob1Size,
+         500.0f,
+         {52, 1, 1, 45, 0},
+         0.83775812f,
+         {{12, 18, 0},
+          {28, 48, 0},
+          {32, 48, 1},
+          {32, 48, 1},
+          {32, 48, 1},
+          {16, 24, 0},
+          {32, 32, 2},
+          {20, 32, 2},
+          {24, 40, 0},
+          {48, 48, 2},
+          {24, 48, 2},
+          {24, 48, 2},
+          {36, 64, 0},
+          {12, 18, 0},
+          {8, 8, 2},
+          {8, 8, 2}},
+         std::vector<int32_t>(16, 1),
+         1,
+         5,
+         {{128, 9}, {64, 2}, {255, 1}},
+         5000},
+        {"finale",
+         sceneBlob3,
+         sceneBlob3Size,
+         1300.0f,
+         {23, 1, 1, 18, 0},
+         0.66977018f,
          {{18, 30, 0}, {20, 32, 0}, {88, 192, 0}, {16, 16, 1}, {20, 34, 0}, {240, 468, 1}, {240, 468, 1}},
-         {1, 1, 8, 1, 1, 14, 14}, 2, 5, {{64, 4}, {48, 3}}, 4300},
+         {1, 1, 8, 1, 1, 14, 14},
+         2,
+         5,
+         {{64, 4}, {48, 3}},
+         4300},
     };
     return scenes;
 }
@@ -165,8 +206,8 @@ TEST(EmbeddedScenes, TenPreRollRoundsBringEveryCursorToItsStartTime)
         uint32_t consumed = 0;
         scenes.push_back(loadEmbedded(facts, &consumed));
         forEachTrack(scenes.back(), [&](const std::string& name, int32_t, const std::vector<int32_t>& frames, Driven) {
-            const auto passed = std::count_if(frames.begin(), frames.end(),
-                                              [&](int32_t frame) { return frame <= facts.startTime; });
+            const auto passed =
+                std::count_if(frames.begin(), frames.end(), [&](int32_t frame) { return frame <= facts.startTime; });
             EXPECT_LE(passed, 7) << facts.name << " " << name;
         });
     }
@@ -177,17 +218,17 @@ TEST(EmbeddedScenes, TenPreRollRoundsBringEveryCursorToItsStartTime)
 
     for (size_t s = 0; s < scenes.size(); ++s) {
         const float t = embeddedScenes()[s].startTime;
-        forEachTrack(scenes[s], [&](const std::string& name, int32_t cursor, const std::vector<int32_t>& frames,
-                                    Driven driven) {
-            const int32_t passed = static_cast<int32_t>(
-                std::count_if(frames.begin(), frames.end(), [&](int32_t frame) { return frame <= t; }));
-            // A toggle has consumed every key passed; a spline sits on the segment holding t, or
-            // lags behind if its object was hidden during the rounds.
-            const int32_t expected = driven == Driven::toggle ? passed : std::max(passed - 1, 0);
-            if (driven == Driven::whileShown)
-                EXPECT_LE(cursor, expected) << embeddedScenes()[s].name << " " << name;
-            else
-                EXPECT_EQ(cursor, expected) << embeddedScenes()[s].name << " " << name;
-        });
+        forEachTrack(scenes[s],
+                     [&](const std::string& name, int32_t cursor, const std::vector<int32_t>& frames, Driven driven) {
+                         const int32_t passed = static_cast<int32_t>(
+                             std::count_if(frames.begin(), frames.end(), [&](int32_t frame) { return frame <= t; }));
+                         // A toggle has consumed every key passed; a spline sits on the segment holding t, or
+                         // lags behind if its object was hidden during the rounds.
+                         const int32_t expected = driven == Driven::toggle ? passed : std::max(passed - 1, 0);
+                         if (driven == Driven::whileShown)
+                             EXPECT_LE(cursor, expected) << embeddedScenes()[s].name << " " << name;
+                         else
+                             EXPECT_EQ(cursor, expected) << embeddedScenes()[s].name << " " << name;
+                     });
     }
 }

@@ -65,7 +65,13 @@ TEST(LoadScene, EveryRecordAndKeyTableIsCarvedInReadingOrder)
     blob.u8(1);
     blob.u8(200).u8(1).u8(2).track(lightPositions).emptyTrack();
     blob.u8(1);
-    blob.u8(4).u8(5).u8(6).track(lightPositions).emptyTrack().track(targetedScalar).track(lightPositions)
+    blob.u8(4)
+        .u8(5)
+        .u8(6)
+        .track(lightPositions)
+        .emptyTrack()
+        .track(targetedScalar)
+        .track(lightPositions)
         .track(targetedToggle);
 
     prepareArena();

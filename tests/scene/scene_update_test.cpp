@@ -89,7 +89,8 @@ protected:
     }
     static int32_t litPixels()
     {
-        return static_cast<int32_t>(std::count_if(backBuffer, backBuffer + pixelCount, [](uint32_t p) { return p != 0; }));
+        return static_cast<int32_t>(
+            std::count_if(backBuffer, backBuffer + pixelCount, [](uint32_t p) { return p != 0; }));
     }
 };
 

@@ -34,8 +34,7 @@ inline ProgramRunResult runProgram(const std::string& directory, const std::stri
         return {};
     }
     const std::string command = "cd '" + directory + "' && timeout -k 5 " + std::to_string(seconds) + " env " +
-                                environment + " '" + program + "' " + arguments +
-                                " > run-stdout.txt 2> run-stderr.txt";
+                                environment + " '" + program + "' " + arguments + " > run-stdout.txt 2> run-stderr.txt";
     const int status = std::system(command.c_str());
     ProgramRunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -33,7 +33,11 @@ TEST(DisplayMode, StartUpFallsBackThroughTheDepthsToPlanar)
     };
     const Case cases[] = {
         {"all three", {mode(0x100, 640, 480, 8), mode(0x120, 320, 240, 16), mode(0x121, 320, 240, 32)}, 32, 240, 1280},
-        {"only 16 bits", {mode(0x100, 640, 480, 8), mode(0x120, 320, 240, 16), mode(0x122, 320, 200, 32)}, 16, 240, 640},
+        {"only 16 bits",
+         {mode(0x100, 640, 480, 8), mode(0x120, 320, 240, 16), mode(0x122, 320, 200, 32)},
+         16,
+         240,
+         640},
         {"only 15 bits", {mode(0x110, 320, 240, 15, supportedLinear, 1024)}, 15, 240, 1024},
         {"no linear frame buffer", {mode(0x121, 320, 240, 32, 0x0001), mode(0x120, 320, 240, 16, 0x0001)}, 0, 200, -1},
         {"nothing at all", {}, 0, 200, -1},
@@ -67,14 +71,14 @@ TEST(DisplayMode, TheWalkTakesTheFirstUsableModeAndStopsOnAFailedInfoCall)
         displayInstallTestModes(modes, 3);
         selectDisplayMode(320, 240, 32);
         ASSERT_NE(displaySurface, nullptr);
-        EXPECT_EQ(bytesPerScanLine, 2048);   // the second entry, not the one without a frame buffer
+        EXPECT_EQ(bytesPerScanLine, 2048);  // the second entry, not the one without a frame buffer
     }
     {
         const OfferedMode modes[] = {broken, first};
         displayInstallTestModes(modes, 2);
         selectDisplayMode(320, 240, 32);
-        EXPECT_EQ(displaySurface, nullptr);   // the remaining modes are not examined
-        EXPECT_EQ(displayDepth, 32);          // the description tells of the attempt
+        EXPECT_EQ(displaySurface, nullptr);  // the remaining modes are not examined
+        EXPECT_EQ(displayDepth, 32);         // the description tells of the attempt
         EXPECT_EQ(pixelCount, 76800);
     }
     {
@@ -108,9 +112,9 @@ TEST(DisplayMode, PlanarRegisterProgramAndRampPalette)
     EXPECT_EQ(log[3].port, 0x3C2);
     EXPECT_EQ(log[3].value, 0xE7);
     EXPECT_EQ(log[3 + 46].port, 0x3CF);
-    EXPECT_EQ(vgaCrtcRegister(0x12), 0x57);   // vertical display end 599 (low byte)
+    EXPECT_EQ(vgaCrtcRegister(0x12), 0x57);  // vertical display end 599 (low byte)
     EXPECT_EQ(vgaCrtcRegister(0x17), 0xE3);
-    EXPECT_EQ(vgaSequencerRegister(0x04), 0x06);   // chain-4 off
+    EXPECT_EQ(vgaSequencerRegister(0x04), 0x06);  // chain-4 off
     EXPECT_EQ(vgaGraphicsRegister(0x06), 0x05);
     EXPECT_EQ(vgaMiscOutput(), 0xE7);
     for (int n = 0; n < 64; ++n) {

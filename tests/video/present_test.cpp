@@ -39,7 +39,7 @@ struct LinearSurface {
 std::vector<uint32_t> frameOf(uint32_t colour)
 {
     std::vector<uint32_t> frame(320 * 240, 0);
-    for (int32_t y = 0; y < 240; ++y) frame[y * 320 + (y % 320)] = colour;   // one pixel per row
+    for (int32_t y = 0; y < 240; ++y) frame[y * 320 + (y % 320)] = colour;  // one pixel per row
     frame[239 * 320 + 319] = colour;
     return frame;
 }
@@ -113,8 +113,8 @@ TEST(Present, PlanarFormThreeScanLinesPerRowInFourPlanes)
                 uint8_t dac[3];
                 vgaDacEntry(indices[line], dac);
                 const uint32_t shown = picture[scanLine * 320 + x];
-                const uint32_t expected = (((dac[0] << 2) | (dac[0] >> 4)) << 16) | (((dac[1] << 2) | (dac[1] >> 4)) << 8) |
-                                          ((dac[2] << 2) | (dac[2] >> 4));
+                const uint32_t expected = (((dac[0] << 2) | (dac[0] >> 4)) << 16) |
+                                          (((dac[1] << 2) | (dac[1] >> 4)) << 8) | ((dac[2] << 2) | (dac[2] >> 4));
                 ASSERT_EQ(shown, expected);
             }
         }

@@ -33,16 +33,14 @@ void playPads(Score& score, int firstChannel, int row, std::string_view progress
 
 void releasePads(Score& score, int firstChannel, int row, PadVoicing& state)
 {
-    for (int k = 0; k < 3; ++k)
-        releaseNote(score, firstChannel + k, row);
+    for (int k = 0; k < 3; ++k) releaseNote(score, firstChannel + k, row);
     state.valid = false;
 }
 
 void playBass(Score& score, int channel, int row, std::string_view progression, int rowsPerChord,
               std::string_view pattern, int volume)
 {
-    if (pattern.empty())
-        scoreError("empty bass pattern", progression);
+    if (pattern.empty()) scoreError("empty bass pattern", progression);
     const int lowest = pitchOf("A1");
     for (const Chord& chord : progressionOf(progression)) {
         int root = rootAtOrAbove(chord, lowest);
@@ -52,20 +50,19 @@ void playBass(Score& score, int channel, int row, std::string_view progression, 
             int note = 0;
             int v = volume;
             switch (symbol) {
-            case 'r': v = volume * 5 / 8; [[fallthrough]];
-            case 'R': note = root; break;
-            case 'o': v = volume * 5 / 8; [[fallthrough]];
-            case 'O': note = root + 12; break;
-            case 'f': v = volume * 5 / 8; [[fallthrough]];
-            case 'F': note = root + 7; break;
-            case 't': v = volume * 5 / 8; [[fallthrough]];
-            case 'T': note = third; break;
-            case '.': releaseNote(score, channel, row + k); break;
-            case '-': break;
-            default: scoreError("bad bass symbol", pattern);
+                case 'r': v = volume * 5 / 8; [[fallthrough]];
+                case 'R': note = root; break;
+                case 'o': v = volume * 5 / 8; [[fallthrough]];
+                case 'O': note = root + 12; break;
+                case 'f': v = volume * 5 / 8; [[fallthrough]];
+                case 'F': note = root + 7; break;
+                case 't': v = volume * 5 / 8; [[fallthrough]];
+                case 'T': note = third; break;
+                case '.': releaseNote(score, channel, row + k); break;
+                case '-': break;
+                default: scoreError("bad bass symbol", pattern);
             }
-            if (note)
-                playNote(score, channel, row + k, note, insBass, v);
+            if (note) playNote(score, channel, row + k, note, insBass, v);
         }
         row += rowsPerChord;
     }

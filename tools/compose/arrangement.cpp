@@ -58,8 +58,7 @@ constexpr int echoPercent = 40;
 std::string repeated(std::string_view bar, int count)
 {
     std::string s;
-    for (int i = 0; i < count; ++i)
-        s += bar;
+    for (int i = 0; i < count; ++i) s += bar;
     return s;
 }
 
@@ -78,8 +77,7 @@ void kick(Score& s, int row, std::string_view pattern)
 
 void snare(Score& s, int row, std::string_view pattern)
 {
-    playDrums(s, chSnare, row, pattern,
-              {{'X', insSnare, drumNote, snareVolume}, {'g', insSnare, drumNote, 14}});
+    playDrums(s, chSnare, row, pattern, {{'X', insSnare, drumNote, snareVolume}, {'g', insSnare, drumNote, 14}});
 }
 
 void hats(Score& s, int row, std::string_view pattern, int volume = 30)
@@ -90,10 +88,7 @@ void hats(Score& s, int row, std::string_view pattern, int volume = 30)
                {'o', insOpenHat, drumNote, volume}});
 }
 
-void crash(Score& s, int row, int volume = 44)
-{
-    playNote(s, chCrash, row, drumNote, insCrash, volume);
-}
+void crash(Score& s, int row, int volume = 44) { playNote(s, chCrash, row, drumNote, insCrash, volume); }
 
 void hit(Score& s, int row, const char* pitch)
 {
@@ -115,18 +110,14 @@ void land(Score& s, int row, const char* pitch)
         clearRows(s, ch, from, breathRows);
         releaseNote(s, ch, from);
     }
-    for (int k = 0; k < 3; ++k)
-        setVolume(s, chPad + k, from, padVolume / 4);
+    for (int k = 0; k < 3; ++k) setVolume(s, chPad + k, from, padVolume / 4);
     playNote(s, chKick, row, drumNote, insKick, 64);
     playNote(s, chFx, row, pitchOf(pitch), insHit, 64);
     crash(s, row, 64);
 }
 
 // A reversed cymbal that ends exactly on the row 16 rows later.
-void swell(Score& s, int row)
-{
-    playNote(s, chFx, row, drumNote, insSwell, 40);
-}
+void swell(Score& s, int row) { playNote(s, chFx, row, drumNote, insSwell, 40); }
 
 // Noise that rises in pitch and volume over `rows` rows and stops on the last.
 void riser(Score& s, int row, int rows, uint8_t speed, int fromVolume, int toVolume)
@@ -186,10 +177,8 @@ void opening(Score& s, PadVoicing& pads)
     playPads(s, chPad, at(5, 0), "Am F G E", rowsPerBar, padVolume + 4, pads);
     playBass(s, chBass, at(4, 0), "Am F C G", rowsPerBar, held('R', 16), 36);
     playBass(s, chBass, at(5, 0), "Am F G E", rowsPerBar, "R-------R---O---", 40);
-    playArpeggio(s, chArp, at(4, 0), "Am F C G", rowsPerBar, "0 1 2 3 4 3 2 1", 1, pitchOf("A3"), insPluck, 6,
-                 20);
-    playArpeggio(s, chArp, at(5, 0), "Am F G E", rowsPerBar, "0 1 2 3 4 3 2 1", 1, pitchOf("A3"), insPluck, 20,
-                 30);
+    playArpeggio(s, chArp, at(4, 0), "Am F C G", rowsPerBar, "0 1 2 3 4 3 2 1", 1, pitchOf("A3"), insPluck, 6, 20);
+    playArpeggio(s, chArp, at(5, 0), "Am F G E", rowsPerBar, "0 1 2 3 4 3 2 1", 1, pitchOf("A3"), insPluck, 20, 30);
     echo(s, chArp, chEcho, at(4, 0), 2 * rowsPerPattern, 3, echoPercent);
     playLine(s, chBell, at(4, 0), "A5:3 G5:3 E5:2 r:8 | r:16 | E5:3 D5:3 C5:2 r:8 | r:16", {insBell, 30});
 
@@ -204,7 +193,7 @@ void opening(Score& s, PadVoicing& pads)
 // 6-14: the beat, the hit at 9, the main theme from 10, the break from row 47 of 14.
 void flight(Score& s, PadVoicing& pads)
 {
-    const char* harmony[9] = {"Am F C G", "Am F C G", "Am F G E", "Am F C G", "Am F C G",
+    const char* harmony[9] = {"Am F C G",  "Am F C G", "Am F G E",  "Am F C G", "Am F C G",
                               "Am F G Am", "Am F C G", "Am F G Am", "F G Em"};
     for (int p = 6; p <= 13; ++p) {
         playPads(s, chPad, at(p, 0), harmony[p - 6], rowsPerBar, padVolume, pads);
@@ -216,8 +205,7 @@ void flight(Score& s, PadVoicing& pads)
     playBass(s, chBass, at(6, 0), harmony[0], rowsPerBar, "R-.R..R-R-.R..O-", bassVolume);
     playBass(s, chBass, at(7, 0), harmony[1], rowsPerBar, "..R-..O-..R-..O-", bassVolume);
     playBass(s, chBass, at(8, 0), harmony[2], rowsPerBar, "..R-..O-..R-..O-", bassVolume);
-    for (int p = 9; p <= 13; ++p)
-        playBass(s, chBass, at(p, 0), harmony[p - 6], rowsPerBar, ".rRr", bassVolume);
+    for (int p = 9; p <= 13; ++p) playBass(s, chBass, at(p, 0), harmony[p - 6], rowsPerBar, ".rRr", bassVolume);
 
     // The arpeggio of the build carries on into the beat, then halves its pace.
     playArpeggio(s, chArp, at(6, 0), harmony[0], rowsPerBar, "0 1 2 3 4 3 2 1", 1, pitchOf("A3"), insPluck, 24, 22);
@@ -247,8 +235,7 @@ void flight(Score& s, PadVoicing& pads)
     playLine(s, chBell, at(12, 0),
              "C6:8 E6:8 | C6:8 A5:8 | G5:8 C6:8 | B5:8 D6:8 | C6:8 E6:8 | C6:8 A5:8 | B5:8 D6:8 | C6:8 E6:6 r:2",
              {insBell, 24});
-    playArpeggio(s, chArp, at(12, 0), "Am F C G Am F G Am", rowsPerBar, "0 1 2 3", 1, pitchOf("A3"), insPluck, 14,
-                 16);
+    playArpeggio(s, chArp, at(12, 0), "Am F C G Am F G Am", rowsPerBar, "0 1 2 3", 1, pitchOf("A3"), insPluck, 14, 16);
     echo(s, chArp, chEcho, at(12, 0), 2 * rowsPerPattern, 3, echoPercent);
     crash(s, at(10, 0));
     crash(s, at(12, 0));
@@ -265,8 +252,8 @@ void flight(Score& s, PadVoicing& pads)
     hats(s, at(14, 0), repeated("cgo.cgo.cgo.cgo.", 2) + "cgo.cgo.cgcgcgc");
     playBass(s, chBass, at(14, 0), harmony[8], rowsPerBar, ".rRr", bassVolume);
     releaseNote(s, chBass, at(14, 47));
-    playLine(s, chLead, at(14, 0),
-             "A5:3 G5:3 F5:2 E5:2 F5:6 | G5:3 F5:3 D5:2 B4:2 D5:6 | E5:3 G5:3 B5:2 A5:2 G5:5 r:1", {insLead, leadVolume});
+    playLine(s, chLead, at(14, 0), "A5:3 G5:3 F5:2 E5:2 F5:6 | G5:3 F5:3 D5:2 B4:2 D5:6 | E5:3 G5:3 B5:2 A5:2 G5:5 r:1",
+             {insLead, leadVolume});
     echo(s, chLead, chLeadEcho, at(9, 60), 5 * rowsPerPattern + 4, 3, echoPercent);
     playLine(s, chBell, at(14, 48), "E6:16", {insBell, 30});
     echo(s, chBell, chEcho, at(14, 48), 16, 3, 45);
@@ -313,7 +300,7 @@ void interference(Score& s, PadVoicing& pads)
 void finale(Score& s, PadVoicing& pads)
 {
     const char* harmony[9] = {"Bm G D A", "Bm G Em F#", "G A F#m Bm", "Em G A F#", "G A Bm F#",
-                              "Bm G D A", "Bm G A Bm", "Bm G D A", "Bm G Em F#"};
+                              "Bm G D A", "Bm G A Bm",  "Bm G D A",   "Bm G Em F#"};
     for (int p = 19; p <= 27; ++p) {
         int row = at(p, 0);
         playPads(s, chPad, row, harmony[p - 19], rowsPerBar, p == 24 || p == 25 ? padVolume + 6 : padVolume, pads);
@@ -414,8 +401,7 @@ void landings(Score& s)
 void mixLevels(Score& s)
 {
     int percent[channelCount];
-    for (int& p : percent)
-        p = 100;
+    for (int& p : percent) p = 100;
     percent[chSnare] = 115;
     percent[chHats] = 120;
     percent[chBass] = 140;
@@ -425,8 +411,7 @@ void mixLevels(Score& s)
     percent[chBell] = 135;
     for (size_t i = 0; i < s.cells.size(); ++i) {
         xm::Cell& c = s.cells[i];
-        if (c.volume < 0x10 || c.volume > 0x50)
-            continue;  // no volume, or a volume-column effect
+        if (c.volume < 0x10 || c.volume > 0x50) continue;  // no volume, or a volume-column effect
         int volume = (c.volume - 0x10) * percent[i % (size_t)s.channels] / 100;
         c.volume = (uint8_t)(0x10 + (volume > 64 ? 64 : volume));
     }

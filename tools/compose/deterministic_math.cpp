@@ -12,8 +12,7 @@ double sinTurns(double turns)
         sign = -1.0;
         t -= 0.5;
     }
-    if (t > 0.25)
-        t = 0.5 - t;
+    if (t > 0.25) t = 0.5 - t;
     // Taylor series on [0, π/2]; the x^21 term is below 1e-17.
     double x = 2.0 * pi * t;
     double x2 = x * x;
@@ -28,10 +27,8 @@ double sinTurns(double turns)
 
 double exp(double x)
 {
-    if (x < -700.0)
-        return 0.0;
-    if (x > 700.0)
-        x = 700.0;
+    if (x < -700.0) return 0.0;
+    if (x > 700.0) x = 700.0;
     double k = std::floor(x / ln2 + 0.5);
     double r = x - k * ln2;  // |r| <= ln2 / 2
     double term = 1.0;
@@ -43,17 +40,12 @@ double exp(double x)
     return std::ldexp(sum, (int)k);
 }
 
-double pow2(double x)
-{
-    return exp(x * ln2);
-}
+double pow2(double x) { return exp(x * ln2); }
 
 double tanh(double x)
 {
-    if (x > 20.0)
-        return 1.0;
-    if (x < -20.0)
-        return -1.0;
+    if (x > 20.0) return 1.0;
+    if (x < -20.0) return -1.0;
     double e = exp(2.0 * x);
     return (e - 1.0) / (e + 1.0);
 }

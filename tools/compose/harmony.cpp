@@ -9,8 +9,7 @@
 Chord chordOf(std::string_view name)
 {
     static const int semitoneOfLetter[7] = {9, 11, 0, 2, 4, 5, 7};
-    if (name.empty() || name[0] < 'A' || name[0] > 'G')
-        scoreError("bad chord", name);
+    if (name.empty() || name[0] < 'A' || name[0] > 'G') scoreError("bad chord", name);
     Chord c;
     c.root = semitoneOfLetter[name[0] - 'A'];
     size_t i = 1;
@@ -49,13 +48,10 @@ std::vector<Chord> progressionOf(std::string_view names)
     std::vector<Chord> out;
     size_t i = 0;
     while (i < names.size()) {
-        while (i < names.size() && (names[i] == ' ' || names[i] == '|'))
-            ++i;
+        while (i < names.size() && (names[i] == ' ' || names[i] == '|')) ++i;
         size_t start = i;
-        while (i < names.size() && names[i] != ' ' && names[i] != '|')
-            ++i;
-        if (i > start)
-            out.push_back(chordOf(names.substr(start, i - start)));
+        while (i < names.size() && names[i] != ' ' && names[i] != '|') ++i;
+        if (i > start) out.push_back(chordOf(names.substr(start, i - start)));
     }
     return out;
 }
@@ -64,8 +60,7 @@ int rootAtOrAbove(const Chord& chord, int lowest)
 {
     // XM note n has pitch class (n - 1) mod 12
     int note = lowest;
-    while ((note - 1) % 12 != chord.root)
-        ++note;
+    while ((note - 1) % 12 != chord.root) ++note;
     return note;
 }
 
@@ -83,27 +78,23 @@ PadVoicing voiceLead(const Chord& chord, const PadVoicing& previous, int low, in
     // Three pitch classes: a four-tone chord drops its fifth.
     std::vector<int> classes;
     for (size_t k = 0; k < chord.intervals.size(); ++k)
-        if (!(chord.intervals.size() == 4 && k == 2))
-            classes.push_back((chord.root + chord.intervals[k]) % 12);
+        if (!(chord.intervals.size() == 4 && k == 2)) classes.push_back((chord.root + chord.intervals[k]) % 12);
 
     PadVoicing best;
     int bestCost = 1 << 30;
     std::vector<int> options[3];
     for (int k = 0; k < 3; ++k)
         for (int note = low; note <= high; ++note)
-            if ((note - 1) % 12 == classes[(size_t)k])
-                options[k].push_back(note);
+            if ((note - 1) % 12 == classes[(size_t)k]) options[k].push_back(note);
     for (int a : options[0])
         for (int b : options[1])
             for (int c : options[2]) {
                 std::array<int, 3> v{a, b, c};
                 std::sort(v.begin(), v.end());
-                if (v[0] == v[1] || v[1] == v[2] || v[2] - v[0] > 12)
-                    continue;
+                if (v[0] == v[1] || v[1] == v[2] || v[2] - v[0] > 12) continue;
                 int cost = 0;
                 if (previous.valid)
-                    for (int k = 0; k < 3; ++k)
-                        cost += std::abs(v[(size_t)k] - previous.notes[(size_t)k]);
+                    for (int k = 0; k < 3; ++k) cost += std::abs(v[(size_t)k] - previous.notes[(size_t)k]);
                 else
                     cost = std::abs(v[0] - low - 5);  // a first chord sits low in the range
                 // Root position breaks ties.
@@ -114,7 +105,6 @@ PadVoicing voiceLead(const Chord& chord, const PadVoicing& previous, int low, in
                     best.valid = true;
                 }
             }
-    if (!best.valid)
-        scoreError("no voicing in range", "pad");
+    if (!best.valid) scoreError("no voicing in range", "pad");
     return best;
 }

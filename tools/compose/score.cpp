@@ -32,8 +32,7 @@ xm::Cell& cellAt(Score& score, int channel, int row)
 int pitchOf(std::string_view name)
 {
     static const int semitoneOfLetter[7] = {9, 11, 0, 2, 4, 5, 7};  // A..G
-    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G')
-        scoreError("bad pitch", name);
+    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') scoreError("bad pitch", name);
     int semitone = semitoneOfLetter[name[0] - 'A'];
     size_t i = 1;
     if (name[i] == '#') {
@@ -43,11 +42,9 @@ int pitchOf(std::string_view name)
         --semitone;
         ++i;
     }
-    if (i + 1 != name.size() || name[i] < '0' || name[i] > '7')
-        scoreError("bad pitch", name);
+    if (i + 1 != name.size() || name[i] < '0' || name[i] > '7') scoreError("bad pitch", name);
     int note = (name[i] - '0') * 12 + semitone + 1;
-    if (note < 1 || note > 96)
-        scoreError("pitch out of range", name);
+    if (note < 1 || note > 96) scoreError("pitch out of range", name);
     return note;
 }
 
@@ -75,8 +72,7 @@ void releaseNote(Score& score, int channel, int row)
 
 void setVolume(Score& score, int channel, int row, int volume)
 {
-    if (volume < 0 || volume > 64)
-        scoreError("volume out of range", std::to_string(volume));
+    if (volume < 0 || volume > 64) scoreError("volume out of range", std::to_string(volume));
     cellAt(score, channel, row).volume = (uint8_t)(0x10 + volume);
 }
 
@@ -89,8 +85,7 @@ void setEffect(Score& score, int channel, int row, uint8_t effect, uint8_t param
 
 void clearRows(Score& score, int channel, int row, int rows)
 {
-    for (int r = row; r < row + rows; ++r)
-        cellAt(score, channel, r) = xm::Cell{};
+    for (int r = row; r < row + rows; ++r) cellAt(score, channel, r) = xm::Cell{};
 }
 
 namespace {
@@ -100,25 +95,20 @@ std::vector<std::string_view> tokens(std::string_view text)
     std::vector<std::string_view> out;
     size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && text[i] == ' ')
-            ++i;
+        while (i < text.size() && text[i] == ' ') ++i;
         size_t start = i;
-        while (i < text.size() && text[i] != ' ')
-            ++i;
-        if (i > start)
-            out.push_back(text.substr(start, i - start));
+        while (i < text.size() && text[i] != ' ') ++i;
+        if (i > start) out.push_back(text.substr(start, i - start));
     }
     return out;
 }
 
 int number(std::string_view digits, std::string_view token)
 {
-    if (digits.empty())
-        scoreError("missing number", token);
+    if (digits.empty()) scoreError("missing number", token);
     int v = 0;
     for (char ch : digits) {
-        if (ch < '0' || ch > '9')
-            scoreError("bad number", token);
+        if (ch < '0' || ch > '9') scoreError("bad number", token);
         v = v * 10 + (ch - '0');
     }
     return v;
@@ -132,13 +122,11 @@ int playLine(Score& score, int channel, int row, std::string_view line, const Vo
     bool sounding = false;
     for (std::string_view token : tokens(line)) {
         if (token == "|") {
-            if ((row - start) % (rowsPerBar * voice.stretch) != 0)
-                scoreError("bar line inside a bar", line);
+            if ((row - start) % (rowsPerBar * voice.stretch) != 0) scoreError("bar line inside a bar", line);
             continue;
         }
         size_t colon = token.find(':');
-        if (colon == std::string_view::npos)
-            scoreError("token without length", token);
+        if (colon == std::string_view::npos) scoreError("token without length", token);
         std::string_view what = token.substr(0, colon);
         std::string_view rest = token.substr(colon + 1);
         int volume = voice.volume;
@@ -149,8 +137,7 @@ int playLine(Score& score, int channel, int row, std::string_view line, const Vo
         }
         int length = number(rest, token) * voice.stretch;
         if (what == "r") {
-            if (sounding)
-                releaseNote(score, channel, row);
+            if (sounding) releaseNote(score, channel, row);
             sounding = false;
         } else {
             playNote(score, channel, row, pitchOf(what) + voice.transpose, voice.instrument, volume);
@@ -164,11 +151,9 @@ int playLine(Score& score, int channel, int row, std::string_view line, const Vo
 void playDrums(Score& score, int channel, int row, std::string_view pattern, std::initializer_list<DrumHit> kit)
 {
     for (char symbol : pattern) {
-        if (symbol == ' ' || symbol == '|')
-            continue;
+        if (symbol == ' ' || symbol == '|') continue;
         for (const DrumHit& hit : kit)
-            if (hit.symbol == symbol)
-                playNote(score, channel, row, hit.note, hit.instrument, hit.volume);
+            if (hit.symbol == symbol) playNote(score, channel, row, hit.note, hit.instrument, hit.volume);
         ++row;
     }
 }
@@ -216,10 +201,8 @@ void splitIntoPatterns(const Score& score, std::vector<xm::Pattern>& patterns, s
         auto first = score.cells.begin() + (std::ptrdiff_t)(p * perPattern);
         pattern.cells.assign(first, first + (std::ptrdiff_t)perPattern);
         size_t index = 0;
-        while (index < patterns.size() && !(patterns[index] == pattern))
-            ++index;
-        if (index == patterns.size())
-            patterns.push_back(std::move(pattern));
+        while (index < patterns.size() && !(patterns[index] == pattern)) ++index;
+        if (index == patterns.size()) patterns.push_back(std::move(pattern));
         orders.push_back((uint8_t)index);
     }
 }

@@ -22,36 +22,30 @@ double seconds(int i, double rate) { return (double)i / rate; }
 xm::Sample quantise(const Signal& s, double peak, bool sixteenBit)
 {
     double maxAbs = 0.0;
-    for (double v : s)
-        maxAbs = std::max(maxAbs, std::fabs(v));
+    for (double v : s) maxAbs = std::max(maxAbs, std::fabs(v));
     double full = sixteenBit ? 32767.0 : 127.0;
     double gain = maxAbs > 0.0 ? peak * full / maxAbs : 0.0;
     xm::Sample out;
     out.sixteenBit = sixteenBit;
     out.data.reserve(s.size());
-    for (double v : s)
-        out.data.push_back((int16_t)std::floor(v * gain + 0.5));
+    for (double v : s) out.data.push_back((int16_t)std::floor(v * gain + 0.5));
     return out;
 }
 
 void removeMean(Signal& s)
 {
     double sum = 0.0;
-    for (double v : s)
-        sum += v;
+    for (double v : s) sum += v;
     double mean = sum / (double)s.size();
-    for (double& v : s)
-        v -= mean;
+    for (double& v : s) v -= mean;
 }
 
 // Linear ramps at both ends so a one-shot neither starts nor stops with a step.
 void softenEnds(Signal& s, int in, int out)
 {
     int n = (int)s.size();
-    for (int i = 0; i < in && i < n; ++i)
-        s[i] *= (double)i / in;
-    for (int i = 0; i < out && i < n; ++i)
-        s[n - 1 - i] *= (double)i / out;
+    for (int i = 0; i < in && i < n; ++i) s[i] *= (double)i / in;
+    for (int i = 0; i < out && i < n; ++i) s[n - 1 - i] *= (double)i / out;
 }
 
 struct OnePole {
@@ -72,8 +66,7 @@ struct OnePole {
 // State-variable filter (Chamberlin): band and low outputs; resonance from damping q (0..2).
 struct StateVariable {
     double f, q, low = 0.0, band = 0.0;
-    StateVariable(double cutoff, double rate, double damping)
-        : f(2.0 * sinTurns(0.5 * cutoff / rate)), q(damping) {}
+    StateVariable(double cutoff, double rate, double damping) : f(2.0 * sinTurns(0.5 * cutoff / rate)), q(damping) {}
     void run(double x)
     {
         low += f * band;
@@ -123,8 +116,7 @@ Signal additiveLoop(int loopLength, const std::vector<int>& oscillators, int har
     for (int cycles : oscillators) {
         for (int h = 1; h <= harmonics; ++h) {
             long long step = (long long)h * cycles;
-            if (2 * step >= loopLength)
-                break;
+            if (2 * step >= loopLength) break;
             double a = amp(h);
             double phase = phases ? 0.5 * (phases->next() + 1.0) : 0.0;
             for (int i = 0; i < loopLength; ++i) {
@@ -211,15 +203,9 @@ Signal hat(double length, double decay, uint32_t seed)
 
 }  // namespace
 
-xm::Sample closedHat()
-{
-    return atRate44100(quantise(hat(0.08, 0.016, 0x51A7u), 0.9, false));
-}
+xm::Sample closedHat() { return atRate44100(quantise(hat(0.08, 0.016, 0x51A7u), 0.9, false)); }
 
-xm::Sample openHat()
-{
-    return atRate44100(quantise(hat(0.45, 0.13, 0x0BE7u), 0.9, true));
-}
+xm::Sample openHat() { return atRate44100(quantise(hat(0.45, 0.13, 0x0BE7u), 0.9, true)); }
 
 xm::Sample crash()
 {
@@ -266,8 +252,7 @@ xm::Sample noiseRiser()
     int n = (int)(0.5 * rate);
     Signal white(n);
     det::Noise noise{0x415E5u};
-    for (double& v : white)
-        v = noise.next();
+    for (double& v : white) v = noise.next();
     // Two passes of the filter over the loop: the second pass starts from the state the end of the
     // loop leaves, so the looped output has no seam.
     StateVariable band(1500.0, rate, 0.5);
@@ -286,8 +271,7 @@ xm::Sample bass()
     // One cycle of 256 points: C-4 plays at 66904 Hz, so relative note 36.
     const int cycle = 256;
     Signal s = additiveLoop(
-        cycle, {1}, 48,
-        [](int h) { return h == 1 ? 1.0 : 0.6 / h / (1.0 + (h / 11.0) * (h / 11.0)); }, nullptr);
+        cycle, {1}, 48, [](int h) { return h == 1 ? 1.0 : 0.6 / h / (1.0 + (h / 11.0) * (h / 11.0)); }, nullptr);
     removeMean(s);
     xm::Sample out = looped(quantise(s, 0.9, true));
     out.relativeNote = 36;
@@ -369,8 +353,7 @@ xm::Sample hit()
     }
     det::Noise noise{0x417u};
     OnePole soft = OnePole::lowpass(4000.0, tonalRate);
-    for (int i = 0; i < n; ++i)
-        s[i] += 1.5 * soft.low(noise.next()) * det::exp(-seconds(i, tonalRate) / 0.04);
+    for (int i = 0; i < n; ++i) s[i] += 1.5 * soft.low(noise.next()) * det::exp(-seconds(i, tonalRate) / 0.04);
     softenEnds(s, 16, 800);
     return tonal(quantise(s, 0.9, true));
 }

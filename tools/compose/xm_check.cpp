@@ -22,7 +22,7 @@ constexpr int speed = 6;
 constexpr int bpm = 150;
 constexpr int ticksPerPosition = rowsPerPattern * speed;
 constexpr double expectedSeconds = positionsNeeded * ticksPerPosition / 60.0;  // 185.6
-constexpr int fadePosition = 26;  // silence is allowed from here on
+constexpr int fadePosition = 26;                                               // silence is allowed from here on
 constexpr double peakLimitDb = -1.0;
 constexpr double silenceDb = -60.0;
 constexpr double longestSilenceAllowed = 1.0;  // seconds
@@ -47,12 +47,10 @@ double decibels(double fractionOfFullScale)
 bool readFile(const char* path, std::vector<uint8_t>& bytes)
 {
     std::FILE* f = std::fopen(path, "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     uint8_t buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
     std::fclose(f);
     return true;
 }
@@ -102,8 +100,7 @@ void writeWav(const char* path, const std::vector<int16_t>& pcm)
     u16(16);
     std::fwrite("data", 1, 4, f);
     u32(dataBytes);
-    for (int16_t v : pcm)
-        u16((uint16_t)v);
+    for (int16_t v : pcm) u16((uint16_t)v);
     std::fclose(f);
 }
 
@@ -150,8 +147,8 @@ int main(int argc, char** argv)
     xmp_module_info info;
     xmp_get_module_info(ctx, &info);
     const xmp_module* mod = info.mod;
-    std::printf("libxmp: type \"%s\", %d orders, %d channels, %d instruments, speed %d, bpm %d\n", mod->type,
-                mod->len, mod->chn, mod->ins, mod->spd, mod->bpm);
+    std::printf("libxmp: type \"%s\", %d orders, %d channels, %d instruments, speed %d, bpm %d\n", mod->type, mod->len,
+                mod->chn, mod->ins, mod->spd, mod->bpm);
     fail.check(mod->len == positionsNeeded, "the song does not have " + std::to_string(positionsNeeded) + " orders");
     fail.check(mod->spd == speed && mod->bpm == bpm, "tempo is not speed 6 at 150 BPM");
     for (int i = 0; i < mod->len; ++i) {
@@ -170,14 +167,11 @@ int main(int argc, char** argv)
     int16_t chunk[framesPerTick * 2];
     xmp_start_player(ctx, rate, 0);
     for (int tick = 0; tick < 60 * 60 * 10; ++tick) {
-        if (xmp_play_buffer(ctx, chunk, sizeof chunk, 1) != 0)
-            break;
+        if (xmp_play_buffer(ctx, chunk, sizeof chunk, 1) != 0) break;
         xmp_frame_info fi;
         xmp_get_frame_info(ctx, &fi);
-        if (fi.loop_count >= 1)
-            break;  // the rest of this chunk is padding after the module's end
-        if (fi.pos >= 0 && fi.pos < positionsNeeded && firstTick[fi.pos] < 0)
-            firstTick[fi.pos] = tick;
+        if (fi.loop_count >= 1) break;  // the rest of this chunk is padding after the module's end
+        if (fi.pos >= 0 && fi.pos < positionsNeeded && firstTick[fi.pos] < 0) firstTick[fi.pos] = tick;
         pcm.insert(pcm.end(), chunk, chunk + framesPerTick * 2);
     }
     xmp_end_player(ctx);
@@ -202,8 +196,7 @@ int main(int argc, char** argv)
         int p = std::min<long>(i / ((long)ticksPerPosition * framesPerTick), positionsNeeded - 1);
         for (int c = 0; c < 2; ++c) {
             int16_t v = pcm[(size_t)(2 * i + c)];
-            if (v == 32767 || v == -32768)
-                ++clipped;
+            if (v == 32767 || v == -32768) ++clipped;
             double x = v / 32768.0;
             sum[c] += x;
             stats[p].peak = std::max(stats[p].peak, std::fabs(x));
@@ -242,8 +235,7 @@ int main(int argc, char** argv)
     std::printf("longest silence before position %d: %.1f s\n", fadePosition, longest * 0.1);
     fail.check(longest * 0.1 < longestSilenceAllowed, "a silence of a second or more before the fade");
 
-    if (wavPath)
-        writeWav(wavPath, pcm);
+    if (wavPath) writeWav(wavPath, pcm);
     std::printf("%s\n", fail.count ? "result: FAILED" : "result: ok");
     return fail.count ? 1 : 0;
 }

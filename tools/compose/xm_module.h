@@ -51,7 +51,7 @@ struct Envelope {
 struct Sample {
     std::vector<int16_t> data;  // 8-bit samples use -128..127
     bool sixteenBit = true;
-    uint32_t loopStart = 0;  // in sample points
+    uint32_t loopStart = 0;   // in sample points
     uint32_t loopLength = 0;  // in sample points, 0 = no loop
     bool pingPong = false;
     uint8_t volume = 64;

@@ -29,32 +29,24 @@ void writePatternCells(ByteWriter& b, const Pattern& p)
             b.u8(c.param);
             continue;
         }
-        unsigned mask = 0x80 | (c.note ? 1 : 0) | (c.instrument ? 2 : 0) | (c.volume ? 4 : 0) |
-                        (c.effect ? 8 : 0) | (c.param ? 16 : 0);
+        unsigned mask = 0x80 | (c.note ? 1 : 0) | (c.instrument ? 2 : 0) | (c.volume ? 4 : 0) | (c.effect ? 8 : 0) |
+                        (c.param ? 16 : 0);
         b.u8(mask);
-        if (c.note)
-            b.u8(c.note);
-        if (c.instrument)
-            b.u8(c.instrument);
-        if (c.volume)
-            b.u8(c.volume);
-        if (c.effect)
-            b.u8(c.effect);
-        if (c.param)
-            b.u8(c.param);
+        if (c.note) b.u8(c.note);
+        if (c.instrument) b.u8(c.instrument);
+        if (c.volume) b.u8(c.volume);
+        if (c.effect) b.u8(c.effect);
+        if (c.param) b.u8(c.param);
     }
 }
 
 void writePattern(ByteWriter& b, const Pattern& p, int channels)
 {
-    if ((int)p.cells.size() != p.rows * channels || p.rows < 1 || p.rows > 256)
-        fail("pattern size");
+    if ((int)p.cells.size() != p.rows * channels || p.rows < 1 || p.rows > 256) fail("pattern size");
     bool empty = std::all_of(p.cells.begin(), p.cells.end(), [](const Cell& c) { return c == Cell{}; });
     ByteWriter data;
-    if (!empty || p.rows != 64)
-        writePatternCells(data, p);
-    if (data.bytes.size() > 0xFFFF)
-        fail("packed pattern larger than 65535 bytes");
+    if (!empty || p.rows != 64) writePatternCells(data, p);
+    if (data.bytes.size() > 0xFFFF) fail("packed pattern larger than 65535 bytes");
     b.u32(9);
     b.u8(0);
     b.u16(p.rows);
@@ -74,10 +66,7 @@ void writeEnvelopePoints(ByteWriter& b, const Envelope& e)
     }
 }
 
-unsigned envelopeFlags(const Envelope& e)
-{
-    return (e.on ? 1 : 0) | (e.sustainOn ? 2 : 0) | (e.loopOn ? 4 : 0);
-}
+unsigned envelopeFlags(const Envelope& e) { return (e.on ? 1 : 0) | (e.sustainOn ? 2 : 0) | (e.loopOn ? 4 : 0); }
 
 void checkEnvelope(const Envelope& e)
 {
@@ -85,8 +74,7 @@ void checkEnvelope(const Envelope& e)
     if (n < 2 || n > 12 || e.sustain >= n || e.loopStart >= n || e.loopEnd >= n || e.loopStart > e.loopEnd)
         fail("envelope points or indices");
     for (size_t i = 1; i < n; ++i)
-        if (e.points[i].tick <= e.points[i - 1].tick)
-            fail("envelope ticks must rise");
+        if (e.points[i].tick <= e.points[i - 1].tick) fail("envelope ticks must rise");
 }
 
 void writeInstrument(ByteWriter& b, const Instrument& ins)
@@ -94,8 +82,7 @@ void writeInstrument(ByteWriter& b, const Instrument& ins)
     const Sample& s = ins.sample;
     checkEnvelope(ins.volumeEnvelope);
     checkEnvelope(ins.panningEnvelope);
-    if (s.loopLength && s.loopStart + s.loopLength > s.data.size())
-        fail("sample loop past the end");
+    if (s.loopLength && s.loopStart + s.loopLength > s.data.size()) fail("sample loop past the end");
 
     size_t start = b.bytes.size();
     b.u32(263);
@@ -122,8 +109,7 @@ void writeInstrument(ByteWriter& b, const Instrument& ins)
     b.u8(ins.vibratoRate);
     b.u16(ins.fadeout);
     b.zeros(22);  // MIDI fields, mute, reserved
-    if (b.bytes.size() - start != 263)
-        fail("instrument header size");
+    if (b.bytes.size() - start != 263) fail("instrument header size");
 
     unsigned width = s.sixteenBit ? 2 : 1;
     unsigned type = (s.loopLength ? (s.pingPong ? 2 : 1) : 0) | (s.sixteenBit ? 0x10 : 0);
@@ -153,12 +139,11 @@ void writeInstrument(ByteWriter& b, const Instrument& ins)
 std::vector<uint8_t> encodeModule(const Module& m)
 {
     if (m.orders.empty() || m.orders.size() > 256 || m.patterns.empty() || m.patterns.size() > 256 ||
-        m.instruments.size() > 128 || m.channels < 2 || m.channels > 32 || m.channels % 2 ||
-        m.speed < 1 || m.speed > 31 || m.bpm < 32 || m.bpm > 255 || m.restart >= (int)m.orders.size())
+        m.instruments.size() > 128 || m.channels < 2 || m.channels > 32 || m.channels % 2 || m.speed < 1 ||
+        m.speed > 31 || m.bpm < 32 || m.bpm > 255 || m.restart >= (int)m.orders.size())
         fail("header field out of range");
     for (uint8_t o : m.orders)
-        if (o >= m.patterns.size())
-            fail("order names a pattern that is not stored");
+        if (o >= m.patterns.size()) fail("order names a pattern that is not stored");
 
     ByteWriter b;
     b.text("Extended Module: ", 17, ' ');
@@ -175,13 +160,10 @@ std::vector<uint8_t> encodeModule(const Module& m)
     b.u16(1);  // linear frequency table
     b.u16((unsigned)m.speed);
     b.u16((unsigned)m.bpm);
-    for (size_t i = 0; i < 256; ++i)
-        b.u8(i < m.orders.size() ? m.orders[i] : 0);
+    for (size_t i = 0; i < 256; ++i) b.u8(i < m.orders.size() ? m.orders[i] : 0);
 
-    for (const Pattern& p : m.patterns)
-        writePattern(b, p, m.channels);
-    for (const Instrument& ins : m.instruments)
-        writeInstrument(b, ins);
+    for (const Pattern& p : m.patterns) writePattern(b, p, m.channels);
+    for (const Instrument& ins : m.instruments) writeInstrument(b, ins);
     return b.bytes;
 }
 

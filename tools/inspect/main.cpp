@@ -17,22 +17,21 @@
 
 namespace {
 
-const char* usage =
-    "usage: glimmora-inspect DIR\n"
-    "Runs the show's start-up preparation (arena, tables, textures, scenes, font; no display, no\n"
-    "music) at 320 x 240 and writes into DIR, created if missing, all values little-endian:\n"
-    "  random.txt                  the first 1000 results of the random generator, one a line\n"
-    "  sine.bin blend.bin scale.bin                         the byte tables\n"
-    "  tunnel-320x240.bin ripple-320x240.bin tunnel-320x200.bin ripple-320x200.bin\n"
-    "                              screen tables, u16 per pixel in frame order\n"
-    "  image-A.pal image-B.pal image-background.pal image-font.pal\n"
-    "                              the embedded palette images, byte for byte\n"
-    "  slot00.bin .. slot11.bin    the texture slots, 65,536 u32 texels 0x00RRGGBB each\n"
-    "  background-320x240.bin background-320x200.bin        the rescaled background, u32 per pixel\n"
-    "  font.txt                    glyph count, then \"start end\" per glyph\n"
-    "  font-pixels.bin             the font's pixels, width x height u32\n"
-    "  scene-1.bin scene-2.bin scene-3.bin                  the embedded scene blobs\n"
-    "  slot00.png .. slot11.png, image-*.png, background-*.png, font.png   pictures of them\n";
+const char* usage = "usage: glimmora-inspect DIR\n"
+                    "Runs the show's start-up preparation (arena, tables, textures, scenes, font; no display, no\n"
+                    "music) at 320 x 240 and writes into DIR, created if missing, all values little-endian:\n"
+                    "  random.txt                  the first 1000 results of the random generator, one a line\n"
+                    "  sine.bin blend.bin scale.bin                         the byte tables\n"
+                    "  tunnel-320x240.bin ripple-320x240.bin tunnel-320x200.bin ripple-320x200.bin\n"
+                    "                              screen tables, u16 per pixel in frame order\n"
+                    "  image-A.pal image-B.pal image-background.pal image-font.pal\n"
+                    "                              the embedded palette images, byte for byte\n"
+                    "  slot00.bin .. slot11.bin    the texture slots, 65,536 u32 texels 0x00RRGGBB each\n"
+                    "  background-320x240.bin background-320x200.bin        the rescaled background, u32 per pixel\n"
+                    "  font.txt                    glyph count, then \"start end\" per glyph\n"
+                    "  font-pixels.bin             the font's pixels, width x height u32\n"
+                    "  scene-1.bin scene-2.bin scene-3.bin                  the embedded scene blobs\n"
+                    "  slot00.png .. slot11.png, image-*.png, background-*.png, font.png   pictures of them\n";
 
 uint32_t widenSixBits(uint8_t value) { return (static_cast<uint32_t>(value) << 2) | (value >> 4); }
 

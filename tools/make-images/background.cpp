@@ -40,8 +40,8 @@ void drawRing(InkCanvas* ink, double cx, double cy, double radius, double width,
         const double a0 = 2.0 * pi * i / steps;
         const double a1 = 2.0 * pi * (i + 1) / steps;
         const double w = width * (0.8 + 0.4 * hashUnit(static_cast<uint32_t>(i / 3), 0, seed));
-        inkSegment(ink, cx + radius * portableCos(a0), cy + radius * portableSin(a0),
-                   cx + radius * portableCos(a1), cy + radius * portableSin(a1), w, 1.0f);
+        inkSegment(ink, cx + radius * portableCos(a0), cy + radius * portableSin(a0), cx + radius * portableCos(a1),
+                   cy + radius * portableSin(a1), w, 1.0f);
     }
 }
 
@@ -59,9 +59,9 @@ void drawSun(InkCanvas* ink, InkCanvas* wash)
         const double outer = inner + (i % 2 == 0 ? 26.0 : 13.0) + 4.0 * hashUnit(static_cast<uint32_t>(i), 1, 9);
         const double half = (i % 2 == 0 ? 2.0 : 1.3) * 0.5;
         const double c = portableCos(angle), s = portableSin(angle);
-        const double wedge[6] = {sunX + inner * c - half * s, sunY + inner * s + half * c,
-                                 sunX + outer * c, sunY + outer * s,
-                                 sunX + inner * c + half * s, sunY + inner * s - half * c};
+        const double wedge[6] = {
+            sunX + inner * c - half * s, sunY + inner * s + half * c, sunX + outer * c, sunY + outer * s,
+            sunX + inner * c + half * s, sunY + inner * s - half * c};
         inkPolygon(ink, wedge, 3, 1.0f);
     }
 }
@@ -71,7 +71,8 @@ double ridgeHeight(int layer, double x)
     const double base[3] = {146.0, 156.0, 168.0};
     const double amplitude[3] = {9.0, 7.0, 5.0};
     const double phase = layer * 1.7;
-    return base[layer] - amplitude[layer] * (0.6 * portableSin(x * 0.021 + phase) + 0.4 * portableSin(x * 0.047 + phase * 2.3));
+    return base[layer] -
+           amplitude[layer] * (0.6 * portableSin(x * 0.021 + phase) + 0.4 * portableSin(x * 0.047 + phase * 2.3));
 }
 
 // Clears every sample below a ridge: what lies behind that hill does not show.
@@ -129,7 +130,8 @@ void drawSkyStipple(InkCanvas* ink)
 // A few birds: two curved strokes each.
 void drawBirds(InkCanvas* ink)
 {
-    const double birds[][3] = {{232.0, 50.0, 11.0}, {256.0, 36.0, 8.0}, {266.0, 60.0, 6.0}, {70.0, 42.0, 8.0}, {88.0, 56.0, 5.5}};
+    const double birds[][3] = {
+        {232.0, 50.0, 11.0}, {256.0, 36.0, 8.0}, {266.0, 60.0, 6.0}, {70.0, 42.0, 8.0}, {88.0, 56.0, 5.5}};
     for (const auto& bird : birds) {
         const double x = bird[0], y = bird[1], span = bird[2];
         for (int side = -1; side <= 1; side += 2) {

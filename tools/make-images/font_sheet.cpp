@@ -10,10 +10,9 @@
 #include FT_OUTLINE_H
 
 const GlyphColumns letterColumns[26] = {
-    {7, 27},    {30, 50},   {53, 73},   {76, 96},   {98, 118},  {121, 137}, {139, 159},
-    {162, 182}, {185, 193}, {196, 209}, {210, 233}, {234, 243}, {246, 277}, {280, 300},
-    {303, 323}, {325, 345}, {348, 368}, {371, 391}, {394, 413}, {416, 433}, {436, 456},
-    {458, 480}, {482, 517}, {519, 541}, {543, 566}, {568, 589},
+    {7, 27},    {30, 50},   {53, 73},   {76, 96},   {98, 118},  {121, 137}, {139, 159}, {162, 182}, {185, 193},
+    {196, 209}, {210, 233}, {234, 243}, {246, 277}, {280, 300}, {303, 323}, {325, 345}, {348, 368}, {371, 391},
+    {394, 413}, {416, 433}, {436, 456}, {458, 480}, {482, 517}, {519, 541}, {543, 566}, {568, 589},
 };
 
 namespace {
@@ -84,12 +83,12 @@ bool drawFontSheet(TypeFace* typeFace, PalettePicture* sheet, std::FILE* report)
             fade = std::min(widestFade, std::max(0.0, (target - stemWidth) / 2.0));
         }
         scaleOutlineX(outline, scale);
-        if (embolden != 0.0)
-            FT_Outline_EmboldenXY(outline, static_cast<FT_Pos>(std::floor(embolden * 64.0 + 0.5)), 0);
+        if (embolden != 0.0) FT_Outline_EmboldenXY(outline, static_cast<FT_Pos>(std::floor(embolden * 64.0 + 0.5)), 0);
         // A last small correction makes the ink exactly as wide as the column range.
         scaleOutlineX(outline, (target - 2.0 * fade) / widthOf(outlineBounds(outline)));
         const FT_BBox placed = outlineBounds(outline);
-        FT_Outline_Translate(outline, static_cast<FT_Pos>(std::floor((columns.start + fade) * 64.0 + 0.5)) - placed.xMin,
+        FT_Outline_Translate(outline,
+                             static_cast<FT_Pos>(std::floor((columns.start + fade) * 64.0 + 0.5)) - placed.xMin,
                              (fontSheetHeight - baselineRow) * 64);
 
         const CoverageMap coverage = renderOutline(*typeFace, outline, fontSheetWidth, fontSheetHeight);
@@ -120,7 +119,8 @@ bool drawFontSheet(TypeFace* typeFace, PalettePicture* sheet, std::FILE* report)
             }
         }
         if (report)
-            std::fprintf(report, "%c columns %3d..%3d width %2d: natural %5.2f scale %.3f embolden %+.2f"
+            std::fprintf(report,
+                         "%c columns %3d..%3d width %2d: natural %5.2f scale %.3f embolden %+.2f"
                          " fade %.2f rows %.2f..%.2f clipped %d mended %d\n",
                          'a' + letter, columns.start, columns.end, target, natural, scale, embolden, fade,
                          baselineRow - placed.yMax / 64.0, baselineRow - placed.yMin / 64.0, clipped, mended);
@@ -147,7 +147,8 @@ bool fontSheetScansAsTable(const PalettePicture& sheet)
     }
     if (runs.size() != 27) return false;
     for (int letter = 0; letter < 26; ++letter)
-        if (runs[letter].start != letterColumns[letter].start || runs[letter].end != letterColumns[letter].end) return false;
+        if (runs[letter].start != letterColumns[letter].start || runs[letter].end != letterColumns[letter].end)
+            return false;
     // Row 0 stays black: ink occupies rows 1 to 49 only.
     for (int column = 0; column < sheet.width; ++column)
         if (sheet.pixels[column] != 0) return false;

@@ -116,6 +116,7 @@ double inkAt(const InkCanvas& canvas, int x, int y)
     double sum = 0.0;
     for (int sy = 0; sy < inkSamples; ++sy)
         for (int sx = 0; sx < inkSamples; ++sx)
-            sum += canvas.coverage[static_cast<size_t>(y * inkSamples + sy) * samplesWide(canvas) + x * inkSamples + sx];
+            sum +=
+                canvas.coverage[static_cast<size_t>(y * inkSamples + sy) * samplesWide(canvas) + x * inkSamples + sx];
     return sum / (inkSamples * inkSamples);
 }

@@ -7,7 +7,7 @@
 constexpr int inkSamples = 4;  // samples per pixel along each axis
 
 struct InkCanvas {
-    int width = 0;   // in pixels
+    int width = 0;  // in pixels
     int height = 0;
     std::vector<float> coverage;  // (width x inkSamples) x (height x inkSamples), 0..1
 };

@@ -14,10 +14,9 @@
 
 namespace {
 
-const char* usage =
-    "usage: make-images OUTPUT.cpp [--preview DIR] [--report]\n"
-    "  writes imageA, imageB, backgroundImage and fontImage as PaletteImage byte arrays;\n"
-    "  --preview DIR also writes PNG pictures of them into DIR, --report prints the font fit\n";
+const char* usage = "usage: make-images OUTPUT.cpp [--preview DIR] [--report]\n"
+                    "  writes imageA, imageB, backgroundImage and fontImage as PaletteImage byte arrays;\n"
+                    "  --preview DIR also writes PNG pictures of them into DIR, --report prints the font fit\n";
 
 bool quantiseOrSay(const ColourImage& draft, int entries, const char* name, PalettePicture* picture)
 {
@@ -26,8 +25,8 @@ bool quantiseOrSay(const ColourImage& draft, int entries, const char* name, Pale
         return false;
     }
     if (paletteEntriesInUse(*picture) != entries) {
-        std::fprintf(stderr, "make-images: %s uses %d palette entries, not %d\n", name,
-                     paletteEntriesInUse(*picture), entries);
+        std::fprintf(stderr, "make-images: %s uses %d palette entries, not %d\n", name, paletteEntriesInUse(*picture),
+                     entries);
         return false;
     }
     return true;
@@ -41,9 +40,12 @@ int main(int argc, char** argv)
     const char* previewDir = nullptr;
     bool report = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--preview") == 0 && i + 1 < argc) previewDir = argv[++i];
-        else if (std::strcmp(argv[i], "--report") == 0) report = true;
-        else if (argv[i][0] != '-' && !output) output = argv[i];
+        if (std::strcmp(argv[i], "--preview") == 0 && i + 1 < argc)
+            previewDir = argv[++i];
+        else if (std::strcmp(argv[i], "--report") == 0)
+            report = true;
+        else if (argv[i][0] != '-' && !output)
+            output = argv[i];
         else {
             std::fputs(usage, stderr);
             return 2;

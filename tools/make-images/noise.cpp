@@ -23,8 +23,10 @@ double portableSin(double x)
 {
     const double twoPi = 2.0 * pi;
     double r = x - std::floor(x / twoPi + 0.5) * twoPi;  // -pi..pi
-    if (r > pi / 2) r = pi - r;
-    else if (r < -pi / 2) r = -pi - r;
+    if (r > pi / 2)
+        r = pi - r;
+    else if (r < -pi / 2)
+        r = -pi - r;
     const double r2 = r * r;
     double term = r;
     double sum = r;
@@ -76,8 +78,8 @@ double tilingFractalNoise(double x, double y, int baseX, int baseY, int octaves,
     int cellsX = baseX;
     int cellsY = baseY;
     for (int octave = 0; octave < octaves; ++octave) {
-        sum += amplitude * tilingValueNoise(x * cellsX, y * cellsY, cellsX, cellsY,
-                                            seed + static_cast<uint32_t>(octave) * 101u);
+        sum += amplitude *
+               tilingValueNoise(x * cellsX, y * cellsY, cellsX, cellsY, seed + static_cast<uint32_t>(octave) * 101u);
         weight += amplitude;
         amplitude *= gain;
         cellsX *= 2;

@@ -24,9 +24,7 @@ bool writePalettePng(const char* path, const PalettePicture& picture, int tilesX
     }
     switch (writeRgbPng(path, pixels.data(), width, height)) {
         case PngWrite::written: return true;
-        case PngWrite::cannotOpen:
-            std::fprintf(stderr, "make-images: cannot write %s\n", path);
-            return false;
+        case PngWrite::cannotOpen: std::fprintf(stderr, "make-images: cannot write %s\n", path); return false;
         case PngWrite::encodingFailed:
             std::fprintf(stderr, "make-images: PNG encoding of %s failed\n", path);
             return false;

@@ -83,8 +83,10 @@ bool quantiseToPalette(const ColourImage& draft, int entries, PalettePicture* pi
         for (int distance = 0; cut < 0; ++distance) {
             const int up = middle + distance;
             const int down = middle - distance;
-            if (up > box.begin && up < box.end && colours[order[up - 1]][ch] != colours[order[up]][ch]) cut = up;
-            else if (down > box.begin && down < box.end && colours[order[down - 1]][ch] != colours[order[down]][ch]) cut = down;
+            if (up > box.begin && up < box.end && colours[order[up - 1]][ch] != colours[order[up]][ch])
+                cut = up;
+            else if (down > box.begin && down < box.end && colours[order[down - 1]][ch] != colours[order[down]][ch])
+                cut = down;
         }
         Box lower{box.begin, cut, 0, 0};
         Box upper{cut, box.end, 0, 0};
@@ -120,7 +122,8 @@ bool quantiseToPalette(const ColourImage& draft, int entries, PalettePicture* pi
     std::fill(picture->palette, picture->palette + 768, 0);
     picture->pixels.assign(count, 0);
     for (int index = 0; index < static_cast<int>(palette.size()); ++index) {
-        for (int ch = 0; ch < 3; ++ch) picture->palette[index * 3 + ch] = static_cast<uint8_t>(palette[index].colour[ch]);
+        for (int ch = 0; ch < 3; ++ch)
+            picture->palette[index * 3 + ch] = static_cast<uint8_t>(palette[index].colour[ch]);
         const Box& box = boxes[palette[index].box];
         for (int i = box.begin; i < box.end; ++i) picture->pixels[order[i]] = static_cast<uint8_t>(index);
     }

@@ -16,8 +16,19 @@ struct BlobWriter : ByteWriter {
         std::memcpy(&bits, &f, 4);
         u32(bits);
     }
-    void vec3(Vec3 v) { f32(v.x); f32(v.y); f32(v.z); }
-    void quat(Quat q) { f32(q.w); f32(q.x); f32(q.y); f32(q.z); }
+    void vec3(Vec3 v)
+    {
+        f32(v.x);
+        f32(v.y);
+        f32(v.z);
+    }
+    void quat(Quat q)
+    {
+        f32(q.w);
+        f32(q.x);
+        f32(q.y);
+        f32(q.z);
+    }
 };
 
 void writeTrack(BlobWriter& out, const std::vector<Vec3KeyDesign>& keys)
@@ -63,7 +74,7 @@ double axisOf(Vec3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z
 
 float effectiveScale(float stored) { return static_cast<float>((double)stored + 0.04); }
 
-} // namespace
+}  // namespace
 
 QuantisedMesh quantiseMesh(const Mesh& mesh)
 {
@@ -92,7 +103,8 @@ std::vector<Vec3> decodedVertices(const QuantisedMesh& q)
     for (size_t i = 0; i < q.bytes.size() / 3; ++i) {
         double c[3];
         for (int axis = 0; axis < 3; ++axis)
-            c[axis] = static_cast<float>(q.bytes[i * 3 + axis] * (double)effectiveScale(q.scale[axis]) + q.offset[axis]);
+            c[axis] =
+                static_cast<float>(q.bytes[i * 3 + axis] * (double)effectiveScale(q.scale[axis]) + q.offset[axis]);
         out.push_back({c[0], c[1], c[2]});
     }
     return out;
@@ -105,7 +117,7 @@ std::vector<uint8_t> encodeScene(const SceneDesign& scene)
     writeTrack(out, scene.camera.spare);
     writeTrack(out, scene.camera.fov);
     writeTrack(out, scene.camera.target);
-    out.u8(0);   // the camera's toggle track: no keys
+    out.u8(0);  // the camera's toggle track: no keys
     out.u8(static_cast<uint32_t>(scene.objects.size()));
     for (const ObjectDesign& object : scene.objects) {
         const Mesh& mesh = object.mesh;
@@ -121,9 +133,12 @@ std::vector<uint8_t> encodeScene(const SceneDesign& scene)
         for (const MeshFace& face : mesh.faces)
             for (const MeshCorner& corner : face.corners) {
                 uint32_t index = static_cast<uint32_t>(corner.vertex);
-                if (v < 256) out.u8(index);
-                else if (v < 65536) out.u16(index);
-                else out.u32(index);
+                if (v < 256)
+                    out.u8(index);
+                else if (v < 65536)
+                    out.u16(index);
+                else
+                    out.u32(index);
                 out.u8(corner.u);
                 out.u8(corner.v);
             }
@@ -137,9 +152,9 @@ std::vector<uint8_t> encodeScene(const SceneDesign& scene)
         out.u8(0);
         out.u8(0);
         writeTrack(out, light.position);
-        out.u8(0);   // the light's hidden track: no keys
+        out.u8(0);  // the light's hidden track: no keys
     }
-    out.u8(0);   // no targeted records
+    out.u8(0);  // no targeted records
     return out.bytes;
 }
 

@@ -8,8 +8,8 @@
 
 struct QuantisedMesh {
     float offset[3] = {0, 0, 0};
-    float scale[3] = {0, 0, 0};     // stored value; the loader adds 0.04 before use
-    std::vector<int8_t> bytes;      // x, y, z per vertex
+    float scale[3] = {0, 0, 0};  // stored value; the loader adds 0.04 before use
+    std::vector<int8_t> bytes;   // x, y, z per vertex
 };
 
 QuantisedMesh quantiseMesh(const Mesh& mesh);

@@ -48,7 +48,7 @@ Quat tumbling(double t, Vec3 axis, Vec3 drift, double fast, double slow, double 
     return multiply(swing, spin);
 }
 
-} // namespace
+}  // namespace
 
 SceneDesign finaleScene()
 {
@@ -66,7 +66,8 @@ SceneDesign finaleScene()
     auto knotA = [](double t) { return placementTurning(tumbling(t, {0, 0, 1}, {1, 0, 0}, 0.03, 0.0045, 0.0009)); };
     auto knotB = [](double t) { return placementTurning(tumbling(t, {0, 0, -1}, {0, 1, 0}, 0.028, 0.0042, 0.0011)); };
     // Keys every 80 units through the trails, then far apart.
-    const std::vector<int32_t> knotFrames = {0, 1200, 1300, 1380, 1460, 1540, 1620, 1700, 1780, 1860, 1940, 2700, 3500, 4300};
+    const std::vector<int32_t> knotFrames = {0,    1200, 1300, 1380, 1460, 1540, 1620,
+                                             1700, 1780, 1860, 1940, 2700, 3500, 4300};
     const std::vector<int32_t> frameFrames = {0, 1200, 1300, 1480, 1660, 1840, 3000, 4300};
 
     Mesh pieces;
@@ -79,17 +80,29 @@ SceneDesign finaleScene()
     scene.objects = {
         {"spindle", twistedSpindle(12, 30, 6, 0.4), 0, {stillKey({-160, 90, 40})}, {stillRotation({})}, {0, 1300}},
         {"crystals", crystals, 0, {stillKey({60, -150, -75})}, {stillRotation({})}, {0, 1300}},
-        {"cube frame", cubeFrame(40, 4), 0, {stillKey({0, 0, 110})},
-         rotationKeysFromCurve(frameTurn, frameFrames), {0, 1300, 3220}},
+        {"cube frame",
+         cubeFrame(40, 4),
+         0,
+         {stillKey({0, 0, 110})},
+         rotationKeysFromCurve(frameTurn, frameFrames),
+         {0, 1300, 3220}},
         {"tetrahedra", pieces, 1, {stillKey({120, 130, -40})}, {stillRotation({})}, {0, 1940, 3220}},
         {"obelisk", tower(10, 5, 80, 5, 0.3), 0, {stillKey({-140, -120, -60})}, {stillRotation({})}, {0, 1940, 3220}},
-        {"knot", torusKnot(2, 3, 52, 22, 10, 39, 6, true, 0), 1, {stillKey({-85, 0, 0})},
-         rotationKeysFromCurve(knotA, knotFrames), {0, 1300, 4250}},
-        {"knot", torusKnot(2, 5, 50, 18, 8, 39, 6, true, 0), 1, {stillKey({85, 0, 0})},
-         rotationKeysFromCurve(knotB, knotFrames), {0, 1300, 4200, 4250}},
+        {"knot",
+         torusKnot(2, 3, 52, 22, 10, 39, 6, true, 0),
+         1,
+         {stillKey({-85, 0, 0})},
+         rotationKeysFromCurve(knotA, knotFrames),
+         {0, 1300, 4250}},
+        {"knot",
+         torusKnot(2, 5, 50, 18, 8, 39, 6, true, 0),
+         1,
+         {stillKey({85, 0, 0})},
+         rotationKeysFromCurve(knotB, knotFrames),
+         {0, 1300, 4200, 4250}},
     };
     const Vec3 lightAt[7] = {{-520, 480, 200}, {560, 430, 150}, {-470, -520, 120}, {540, -470, 220},
-                             {0, 30, 420}, {0, 600, -70}, {0, -600, 0}};
+                             {0, 30, 420},     {0, 600, -70},   {0, -600, 0}};
     for (int i = 0; i < 7; ++i) scene.lights.push_back({i < 4 ? 64 : 48, {stillKey(lightAt[i])}});
     return scene;
 }

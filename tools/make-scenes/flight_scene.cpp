@@ -51,26 +51,13 @@ Vec3 ringLine(double t)
 // two rings off their middle, the first low on the outside, the second high on the inside.
 constexpr double lapTwo = start + lap;
 const Vec3Curve lapTwoOffset = throughWaypoints({
-    {lapTwo + 60, {0, 0, 0}},
-    {lapTwo + 170, {40, -14, 0}},
-    {lapTwo + 320, {-34, 40, 0}},
-    {lapTwo + 420, {-26, 60, 0}},
-    {lapTwo + 530, {0, 10, 0}},
-    {lapTwo + 600, {0, -30, 0}},
-    {lapTwo + 720, {0, -30, 0}},
-    {lapTwo + 840, {0, -30, 0}},
-    {lapTwo + 960, {0, 40, 0}},
-    {lapTwo + 1080, {0, 90, 0}},
-    {lapTwo + 1170, {0, 22, 0}},
-    {lapTwo + 1250, {-8, 8, 0}},
-    {lapTwo + 1300, {-15, 4, 0}},
-    {lapTwo + 1400, {-5, 0, 0}},
-    {lapTwo + 1480, {0, 0, 0}},
-    {lapTwo + 1600, {0, 0, 0}},
-    {lapTwo + 1660, {22, -10, 0}},
-    {lapTwo + 1725, {0, 0, 0}},
-    {lapTwo + 1790, {-20, 14, 0}},
-    {lapTwo + 1870, {0, 0, 0}},
+    {lapTwo + 60, {0, 0, 0}},      {lapTwo + 170, {40, -14, 0}},  {lapTwo + 320, {-34, 40, 0}},
+    {lapTwo + 420, {-26, 60, 0}},  {lapTwo + 530, {0, 10, 0}},    {lapTwo + 600, {0, -30, 0}},
+    {lapTwo + 720, {0, -30, 0}},   {lapTwo + 840, {0, -30, 0}},   {lapTwo + 960, {0, 40, 0}},
+    {lapTwo + 1080, {0, 90, 0}},   {lapTwo + 1170, {0, 22, 0}},   {lapTwo + 1250, {-8, 8, 0}},
+    {lapTwo + 1300, {-15, 4, 0}},  {lapTwo + 1400, {-5, 0, 0}},   {lapTwo + 1480, {0, 0, 0}},
+    {lapTwo + 1600, {0, 0, 0}},    {lapTwo + 1660, {22, -10, 0}}, {lapTwo + 1725, {0, 0, 0}},
+    {lapTwo + 1790, {-20, 14, 0}}, {lapTwo + 1870, {0, 0, 0}},
 });
 
 Vec3 courseOffset(double t)
@@ -142,12 +129,16 @@ Vec3 cameraTarget(double t)
 
 // An object standing where the camera passes it at passTime: aside > 0 is outside the ring,
 // above is the height of its origin over the course; its +y axis points along the course.
-ObjectDesign placed(const char* name, Mesh mesh, int slot, double scale, double passTime, double aside,
-                    double above, std::vector<int32_t> toggles, Quat tilt = {})
+ObjectDesign placed(const char* name, Mesh mesh, int slot, double scale, double passTime, double aside, double above,
+                    std::vector<int32_t> toggles, Quat tilt = {})
 {
     Quat heading = headingTowards(courseDirection(passTime));
-    return {name, transformed(mesh, tilt, scale, {}), slot, {stillKey(placeOnCourse(passTime, aside, above))},
-            {stillRotation(placementTurning(heading))}, toggles};
+    return {name,
+            transformed(mesh, tilt, scale, {}),
+            slot,
+            {stillKey(placeOnCourse(passTime, aside, above))},
+            {stillRotation(placementTurning(heading))},
+            toggles};
 }
 
 Mesh pairOf(Mesh a, Mesh b, Vec3 offset, Quat turn)
@@ -180,7 +171,7 @@ Mesh cluster()
     return m;
 }
 
-} // namespace
+}  // namespace
 
 SceneDesign flightScene()
 {
@@ -201,7 +192,8 @@ SceneDesign flightScene()
     // The view's climb after the guide is keyed at its start, middle and end.
     const std::vector<int32_t> climbFrames = {int32_t(climbStart), int32_t(endView), int32_t(climbEnd), 5000};
     scene.camera.target = keysFromCurve(
-        cameraTarget, keyFrames({0}, 440, 11, 27, mergedFrames(spacedFrames(lapThree, int32_t(climbStart), 5), climbFrames)));
+        cameraTarget,
+        keyFrames({0}, 440, 11, 27, mergedFrames(spacedFrames(lapThree, int32_t(climbStart), 5), climbFrames)));
     scene.camera.spare = {constantKey(0)};
     scene.camera.fov = {constantKey(0.83775812)};
 
@@ -232,8 +224,8 @@ SceneDesign flightScene()
         placed("shard swarm", swarm(), 2, 1.0, lap1(1540), 0, 0, {0, hit, lap2(1380), lap2(1440)}),
         placed("ring", ring, 2, 2.2, lap1(1660), 0, 0, {0, beat(hit, 4)}),
         placed("ring", ring, 2, 2.2, lap1(1790), 0, 0, {0, beat(hit, 8)}),
-        placed("pillars", pairOf(cappedPrism(8, 30, 8), cappedPrism(6, 20, 8), {30, 0, -10}, {}), 0, 3.0, lap1(500),
-               40, 0, {out(0)}),
+        placed("pillars", pairOf(cappedPrism(8, 30, 8), cappedPrism(6, 20, 8), {30, 0, -10}, {}), 0, 3.0, lap1(500), 40,
+               0, {out(0)}),
         placed("tower", tower(10, 6, 75, 3, -0.08), 0, 2.6, lap1(40), 48, -70, {out(1)}),
         placed("shard pair", pairOf(tetrahedron(8), tetrahedron(5), {12, 0, 6}, axisAngle({0, 1, 0}, 1)), 2, 3.5,
                lap1(1500), 34, 8, {0, hit, beat(hit, 2), beat(hit, 4)}),
@@ -254,7 +246,8 @@ SceneDesign flightScene()
     const double lead = angleOf(ringRadius, std::sqrt(beaconRadius * beaconRadius - ringRadius * ringRadius));
     for (int k = 0; k < 8; ++k) {
         double a = lapAngle(lap1(240.0 * k + 120)) + lead;
-        scene.lights.push_back({128, {stillKey({beaconRadius * cosine(a), beaconRadius * sine(a), 95.0 + 25 * (k % 3)})}});
+        scene.lights.push_back(
+            {128, {stillKey({beaconRadius * cosine(a), beaconRadius * sine(a), 95.0 + 25 * (k % 3)})}});
     }
     // A high light over the middle of the ring, and two low ones inside it.
     scene.lights.push_back({128, {stillKey({0, 0, 520})}});

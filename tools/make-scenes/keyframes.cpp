@@ -31,8 +31,7 @@ static Quat moveAlong(Quat q, Quat d)
     return q * cosine(angle) + tangent * (sine(angle) / angle);
 }
 
-std::vector<RotationKeyDesign> rotationKeysFromCurve(const QuatCurve& curve,
-                                                     const std::vector<int32_t>& frames)
+std::vector<RotationKeyDesign> rotationKeysFromCurve(const QuatCurve& curve, const std::vector<int32_t>& frames)
 {
     std::vector<RotationKeyDesign> keys;
     const double h = 0.25;
@@ -133,8 +132,8 @@ Vec3Curve throughWaypoints(std::vector<Waypoint> points)
         double s = (t - points[i].time) / span;
         Vec3 t0 = velocity(i) * span, t1 = velocity(i + 1) * span;
         double s2 = s * s, s3 = s2 * s;
-        return points[i].point * (2 * s3 - 3 * s2 + 1) + t0 * (s3 - 2 * s2 + s) + points[i + 1].point * (3 * s2 - 2 * s3) +
-               t1 * (s3 - s2);
+        return points[i].point * (2 * s3 - 3 * s2 + 1) + t0 * (s3 - 2 * s2 + s) +
+               points[i + 1].point * (3 * s2 - 2 * s3) + t1 * (s3 - s2);
     };
 }
 

@@ -15,8 +15,7 @@ std::vector<Vec3KeyDesign> keysFromCurve(const Vec3Curve& curve, const std::vect
 
 // Rotation keys whose control quaternions lie a third of the way along the curve's own
 // direction: the slerp construction then follows the curve, long arcs included.
-std::vector<RotationKeyDesign> rotationKeysFromCurve(const QuatCurve& curve,
-                                                     const std::vector<int32_t>& frames);
+std::vector<RotationKeyDesign> rotationKeysFromCurve(const QuatCurve& curve, const std::vector<int32_t>& frames);
 
 Vec3KeyDesign stillKey(Vec3 value);
 RotationKeyDesign stillRotation(Quat value);

@@ -122,8 +122,8 @@ Mesh latticeSphere(double radius, int rings, int sectors, double polarGap)
     return mesh;
 }
 
-Mesh torusKnot(int p, int q, double majorRadius, double minorRadius, double tubeRadius, int segments,
-               int sides, bool duplicateSeam, double twist)
+Mesh torusKnot(int p, int q, double majorRadius, double minorRadius, double tubeRadius, int segments, int sides,
+               bool duplicateSeam, double twist)
 {
     auto curve = [&](double phi) {
         double r = majorRadius + minorRadius * cosine(q * phi);
@@ -160,8 +160,8 @@ Mesh crownDome(int points, double radius, double height)
     stack.vPerSide = 256.0 / points;
     const double radii[3] = {0.32, 1.0, 0.55}, heights[3] = {0.72, 0.30, -0.05};
     for (int r = 0; r < 3; ++r) {
-        stack.rings.push_back(ring({0, 0, height * heights[r]}, {1, 0, 0}, {0, 1, 0}, radius * radii[r], points,
-                                   (r % 2) * 0.5));
+        stack.rings.push_back(
+            ring({0, 0, height * heights[r]}, {1, 0, 0}, {0, 1, 0}, radius * radii[r], points, (r % 2) * 0.5));
         stack.staggered.push_back(r % 2);
         stack.centres.push_back({0, 0, height * heights[r] - radius * 0.2});
     }
@@ -229,8 +229,7 @@ Mesh tower(double baseHalfWidth, double topHalfWidth, double height, int rings, 
     for (int r = 0; r < rings; ++r) {
         double t = double(r) / (rings - 1);
         double w = baseHalfWidth + (topHalfWidth - baseHalfWidth) * t;
-        stack.rings.push_back(ring({0, 0, height * t}, {1, 0, 0}, {0, 1, 0}, w * std::sqrt(2.0), 4,
-                                   0.5 + twist * t));
+        stack.rings.push_back(ring({0, 0, height * t}, {1, 0, 0}, {0, 1, 0}, w * std::sqrt(2.0), 4, 0.5 + twist * t));
         stack.centres.push_back({0, 0, height * t - 0.01 * height});
     }
     addRingStack(mesh, stack);
@@ -289,8 +288,7 @@ Mesh washer(double outerRadius, double innerRadius, double depth, int sides)
 Mesh box(Vec3 h)
 {
     Mesh mesh;
-    for (int i = 0; i < 8; ++i)
-        addVertex(mesh, {(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z});
+    for (int i = 0; i < 8; ++i) addVertex(mesh, {(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z});
     const int quads[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
     for (const auto& q : quads) {
         addFaceFacingAway(mesh, q[0], q[1], q[2], {0, 0}, {255, 0}, {255, 255}, {});
@@ -335,12 +333,12 @@ Mesh icosahedron(double radius)
 {
     Mesh mesh;
     const double g = (1 + std::sqrt(5.0)) / 2;
-    const Vec3 v[12] = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0}, {0, -1, g}, {0, 1, g},
-                        {0, -1, -g}, {0, 1, -g}, {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
+    const Vec3 v[12] = {{-1, g, 0},  {1, g, 0},  {-1, -g, 0}, {1, -g, 0}, {0, -1, g},  {0, 1, g},
+                        {0, -1, -g}, {0, 1, -g}, {g, 0, -1},  {g, 0, 1},  {-g, 0, -1}, {-g, 0, 1}};
     for (Vec3 p : v) addVertex(mesh, normalised(p) * radius);
-    const int f[20][3] = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-                          {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8},
-                          {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+    const int f[20][3] = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                          {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                          {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
     for (const auto& t : f) addFaceFacingAway(mesh, t[0], t[1], t[2], {0, 0}, {200, 0}, {100, 173}, {});
     return mesh;
 }

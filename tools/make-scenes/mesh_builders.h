@@ -18,16 +18,16 @@ Mesh transformed(const Mesh& mesh, Quat rotation, double scale, Vec3 offset);
 // closedLoop joins the last ring back to the first.
 struct RingStack {
     std::vector<std::vector<Vec3>> rings;
-    std::vector<Vec3> centres;      // a point inside the solid beside each ring
-    std::vector<int> staggered;     // 1: the ring is turned half a side against its neighbours
+    std::vector<Vec3> centres;   // a point inside the solid beside each ring
+    std::vector<int> staggered;  // 1: the ring is turned half a side against its neighbours
     bool closedLoop = false;
     double uPerRing = 32, vPerSide = 32;
 };
 void addRingStack(Mesh& mesh, const RingStack& stack);
 
 Mesh latticeSphere(double radius, int rings, int sectors, double polarGap);
-Mesh torusKnot(int p, int q, double majorRadius, double minorRadius, double tubeRadius, int segments,
-               int sides, bool duplicateSeam, double twist);
+Mesh torusKnot(int p, int q, double majorRadius, double minorRadius, double tubeRadius, int segments, int sides,
+               bool duplicateSeam, double twist);
 Mesh crownDome(int points, double radius, double height);
 Mesh tetrahedralCrystal(double radius, int frequency);
 Mesh tower(double baseHalfWidth, double topHalfWidth, double height, int rings, double twist);

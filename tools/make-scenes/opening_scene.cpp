@@ -18,10 +18,22 @@ const Vec3 knotAt = {0, 260, 0};
 // (the sphere held on the left, the other two out of view behind it), crosses to the crystal
 // in position 4, then sweeps ever closer round the knot through position 5.
 const Vec3Curve cameraPosition = throughWaypoints({
-    {0, {-150, -900, 320}},  {200, {-120, -700, 260}}, {300, {-100, -560, 220}}, {400, {-160, -380, 180}},
-    {500, {-400, -80, 120}}, {584, {-369, 115, 70}},   {680, {-326, 156, 65}},   {776, {-275, 182, 60}},
-    {872, {-230, 196, 55}},  {968, {-187, 199, 50}},   {1064, {30, 170, 50}},    {1160, {260, 160, 50}},
-    {1224, {200, 400, 45}},  {1288, {0, 470, 40}},     {1352, {-150, 330, 30}},  {1420, {-80, 200, 20}},
+    {0, {-150, -900, 320}},
+    {200, {-120, -700, 260}},
+    {300, {-100, -560, 220}},
+    {400, {-160, -380, 180}},
+    {500, {-400, -80, 120}},
+    {584, {-369, 115, 70}},
+    {680, {-326, 156, 65}},
+    {776, {-275, 182, 60}},
+    {872, {-230, 196, 55}},
+    {968, {-187, 199, 50}},
+    {1064, {30, 170, 50}},
+    {1160, {260, 160, 50}},
+    {1224, {200, 400, 45}},
+    {1288, {0, 470, 40}},
+    {1352, {-150, 330, 30}},
+    {1420, {-80, 200, 20}},
     {1500, {50, 150, 20}},
 });
 
@@ -47,7 +59,7 @@ Vec3Curve cameraTarget()
     return throughWaypoints(points);
 }
 
-} // namespace
+}  // namespace
 
 SceneDesign openingScene()
 {
@@ -56,21 +68,33 @@ SceneDesign openingScene()
     scene.startTime = 200;
     scene.unitsPerSecond = rate;
 
-    scene.camera.position = keysFromCurve(cameraPosition, {0, 200, 300, 400, 500, 584, 680, 776, 872, 968, 1064,
-                                                           1160, 1224, 1288, 1352, 1420, 1500});
-    scene.camera.target = keysFromCurve(cameraTarget(), {0, 200, 400, 584, 680, 776, 872, 940, 1030, 1130, 1230,
-                                                         1352, 1500});
+    scene.camera.position = keysFromCurve(
+        cameraPosition, {0, 200, 300, 400, 500, 584, 680, 776, 872, 968, 1064, 1160, 1224, 1288, 1352, 1420, 1500});
+    scene.camera.target =
+        keysFromCurve(cameraTarget(), {0, 200, 400, 584, 680, 776, 872, 940, 1030, 1130, 1230, 1352, 1500});
     scene.camera.spare = {constantKey(0)};
     scene.camera.fov = {constantKey(0.41887906)};
 
-    ObjectDesign sphere{"lattice sphere", latticeSphere(62, 11, 8, 0.28), 0, {stillKey(sphereAt)},
-                        {stillRotation(placementTurning(axisAngle({1, 0.3, 0}, 0.35)))}, {}};
+    ObjectDesign sphere{"lattice sphere",
+                        latticeSphere(62, 11, 8, 0.28),
+                        0,
+                        {stillKey(sphereAt)},
+                        {stillRotation(placementTurning(axisAngle({1, 0.3, 0}, 0.35)))},
+                        {}};
     Mesh knot = torusKnot(2, 3, 56, 24, 7, 36, 6, false, 0);
     appendMesh(knot, transformed(crownDome(7, 18, 26), {}, 1, {0, 0, -10}));
-    ObjectDesign knotObject{"trefoil and crown", knot, 0, {stillKey(knotAt)},
-                            {stillRotation(placementTurning(axisAngle({0, 1, 0}, 0.25)))}, {}};
-    ObjectDesign crystal{"tetrahedral star", tetrahedralCrystal(60, 9), 0, {stillKey(crystalAt)},
-                         {stillRotation(placementTurning(axisAngle({0.2, 0.5, 1}, 0.6)))}, {}};
+    ObjectDesign knotObject{"trefoil and crown",
+                            knot,
+                            0,
+                            {stillKey(knotAt)},
+                            {stillRotation(placementTurning(axisAngle({0, 1, 0}, 0.25)))},
+                            {}};
+    ObjectDesign crystal{"tetrahedral star",
+                         tetrahedralCrystal(60, 9),
+                         0,
+                         {stillKey(crystalAt)},
+                         {stillRotation(placementTurning(axisAngle({0.2, 0.5, 1}, 0.6)))},
+                         {}};
     scene.objects = {sphere, knotObject, crystal};
     return scene;
 }

@@ -28,9 +28,21 @@ SceneFacts flightFacts()
             .positionKeys = 52,
             .targetKeys = 45,
             .fov = 0.83775812,
-            .objects = {{12, 18, 0, 1}, {28, 48, 0, 1}, {32, 48, 1, 1}, {32, 48, 1, 1}, {32, 48, 1, 1},
-                        {16, 24, 0, 1}, {32, 32, 2, 1}, {20, 32, 2, 1}, {24, 40, 0, 1}, {48, 48, 2, 1},
-                        {24, 48, 2, 1}, {24, 48, 2, 1}, {36, 64, 0, 1}, {12, 18, 0, 1}, {8, 8, 2, 1},
+            .objects = {{12, 18, 0, 1},
+                        {28, 48, 0, 1},
+                        {32, 48, 1, 1},
+                        {32, 48, 1, 1},
+                        {32, 48, 1, 1},
+                        {16, 24, 0, 1},
+                        {32, 32, 2, 1},
+                        {20, 32, 2, 1},
+                        {24, 40, 0, 1},
+                        {48, 48, 2, 1},
+                        {24, 48, 2, 1},
+                        {24, 48, 2, 1},
+                        {36, 64, 0, 1},
+                        {12, 18, 0, 1},
+                        {8, 8, 2, 1},
                         {8, 8, 2, 1}},
             .minHiddenKeys = 1,
             .maxHiddenKeys = 5,
@@ -46,8 +58,13 @@ SceneFacts finaleFacts()
             .positionKeys = 23,
             .targetKeys = 18,
             .fov = 0.66977018,
-            .objects = {{18, 30, 0, 1}, {20, 32, 0, 1}, {88, 192, 0, 8}, {16, 16, 1, 1}, {20, 34, 0, 1},
-                        {240, 468, 1, 14}, {240, 468, 1, 14}},
+            .objects = {{18, 30, 0, 1},
+                        {20, 32, 0, 1},
+                        {88, 192, 0, 8},
+                        {16, 16, 1, 1},
+                        {20, 34, 0, 1},
+                        {240, 468, 1, 14},
+                        {240, 468, 1, 14}},
             .minHiddenKeys = 2,
             .maxHiddenKeys = 5,
             .glowSizes = {64, 64, 64, 64, 48, 48, 48},
@@ -105,7 +122,7 @@ double orientedVolume(const Mesh& mesh)
     return sum / 3;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> checkScene(const SceneDesign& scene, const SceneFacts& facts)
 {
@@ -118,7 +135,8 @@ std::vector<std::string> checkScene(const SceneDesign& scene, const SceneFacts& 
     size_t size = encodedSize(scene);
     if (size != facts.blobBytes || encodeScene(scene).size() != size)
         report.fault("blob of %zu bytes, expected %zu", size, facts.blobBytes);
-    if ((int)camera.position.size() != facts.positionKeys) report.fault("%zu camera position keys", camera.position.size());
+    if ((int)camera.position.size() != facts.positionKeys)
+        report.fault("%zu camera position keys", camera.position.size());
     if ((int)camera.target.size() != facts.targetKeys) report.fault("%zu camera target keys", camera.target.size());
     if (camera.spare.size() != 1 || camera.spare[0].value != 0) report.fault("spare track is not one key of 0");
     if (camera.fov.size() != 1 || static_cast<float>(camera.fov[0].value) != static_cast<float>(facts.fov))
@@ -144,7 +162,8 @@ std::vector<std::string> checkScene(const SceneDesign& scene, const SceneFacts& 
         const ObjectFacts& f = facts.objects[i];
         report.where = scene.name + " object " + std::to_string(i + 1) + " (" + o.name + ")";
         int v = (int)o.mesh.vertices.size(), faces = (int)o.mesh.faces.size();
-        if (v != f.vertices || faces != f.faces) report.fault("%d vertices and %d faces, expected %d and %d", v, faces, f.vertices, f.faces);
+        if (v != f.vertices || faces != f.faces)
+            report.fault("%d vertices and %d faces, expected %d and %d", v, faces, f.vertices, f.faces);
         if (o.textureSlot != f.textureSlot) report.fault("texture slot %d", o.textureSlot);
         if (o.position.size() != 1) report.fault("%zu position keys", o.position.size());
         if ((int)o.rotation.size() != f.rotationKeys) report.fault("%zu rotation keys", o.rotation.size());
@@ -175,7 +194,8 @@ std::vector<std::string> checkScene(const SceneDesign& scene, const SceneFacts& 
     for (size_t i = 0; i < scene.lights.size() && i < facts.glowSizes.size(); ++i) {
         const LightDesign& l = scene.lights[i];
         if (l.glowSize != facts.glowSizes[i]) report.fault("light %zu glow size %d", i + 1, l.glowSize);
-        if ((int)l.position.size() != facts.lightPositionKeys[i]) report.fault("light %zu has %zu position keys", i + 1, l.position.size());
+        if ((int)l.position.size() != facts.lightPositionKeys[i])
+            report.fault("light %zu has %zu position keys", i + 1, l.position.size());
         checkFrames(report, l.position, start, last, "light position");
     }
     if (last != facts.lastKeyFrame) report.fault("last key frame %d, expected %d", last, facts.lastKeyFrame);
@@ -186,8 +206,8 @@ std::string describeScene(const SceneDesign& scene)
 {
     std::string text;
     char line[256];
-    std::snprintf(line, sizeof line, "%s: %zu bytes, %zu objects, %zu lights\n", scene.name.c_str(),
-                  encodedSize(scene), scene.objects.size(), scene.lights.size());
+    std::snprintf(line, sizeof line, "%s: %zu bytes, %zu objects, %zu lights\n", scene.name.c_str(), encodedSize(scene),
+                  scene.objects.size(), scene.lights.size());
     text += line;
     for (const ObjectDesign& o : scene.objects) {
         QuantisedMesh q = quantiseMesh(o.mesh);

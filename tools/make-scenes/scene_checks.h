@@ -18,7 +18,7 @@ struct SceneFacts {
     std::vector<int> glowSizes;          // per light, in order
     std::vector<int> lightPositionKeys;  // per light, in order
     int32_t lastKeyFrame;
-    int32_t partEnd;                     // SceneTime at which its timeline part normally ends
+    int32_t partEnd;  // SceneTime at which its timeline part normally ends
 };
 
 SceneFacts openingFacts();

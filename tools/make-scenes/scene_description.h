@@ -59,7 +59,7 @@ struct LightDesign {
 
 struct SceneDesign {
     std::string name;
-    int32_t startTime = 0;    // SceneTime at which its timeline part begins
+    int32_t startTime = 0;  // SceneTime at which its timeline part begins
     double unitsPerSecond = 0;
     CameraDesign camera;
     std::vector<ObjectDesign> objects;

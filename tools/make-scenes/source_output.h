@@ -7,9 +7,9 @@
 #include "scene_description.h"
 
 struct NamedBlob {
-    std::string symbol;     // e.g. "sceneBlob1"
-    std::string comment;    // one line saying what it is
-    std::vector<std::string> summary;   // lines written above the bytes, so a diff reads
+    std::string symbol;                // e.g. "sceneBlob1"
+    std::string comment;               // one line saying what it is
+    std::vector<std::string> summary;  // lines written above the bytes, so a diff reads
     std::vector<uint8_t> bytes;
 };
 

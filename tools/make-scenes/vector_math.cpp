@@ -2,10 +2,8 @@
 
 Quat multiply(Quat a, Quat b)
 {
-    return {a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
-            a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
+    return {a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z, a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x, a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
 }
 
 // Taylor series after reduction to [-pi/4, pi/4]; error far below what a float can hold.
@@ -36,10 +34,10 @@ double sine(double a)
     double r = a - k * quarter;
     long q = static_cast<long>(k) & 3;
     switch (q) {
-    case 0: return sineSeries(r);
-    case 1: return cosineSeries(r);
-    case 2: return -sineSeries(r);
-    default: return -cosineSeries(r);
+        case 0: return sineSeries(r);
+        case 1: return cosineSeries(r);
+        case 2: return -sineSeries(r);
+        default: return -cosineSeries(r);
     }
 }
 
@@ -52,7 +50,10 @@ double arcCosine(double c)
     double lo = 0, hi = pi;
     for (int i = 0; i < 80; ++i) {
         double mid = (lo + hi) / 2;
-        if (cosine(mid) > c) lo = mid; else hi = mid;
+        if (cosine(mid) > c)
+            lo = mid;
+        else
+            hi = mid;
     }
     return (lo + hi) / 2;
 }

@@ -15,10 +15,7 @@ inline Vec3 operator-(Vec3 a) { return {-a.x, -a.y, -a.z}; }
 inline Vec3 operator*(Vec3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
 inline Vec3 operator*(double k, Vec3 a) { return {a.x * k, a.y * k, a.z * k}; }
 inline double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec3 cross(Vec3 a, Vec3 b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+inline Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 inline double length(Vec3 a) { return std::sqrt(dot(a, a)); }
 inline Vec3 normalised(Vec3 a) { return a * (1.0 / length(a)); }
 inline Vec3 lerp(Vec3 a, Vec3 b, double t) { return a + (b - a) * t; }
@@ -36,10 +33,9 @@ inline double length(Quat a) { return std::sqrt(dot(a, a)); }
 inline Quat normalised(Quat a) { return a * (1.0 / length(a)); }
 Quat multiply(Quat a, Quat b);
 
-
 double sine(double a);
 double cosine(double a);
-double arcCosine(double c);   // bisection on cosine: slow, exact enough, library-free
+double arcCosine(double c);  // bisection on cosine: slow, exact enough, library-free
 
 Quat axisAngle(Vec3 axis, double angle);
 // The rotation a placement applies to object space (the conjugate's matrix, see buildPlacement).

@@ -21,7 +21,7 @@ constexpr int32_t chunkFrames = 2 * samplesPerTick;
 constexpr double queueSeconds = 0.25;
 
 struct PageAudio {
-    bool open = false;       // a Web Audio context plays the samples
+    bool open = false;  // a Web Audio context plays the samples
     bool started = false;
     int64_t framesHanded = 0;
     Handover last{0, 0};
@@ -153,15 +153,18 @@ bool audioDeviceStart()
 void webAudioPump()
 {
     if (!audio.started) return;
-    if (audio.open) pumpContext();
-    else pumpClock();
+    if (audio.open)
+        pumpContext();
+    else
+        pumpClock();
 }
 
 int64_t audioDeviceHeardFrame(int64_t aheadNs)
 {
     if (!audio.started) return audio.heard.lastHeard;
     const int64_t nowNs = audio.open ? pumpContext() : pumpClock();
-    const int64_t latencyNs = audio.latencyNs + static_cast<int64_t>(platformOptions.audioLatencyMs) * 1000000 - aheadNs;
+    const int64_t latencyNs = audio.latencyNs + static_cast<int64_t>(platformOptions.audioLatencyMs) * 1000000 -
+                              aheadNs;
     return heardFrameAt(&audio.heard, audio.last, audio.queuedFrames, latencyNs, nowNs);
 }
 

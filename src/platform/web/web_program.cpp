@@ -20,10 +20,7 @@ void platformBeginPart(const char* name)
     runBackend().beginPart(name);
 }
 
-void platformExitOnSignal()
-{
-    platformExit(interruptExitCode());
-}
+void platformExitOnSignal() { platformExit(interruptExitCode()); }
 
 void platformExit(int code)
 {
@@ -32,5 +29,5 @@ void platformExit(int code)
     windowClose();
     std::fflush(stdout);
     std::fflush(stderr);
-    std::exit(code);   // the page's onExit hears the code
+    std::exit(code);  // the page's onExit hears the code
 }
