@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "music_test_support.h"
@@ -15,6 +16,33 @@
 namespace {
 std::atomic<int32_t> realTimeTicks{0};
 void countRealTimeTick() { realTimeTicks.fetch_add(1); }
+
+struct RealTimeKit {
+    void* module = nullptr;
+    void* play = nullptr;
+    std::string detectMessage;                      // what the device detection said on stderr
+    std::chrono::steady_clock::time_point started;  // just before the timer synchronisation
+};
+
+// The kit in real time on SDL audio driver `driver`: file loaded and playing, countRealTimeTick
+// run once per tick heard.
+void startRealTimeKit(const char* driver, const std::string& file, RealTimeKit* kit)
+{
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    platformOptions.stepped = false;
+    int32_t period = 0;
+    ASSERT_EQ(kitConfigDefaults(), 0);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(kitDetectDevice(), 0) << driver;
+    kit->detectMessage = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(kitMeasureRefresh(&period), 0);
+    ASSERT_EQ(kitInit(), 0);
+    ASSERT_EQ(kitLoadModule(file.c_str(), 1, nullptr, &kit->module), 0);
+    realTimeTicks.store(0);
+    kit->started = std::chrono::steady_clock::now();
+    ASSERT_EQ(kitSyncTimer(period, countRealTimeTick, nullptr, nullptr), 0);
+    ASSERT_EQ(kitPlayModule(kit->module, 0, &kit->play), 0);
+}
 }  // namespace
 
 TEST(RealTimeSource, DeviceAndSilentTimerTickSixtyTimesASecond)
@@ -27,25 +55,14 @@ TEST(RealTimeSource, DeviceAndSilentTimerTickSixtyTimesASecond)
         bool silent;
     };
     for (const Case c : {Case{"dummy", false}, Case{"no-such-driver", true}}) {
-        setenv("SDL_AUDIODRIVER", c.driver, 1);
-        platformOptions.stepped = false;
-        int32_t period = 0;
-        void* module = nullptr;
-        void* play = nullptr;
-        ASSERT_EQ(kitConfigDefaults(), 0);
-        testing::internal::CaptureStderr();
-        ASSERT_EQ(kitDetectDevice(), 0) << c.driver;
-        const std::string message = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(message.find("the music plays silently") != std::string::npos, c.silent) << message;
-        ASSERT_EQ(kitMeasureRefresh(&period), 0);
-        ASSERT_EQ(kitInit(), 0);
-        ASSERT_EQ(kitLoadModule(file.c_str(), 1, nullptr, &module), 0);
-        realTimeTicks.store(0);
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_EQ(kitSyncTimer(period, countRealTimeTick, nullptr, nullptr), 0);
-        ASSERT_EQ(kitPlayModule(module, 0, &play), 0);
+        RealTimeKit kit;
+        ASSERT_NO_FATAL_FAILURE(startRealTimeKit(c.driver, file, &kit));
+        void* module = kit.module;
+        void* play = kit.play;
+        EXPECT_EQ(kit.detectMessage.find("the music plays silently") != std::string::npos, c.silent)
+            << kit.detectMessage;
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - kit.started).count();
         // The query counts the ticks heard so far.
         KitPlayInfo* info = nullptr;
         ASSERT_EQ(kitGetInfo(play, &info), 0);
@@ -67,21 +84,10 @@ TEST(RealTimeSource, PauseStopsTheHeardClockAndResumeGoesOnFromThere)
     const std::string file = directory.path + "/sonora.xm";
     writeBytes(file, buildTestModule({}));
     for (const char* driver : {"dummy", "no-such-driver"}) {
-        setenv("SDL_AUDIODRIVER", driver, 1);
-        platformOptions.stepped = false;
-        int32_t period = 0;
-        void* module = nullptr;
-        void* play = nullptr;
-        ASSERT_EQ(kitConfigDefaults(), 0);
-        testing::internal::CaptureStderr();
-        ASSERT_EQ(kitDetectDevice(), 0) << driver;
-        testing::internal::GetCapturedStderr();
-        ASSERT_EQ(kitMeasureRefresh(&period), 0);
-        ASSERT_EQ(kitInit(), 0);
-        ASSERT_EQ(kitLoadModule(file.c_str(), 1, nullptr, &module), 0);
-        realTimeTicks.store(0);
-        ASSERT_EQ(kitSyncTimer(period, countRealTimeTick, nullptr, nullptr), 0);
-        ASSERT_EQ(kitPlayModule(module, 0, &play), 0);
+        RealTimeKit kit;
+        ASSERT_NO_FATAL_FAILURE(startRealTimeKit(driver, file, &kit));
+        void* module = kit.module;
+        void* play = kit.play;
         KitPlayInfo* info = nullptr;
         auto heard = [&]() {
             EXPECT_EQ(kitGetInfo(play, &info), 0);
