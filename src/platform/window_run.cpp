@@ -21,18 +21,18 @@
 namespace {
 FramePacer pacer;
 FILE* presentLog = nullptr;
-bool presentLogChecked = false;
 
 // GLIMMORA_PRESENT_LOG=FILE: one line per shown frame, "monotonic-ns refreshCount heard-frame",
-// for scripts/measure-realtime.
+// for scripts/measure-realtime. Opened once, before the show starts.
+void openPresentLog()
+{
+    const char* file = std::getenv("GLIMMORA_PRESENT_LOG");
+    if (file != nullptr) presentLog = std::fopen(file, "w");
+    if (presentLog != nullptr) std::setvbuf(presentLog, nullptr, _IOLBF, 0);  // survives a kill
+}
+
 void logPresent()
 {
-    if (!presentLogChecked) {
-        presentLogChecked = true;
-        const char* file = std::getenv("GLIMMORA_PRESENT_LOG");
-        if (file != nullptr) presentLog = std::fopen(file, "w");
-        if (presentLog != nullptr) std::setvbuf(presentLog, nullptr, _IOLBF, 0);  // survives a kill
-    }
     if (presentLog == nullptr) return;
     int64_t refreshes = 0, heardFrame = 0;
     musicHeardClock(&refreshes, &heardFrame);
@@ -60,7 +60,11 @@ void paceFrame()
     std::this_thread::sleep_for(std::chrono::nanoseconds(delayNs));
 }
 
-bool start(int* /*exitCode*/) { return true; }
+bool start(int* /*exitCode*/)
+{
+    openPresentLog();
+    return true;
+}
 
 void beginPart(const char* /*name*/) {}
 
