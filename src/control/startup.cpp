@@ -6,6 +6,7 @@
 #include "control/music_clock.h"
 #include "control/random.h"
 #include "control/timeline.h"
+#include "control/timeline_steps.h"
 #include "core/arena.h"
 #include "data/embedded_data.h"
 #include "fx/font.h"
@@ -66,9 +67,28 @@ void prepareShowData()
               paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
 }
 
+// The finale's fade in clock reads one tick apart, from the first position where it falls: what
+// the platform needs to tell where the show really ends.
+void tellShowFade()
+{
+    int32_t firstPosition = 0;
+    while (firstPosition < showEndPosition && fallenFadeLevel(64.0f, 1.0f, firstPosition) >= 64.0f) ++firstPosition;
+    float level = 64.0f;
+    int32_t reads = 0;
+    int32_t previous = elapsedFromRefreshes(0);
+    while (level > 0.0f && reads < 1000000) {
+        ++reads;
+        const int32_t elapsed = elapsedFromRefreshes(reads);
+        level = fallenFadeLevel(level, timeStep(elapsed, previous, 50.0), firstPosition);
+        previous = elapsed;
+    }
+    platformSetShowFade(firstPosition, reads);
+}
+
 void startUp()
 {
     platformSetShowEnd(showEndPosition);
+    tellShowFade();
     selectDisplay();
     prepareShowData();
     musicStart("sonora.xm");

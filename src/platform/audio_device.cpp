@@ -31,6 +31,7 @@ struct RealTimeAudio {
     HandoverCell handover;
     PlayTimeline timeline;  // changed under the audio lock
     HeardClock heard;       // the show's thread only
+    std::atomic<int32_t> gainPercent{100};  // the listener's volume, applied to what the device plays
 };
 
 RealTimeAudio audio;
@@ -73,7 +74,13 @@ void restoreStderr(int saved)
 void SDLCALL fillDeviceBuffer(void*, Uint8* bytes, int length)
 {
     const int32_t frames = length / static_cast<int>(2 * sizeof(int16_t));
-    audioStreamRender(reinterpret_cast<int16_t*>(bytes), frames);
+    int16_t* samples = reinterpret_cast<int16_t*>(bytes);
+    audioStreamRender(samples, frames);
+    // The volume acts on the device's copy only, after the mixing: the stream, and with it every
+    // capture and digest, never sees it.
+    const int32_t gain = audio.gainPercent.load(std::memory_order_relaxed);
+    if (gain != 100)
+        for (int32_t i = 0; i < 2 * frames; ++i) samples[i] = static_cast<int16_t>(samples[i] * gain / 100);
     noteHandover(frames, playTimeNs(audio.timeline, monotonicNs()));
 }
 
@@ -221,3 +228,5 @@ int64_t audioDeviceHeardFrame(int64_t aheadNs)
 }
 
 void musicShutdownAudio() { audioDeviceClose(); }
+
+void audioDeviceSetGain(int32_t percent) { audio.gainPercent.store(percent < 0 ? 0 : percent > 100 ? 100 : percent); }

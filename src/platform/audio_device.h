@@ -21,6 +21,9 @@ void audioDeviceSuspend();
 int64_t audioDeviceHeardFrame(int64_t aheadNs);
 // Stops the device or the timer and closes everything; safe to call when nothing runs.
 void audioDeviceClose();
+// The listener's volume in percent (0-100) of what the stream gives, applied to the device's
+// samples only; the silent timer has nothing to scale.
+void audioDeviceSetGain(int32_t percent);
 // Held while the main thread changes what the stream plays.
 void audioDeviceLock();
 void audioDeviceUnlock();

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/screenshot.h"
 #include "platform/show_position.h"
+#include "platform/viewer.h"
 #include "platform/window.h"
 
 namespace {
@@ -31,6 +32,12 @@ bool keyboardPlatformKey(int code)
         case screenshotKeyCode: takeScreenshot(); return true;
         case nextPositionKeyCode: seekNextPosition(); return true;
         case previousPositionKeyCode: seekPreviousPosition(); return true;
+        case startKeyCode: viewerJumpToStart(); return true;
+        case endKeyCode: viewerJumpToEnd(); return true;
+        case positionLineKeyCode: viewerShowPosition(); return true;
+        case muteKeyCode: viewerToggleMute(); return true;
+        case louderKeyCode: viewerChangeVolume(1); return true;
+        case softerKeyCode: viewerChangeVolume(-1); return true;
         default: return false;
     }
 }

@@ -6,7 +6,8 @@
 #include "platform/music_backend.h"
 #include "platform/options.h"
 #include "platform/run_backend.h"
-#include "platform/window.h"
+#include "platform/show_length.h"
+#include "platform/viewer.h"
 
 namespace {
 // Past every part's end: the song position reported while the show is wound up for a restart.
@@ -19,7 +20,8 @@ struct ShowPosition {
     bool realTimeHeld = false;    // the audio device is paused, the stepped clock plays
     int32_t targetPosition = 0;
     int32_t targetRow = 0;
-    int32_t lastPosition = 0;  // the player's position at the last clock read
+    int32_t lastPosition = 0;  // the player's position and row at the last clock read
+    int32_t lastRow = 0;
     const char* partName = "";
 };
 
@@ -38,9 +40,7 @@ void releaseRealTime()
     if (!show.realTimeHeld) return;
     show.realTimeHeld = false;
     runBackend().resumeRealTime();
-    char line[64];
-    std::snprintf(line, sizeof line, "%s  position %d", show.partName, show.lastPosition);
-    windowShowLine(line);
+    viewerShowPosition();
 }
 
 bool reached(const KitPlayInfo& info)
@@ -69,6 +69,7 @@ bool seekHidesFrames() { return show.seeking; }
 void seekNoteClock(KitPlayInfo* info)
 {
     show.lastPosition = info->songPosition;
+    show.lastRow = info->row;
     if (show.restartPending) {
         info->songPosition = beyondTheShow;
         return;
@@ -80,9 +81,21 @@ void seekNoteClock(KitPlayInfo* info)
 
 void seekCheckTarget(int32_t orderCount, const char* fileName)
 {
-    if (!show.seeking || show.targetPosition < orderCount) return;
-    std::fprintf(stderr, "glimmora: --from %d is beyond the music: %s has order positions 0 to %d\n",
-                 show.targetPosition, fileName, orderCount - 1);
+    if (!show.seeking) return;
+    if (show.targetPosition >= orderCount) {
+        std::fprintf(stderr, "glimmora: --from %d is beyond the music: %s has order positions 0 to %d\n",
+                     show.targetPosition, fileName, orderCount - 1);
+        platformExit(badUsage);
+    }
+    // Past the show's last clock read nothing would be shown: the run would end at once.
+    const ShowLength* length = showLengthWait();
+    if (length == nullptr) return;
+    const bool past = show.targetPosition > length->endPosition ||
+                      (show.targetPosition == length->endPosition && show.targetRow > length->endRow);
+    if (!past) return;
+    std::fprintf(stderr, "glimmora: --from %d:%d is past the show's end: the show ends at %d:%02d%s%s%s\n",
+                 show.targetPosition, show.targetRow, length->endPosition, length->endRow,
+                 length->moduleEndsFirst ? ", where the music of " : "", length->moduleEndsFirst ? fileName : "", length->moduleEndsFirst ? " ends" : "");
     platformExit(badUsage);
 }
 
@@ -115,5 +128,24 @@ void seekPreviousPosition()
     const int32_t from = show.seeking ? show.targetPosition : show.lastPosition;
     seekRestartTo(from > 0 ? from - 1 : 0, 0);
 }
+
+void seekJumpTo(int32_t position)
+{
+    const int32_t from = show.seeking ? show.targetPosition : show.lastPosition;
+    if (show.restartPending || position <= from) {
+        seekRestartTo(position, 0);
+        return;
+    }
+    seekTo(position, 0);
+}
+
+void seekCurrent(int32_t* position, int32_t* row, const char** part)
+{
+    if (position != nullptr) *position = show.lastPosition;
+    if (row != nullptr) *row = show.lastRow;
+    if (part != nullptr) *part = show.partName;
+}
+
+int32_t seekTargetPosition() { return show.targetPosition; }
 
 void seekNoteBeginPart(const char* name) { show.partName = name; }

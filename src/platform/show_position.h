@@ -28,5 +28,13 @@ void seekCheckTarget(int32_t orderCount, const char* fileName);
 // Right, Page Down: the next song position; Left, Page Up: the previous one.
 void seekNextPosition();
 void seekPreviousPosition();
+// To song position P, row 0: ahead by a fast-forward, back (or to where the show is) by starting
+// again (Home, End, the control bar's position bar).
+void seekJumpTo(int32_t position);
+// Where the show is: the song position and row of the last clock read, and the part (any may be
+// null).
+void seekCurrent(int32_t* position, int32_t* row, const char** part);
+// While frames are hidden: the song position the jump goes to.
+int32_t seekTargetPosition();
 // The part the show is in, for the line shown after a jump.
 void seekNoteBeginPart(const char* name);

@@ -19,6 +19,12 @@ bool windowWaitsForVsync();
 int32_t windowRefreshRate();
 // A note in the window's title for a second (a screenshot was saved).
 void windowShowTitleNote(const char* text);
-// A line drawn over the picture for two seconds (the part and position after a jump).
-void windowShowLine(const char* text);
 bool windowIsOpen();
+// The position line (viewerPositionText) over the picture for two seconds, written anew for every
+// picture shown meanwhile.
+void windowShowPositionLine();
+// A note at the top of the picture for two seconds (the volume).
+void windowShowNote(const char* text);
+// A frame of a jump was computed without being shown: after 100 ms the last picture is shown
+// again with a note that the jump is under way, and again every 100 ms.
+void windowShowJumpProgress();

@@ -119,6 +119,7 @@ void windowFrameDone(const uint32_t* /*frame*/, uint32_t /*frameBytes*/)
 {
     if (seekHidesFrames()) {
         musicStepFrame(1);  // a fast-forward: computed, not shown
+        windowShowJumpProgress();
         return;
     }
     windowShowDisplay();
