@@ -31,7 +31,11 @@ struct RealTimeAudio {
     HandoverCell handover;
     PlayTimeline timeline;  // changed under the audio lock
     HeardClock heard;       // the show's thread only
-    std::atomic<int32_t> gainPercent{100};  // the listener's volume, applied to what the device plays
+    std::atomic<int32_t> gainPercent{100};
+    // Why there is no device, told once the show starts without one (not before the module's own
+    // line, and not at all for a run that never plays).
+    char noDeviceReason[256] = {};
+    bool noDeviceTold = false;  // the listener's volume, applied to what the device plays
 };
 
 RealTimeAudio audio;
@@ -128,7 +132,7 @@ bool audioDeviceOpen()
     }
     restoreStderr(savedStderr);
     if (audio.device == 0) {
-        std::fprintf(stderr, "glimmora: no audio device (%s); the music plays silently\n", SDL_GetError());
+        std::snprintf(audio.noDeviceReason, sizeof audio.noDeviceReason, "%s", SDL_GetError());
         return false;
     }
     audio.source = Source::device;
@@ -150,6 +154,10 @@ bool audioDeviceStart()
         return true;
     }
     if (audio.source != Source::timer || audio.timerThread != nullptr) return true;
+    if (!audio.noDeviceTold) {
+        std::fprintf(stderr, "glimmora: no audio device (%s); the music plays silently\n", audio.noDeviceReason);
+        audio.noDeviceTold = true;
+    }
     audio.queuedFrames = 2 * samplesPerTick;
     if (audio.timerLock == nullptr) audio.timerLock = SDL_CreateMutex();
     if (audio.timerLock == nullptr) return false;
@@ -188,6 +196,7 @@ void audioDeviceClose()
         audio.subsystemOpen = false;
     }
     audio.source = Source::none;
+    audio.noDeviceTold = false;
 }
 
 void audioDeviceLock()

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-// Opens the audio device, paused. False (after one line on stderr) when there is none; the
-// timer takes its place then.
+// Opens the audio device, paused. False when there is none: the timer takes its place then, and
+// the first audioDeviceStart says so on stderr.
 bool audioDeviceOpen();
 // Starts pulling the stream: unpauses the device, or starts the timer thread. False when the
 // timer thread cannot be created.

@@ -82,14 +82,14 @@ void seekNoteClock(KitPlayInfo* info)
 void seekCheckTarget(int32_t orderCount, const char* fileName)
 {
     if (!show.seeking) return;
-    if (show.targetPosition >= orderCount) {
+    // Past the show's last clock read nothing would be shown: the run would end at once.
+    const ShowLength* length = showLengthWait();
+    if (length == nullptr) {
+        if (show.targetPosition < orderCount) return;
         std::fprintf(stderr, "glimmora: --from %d is beyond the music: %s has order positions 0 to %d\n",
                      show.targetPosition, fileName, orderCount - 1);
         platformExit(badUsage);
     }
-    // Past the show's last clock read nothing would be shown: the run would end at once.
-    const ShowLength* length = showLengthWait();
-    if (length == nullptr) return;
     const bool past = show.targetPosition > length->endPosition ||
                       (show.targetPosition == length->endPosition && show.targetRow > length->endRow);
     if (!past) return;

@@ -29,8 +29,9 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-// A module of 29 orders of one empty 64-row pattern, speed 6 at 150 BPM: silence, but a clock.
-std::string silentModule()
+// A module of `orders` orders (29: as many as the show) of one empty 64-row pattern, speed 6 at
+// 150 BPM: silence, but a clock.
+std::string silentModule(uint32_t orders = 29)
 {
     std::string xm = "Extended Module: ";
     xm += std::string("silence") + std::string(13, ' ');
@@ -46,7 +47,7 @@ std::string silentModule()
     };
     put16(0x0104);
     put32(276);
-    for (uint32_t v : {29u, 0u, 2u, 1u, 0u, 1u, 6u, 150u}) put16(v);
+    for (uint32_t v : {orders, 0u, 2u, 1u, 0u, 1u, 6u, 150u}) put16(v);
     xm += std::string(256, '\0');
     put32(9);
     xm += '\0';
@@ -113,6 +114,35 @@ TEST_F(ProgramRun, ModuleOptionNamesTheFileAndItsFailuresAreTheKits)
     const Outcome missing = run("--capture --module nowhere.xm");
     EXPECT_EQ(missing.exitCode, 255);
     EXPECT_NE(missing.err.find("MIDAS Error: File does not exist"), std::string::npos) << missing.err;
+}
+
+TEST_F(ProgramRun, FromPastTheShowsEndIsRefusedWithTheRealEnd)
+{
+    // The show ends where the finale's fade is over with the composed module (27:25), and where the
+    // music ends with one shorter than the show; a start before the end still runs.
+    std::ofstream(dir + "/short.xm", std::ios::binary) << silentModule(5);
+    const std::string composed = GLIMMORA_BINARY_DIR "/sonora.xm";
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        const char* message;  // on stderr
+    };
+    const Case cases[] = {
+        {"--module " + composed + " --from 28", 2, "--from 28:0 is past the show's end: the show ends at 27:25\n"},
+        {"--module " + composed + " --from 27:63", 2, "the show ends at 27:25"},
+        {"--module " + composed + " --from 27:26", 2, "the show ends at 27:25"},
+        {"--module " + composed + " --from 27:25 --frames 0-0", 0, ""},
+        {"--module short.xm --from 5", 2, "the show ends at 4:63, where the music of short.xm ends"},
+        {"--module short.xm --from 9:10", 2, "the show ends at 4:63"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::system(("rm -rf '" + dir + "/cap'").c_str());
+        const Outcome outcome = run("--capture cap --every 0 " + c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_EQ(exists(dir + "/cap/frames.txt"), c.exitCode == 0);
+    }
 }
 
 TEST_F(ProgramRun, UnwritableCaptureDirectoryOrMissingFfmpegEndAtOnce)
