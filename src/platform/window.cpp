@@ -51,6 +51,11 @@ struct Window {
     bool jumping = false;
     uint32_t jumpSince = 0;
     uint32_t jumpShownAt = 0;
+    // GLIMMORA_OVERLAY_LOG=FILE: a line whenever what the overlay shows changes (for the tests
+    // that drive the window with xdotool), "SDL-ticks | paused ... | line ... | note ... | bar".
+    FILE* overlayLog = nullptr;
+    char overlayLogged[512] = {};
+    bool overlayLogChecked = false;
     bool paused = false;
     char titleNote[4096] = {};  // shown in the title until titleUntil
     uint32_t titleUntil = 0;
@@ -233,22 +238,39 @@ void drawControlBar(const PictureRect& rect)
     }
 }
 
+void logOverlay(const char* paused, const char* jump, bool bar)
+{
+    if (!win.overlayLogChecked) {
+        win.overlayLogChecked = true;
+        const char* file = std::getenv("GLIMMORA_OVERLAY_LOG");
+        if (file != nullptr) win.overlayLog = std::fopen(file, "w");
+        if (win.overlayLog != nullptr) std::setvbuf(win.overlayLog, nullptr, _IOLBF, 0);
+    }
+    if (win.overlayLog == nullptr) return;
+    char shown[sizeof win.overlayLogged];
+    std::snprintf(shown, sizeof shown, "paused %s | jump %s | line %s | note %s | bar %s", paused, jump, win.line,
+                  win.note, bar ? "shown" : "-");
+    if (std::strcmp(shown, win.overlayLogged) == 0) return;
+    std::snprintf(win.overlayLogged, sizeof win.overlayLogged, "%s", shown);
+    std::fprintf(win.overlayLog, "%u %s %s\n", SDL_GetTicks(), win.fullscreen ? "fullscreen" : "window", shown);
+}
+
 // Everything over the picture, each part while it lasts.
 void drawOverlay(const PictureRect& rect)
 {
+    char pausedText[128] = "";
+    char jumpText[64] = "";
     const int32_t pixel = overlayPixel(rect.height);
     const int32_t centreX = rect.x + rect.width / 2;
     if (win.paused) {
         char time[112];
         viewerTimeText(time, sizeof time);
-        char mark[128];
-        std::snprintf(mark, sizeof mark, "paused  %s", time);
-        drawCentredLine(mark, centreX, rect.y + rect.height / 2 - overlayLineHeight(2 * pixel) / 2, 2 * pixel);
+        std::snprintf(pausedText, sizeof pausedText, "paused  %s", time);
+        drawCentredLine(pausedText, centreX, rect.y + rect.height / 2 - overlayLineHeight(2 * pixel) / 2, 2 * pixel);
     }
     if (win.jumping) {
-        char progress[64];
-        std::snprintf(progress, sizeof progress, "jumping to position %d ...", seekTargetPosition());
-        drawCentredLine(progress, centreX, rect.y + rect.height / 2 + 2 * overlayLineHeight(pixel), pixel);
+        std::snprintf(jumpText, sizeof jumpText, "jumping to position %d ...", seekTargetPosition());
+        drawCentredLine(jumpText, centreX, rect.y + rect.height / 2 + 2 * overlayLineHeight(pixel), pixel);
     }
     if (win.note[0] != '\0' && passed(win.noteUntil)) win.note[0] = '\0';
     if (win.note[0] != '\0')
@@ -262,6 +284,7 @@ void drawOverlay(const PictureRect& rect)
         drawOverlayLine(win.renderer, win.line, rect.x + 4 * pixel,
                         rect.y + rect.height - barHeight - overlayLineHeight(pixel) - 4 * pixel, pixel);
     if (bar) drawControlBar(rect);
+    logOverlay(pausedText, jumpText, bar);
 }
 
 // The picture last uploaded, with the overlay, cleared around.

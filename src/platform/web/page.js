@@ -1,5 +1,6 @@
 // The page around the show: the start screen (browsers allow sound only after a click or a key),
-// the keys, pause and fullscreen, the module fetched into the program's files, and the end.
+// the keys, pause and fullscreen, the module fetched into the program's files, and the end. The
+// pause mark and the control bar over the canvas are viewer.js's, through window.glimmoraPage.
 // Query: ?stats runs the stepped show as fast as it can and prints its lines; ?display=16|15|32|planar
 // offers only that form of the display; ?module=NAME plays another module file.
 'use strict';
@@ -116,6 +117,7 @@ async function play() {
     onPicture: () => {
       if (glimmora.firstPictureMs === null) glimmora.firstPictureMs = performance.now() - startedAt;
       ++glimmora.pictures;
+      for (const listener of pictureListeners) listener();
     },
     setPaused: paused => { if ((clock.pausedAt !== null) !== paused) togglePause(); },
     showNote: (text, ms) => {
@@ -138,12 +140,17 @@ function togglePause() {
     clock.pausedAt = null;
   }
   if (show.audioContext) pausing ? show.audioContext.suspend() : show.audioContext.resume();
+  for (const listener of pauseListeners) listener();
 }
 
 function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
   else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
 }
+
+// The keys the platform acts on itself, as the codes of the program's key queue (its --key codes).
+const platformKeys = { ArrowRight: 129, PageDown: 129, ArrowLeft: 130, PageUp: 130, Home: 131, End: 132,
+                       i: 133, I: 133, o: 133, O: 133, m: 134, M: 134, ArrowUp: 135, ArrowDown: 136 };
 
 // The character the keyboard would give the show for a key, or -1.
 function characterOf(event) {
@@ -164,16 +171,34 @@ window.addEventListener('keydown', event => {
   }
   if (stepped) return;
   event.preventDefault();
-  if (event.repeat) return;
+  const volume = event.key === 'ArrowUp' || event.key === 'ArrowDown';
+  if (event.repeat && !volume) return;
+  const quits = event.key === 'Escape' || event.key === 'q' || event.key === 'Q';
   if (event.key === ' ' || event.key === 'p' || event.key === 'P') togglePause();
-  else if (event.key === 'Escape' && show.clock.pausedAt !== null) {
+  else if (quits && show.clock.pausedAt !== null) {
     togglePause();   // the show is held in its frame while paused: let it read the key
     show.pageKeys.push(27);
   }
+  else if (quits) show.pageKeys.push(27);
+  else if (platformKeys[event.key] !== undefined) show.pageKeys.push(platformKeys[event.key]);
   else if (event.key === 'f' || event.key === 'F') toggleFullscreen();
   else if (characterOf(event) >= 0) show.pageKeys.push(characterOf(event));
 });
 panel.addEventListener('click', () => { if (show === null && !stepped) play(); });
+
+// What the page's viewer (viewer.js: the pause mark and the control bar) works through.
+const pictureListeners = [];
+const pauseListeners = [];
+window.glimmoraPage = {
+  canvas,
+  show: () => show,
+  paused: () => show !== null && show.clock.pausedAt !== null,
+  togglePause: () => { if (show !== null) togglePause(); },
+  toggleFullscreen,
+  pushKey: code => { if (show !== null) show.pageKeys.push(code); },
+  onPicture: listener => pictureListeners.push(listener),
+  onPause: listener => pauseListeners.push(listener),
+};
 
 const program = compileProgram();
 const moduleFile = fetchModule(query.get('module') || 'sonora.xm');

@@ -2,7 +2,8 @@
 // into the canvas (whose CSS size is the largest 4:3 area of the page, pixels kept crisp), then
 // the show waits for the browser's next animation frame, so presentFrame yields once per frame
 // (and holds while the page is paused).
-// Keys come from the page's queue; Space (pause) and F (fullscreen) the page handles itself.
+// Keys come from the page's queue; Space (pause) and F (fullscreen) the page handles itself, and
+// the control bar and the pause mark over the canvas (viewer.js).
 #include <emscripten.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "platform/display_scanout.h"
 #include "platform/keyboard_queue.h"
 #include "platform/options.h"
+#include "platform/viewer.h"
 #include "platform/web/web_audio.h"
 #include "platform/window.h"
 #include "platform/window_layout.h"
@@ -30,6 +32,10 @@ EM_JS(int, pageHeight, (), { return window.innerHeight | 0; });
 EM_JS(int, pageNextKey, (), {
     const keys = Module.pageKeys;
     return keys && keys.length ? keys.shift() : -1;
+});
+// Where the show is, for the page's overlay (viewer.js).
+EM_JS(void, pageViewerStatus, (const char* time, int position, int last), {
+    Module.viewerStatus = { time: UTF8ToString(time), position: position, last: last };
 });
 // A width of 0 shows black (text mode, or no picture).
 EM_ASYNC_JS(void, pagePresent, (const uint8_t* bytes, int width, int height, int x, int y, int w, int h), {
@@ -86,13 +92,25 @@ void windowShowDisplay()
     } else {
         toRgba(width * height);
     }
+    char time[112];
+    viewerTimeText(time, sizeof time);
+    pageViewerStatus(time, viewerPosition(), viewerLastPosition());
     pagePresent(rgba, width, height, rect.x, rect.y, rect.width, rect.height);
 }
 
+// The page's queue holds characters for the show, the platform's key codes (128 and up) and, from
+// the control bar's position bar, 256 + a song position to jump to.
 void windowPumpEvents()
 {
     webAudioPump();
-    for (int key = pageNextKey(); key >= 0; key = pageNextKey()) keyboardPush(key);
+    for (int key = pageNextKey(); key >= 0; key = pageNextKey()) {
+        if (key >= 256)
+            viewerJumpTo(key - 256);
+        else if (key >= 128)
+            keyboardPlatformKey(key);
+        else
+            keyboardPush(key);
+    }
 }
 
 void windowHide() { win.hidden = true; }
@@ -113,4 +131,14 @@ EM_JS(void, pageShowLine, (const char* text), { if (Module.showNote) Module.show
 
 void windowShowTitleNote(const char* text) { pageShowTitleNote(text); }
 
-void windowShowLine(const char* text) { pageShowLine(text); }
+void windowShowPositionLine()
+{
+    char line[192];
+    viewerPositionText(line, sizeof line);
+    pageShowLine(line);
+}
+
+void windowShowNote(const char* text) { pageShowLine(text); }
+
+// The page's jumps run without yielding to the browser: there is no picture to show meanwhile.
+void windowShowJumpProgress() {}

@@ -1,0 +1,9 @@
+# The window as a viewer drives it, under Xvfb with xdotool: every key and mouse action of the
+# overlay and the control bar (scripts/check-window-viewer, which skips with a line where Xvfb,
+# xdotool or ffmpeg is missing). Screenshots of each step stay in window-viewer/ of the build.
+execute_process(COMMAND ${SOURCE_DIR}/scripts/check-window-viewer ${BINARY_DIR} ${BINARY_DIR}/window-viewer
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
+message("${out}")
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "the window's viewer controls: exit code ${code}")
+endif()
