@@ -39,6 +39,8 @@
     const box = page.canvas.getBoundingClientRect();
     Object.assign(layer.style, { left: box.left + 'px', top: box.top + 'px', width: box.width + 'px',
                                  height: box.height + 'px', fontSize: Math.max(12, box.height / 24) + 'px' });
+    const note = document.getElementById('note');
+    if (note) note.style.fontSize = layer.style.fontSize;
     const now = status();
     lit.style.width = (100 * (now.position + 1) / (now.last + 1)) + '%';
     const paused = page.paused();
@@ -47,12 +49,18 @@
     if (paused) mark.textContent = `paused  ${now.time}`;
   }
 
+  // The page's note line (the position line, the volume) moves above the bar while it shows.
+  function setBar(visible) {
+    bar.hidden = !visible;
+    const note = document.getElementById('note');
+    if (note) note.style.bottom = visible ? (window.innerHeight - bar.getBoundingClientRect().top + 8) + 'px' : '';
+  }
+
   function showBar() {
     if (!page.show()) return;
-    bar.hidden = false;
-    glimmora.barShown = true;
+    setBar(true);
     clearTimeout(hideTimer);
-    hideTimer = setTimeout(() => { bar.hidden = true; glimmora.barShown = false; }, hideAfterMs);
+    hideTimer = setTimeout(() => setBar(false), hideAfterMs);
     place();
   }
 
