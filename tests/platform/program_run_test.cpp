@@ -145,6 +145,54 @@ TEST_F(ProgramRun, FromPastTheShowsEndIsRefusedWithTheRealEnd)
     }
 }
 
+std::vector<std::string> linesOf(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The hashes of frames.txt lines (what follows the frame number), from line `from` on.
+std::vector<std::string> hashesOf(const std::vector<std::string>& lines, size_t from)
+{
+    std::vector<std::string> hashes;
+    for (size_t i = from; i < lines.size(); ++i) hashes.push_back(lines[i].substr(lines[i].find(' ') + 1));
+    return hashes;
+}
+
+TEST_F(ProgramRun, ViewerKeysLeaveCapturesAloneAndHomeAndEndGiveTheirFromRuns)
+{
+    const std::string common = "--every 0 --module " GLIMMORA_BINARY_DIR "/sonora.xm ";
+    ASSERT_EQ(run("--capture plain " + common + "--key 600:27").exitCode, 0);
+    // i, m, Up, Down and m again: the position line, the mute and the volume are the viewer's.
+    ASSERT_EQ(run("--capture keys " + common +
+                  "--key 100:133 --key 200:134 --key 300:135 --key 400:136 --key 500:134 --key 600:27")
+                  .exitCode,
+              0);
+    for (const char* file : {"frames.txt", "clock.txt", "sonora.wav"})
+        EXPECT_EQ(readWholeFile(dir + "/keys/" + file), readWholeFile(dir + "/plain/" + file)) << file;
+
+    // Home at frame 300 starts the show again: from there the pictures are the whole run's.
+    ASSERT_EQ(run("--capture home " + common + "--key 300:131 --key 600:27").exitCode, 0);
+    const std::vector<std::string> plain = linesOf(dir + "/plain/frames.txt");
+    const std::vector<std::string> home = linesOf(dir + "/home/frames.txt");
+    ASSERT_EQ(home.size(), 600u);
+    EXPECT_EQ(std::vector<std::string>(home.begin(), home.begin() + 300),
+              std::vector<std::string>(plain.begin(), plain.begin() + 300));
+    std::vector<std::string> fromStart = hashesOf(plain, 0);
+    fromStart.resize(300);
+    EXPECT_EQ(hashesOf(home, 300), fromStart);
+
+    // End at frame 100 goes to the finale's last position: the frames of a run from --from 27.
+    ASSERT_EQ(run("--capture end " + common + "--key 100:132").exitCode, 0);
+    ASSERT_EQ(run("--capture from " + common + "--from 27").exitCode, 0);
+    const std::vector<std::string> end = linesOf(dir + "/end/frames.txt");
+    const std::vector<std::string> from = linesOf(dir + "/from/frames.txt");
+    ASSERT_GT(end.size(), 100u);
+    EXPECT_EQ(std::vector<std::string>(end.begin() + 100, end.end()), from);
+}
+
 TEST_F(ProgramRun, UnwritableCaptureDirectoryOrMissingFfmpegEndAtOnce)
 {
     std::ofstream(dir + "/plain-file") << "x";
