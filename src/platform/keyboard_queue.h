@@ -9,12 +9,13 @@ constexpr int32_t keyboardQueueCapacity = 16;
 constexpr int screenshotKeyCode = 128;        // F12
 constexpr int nextPositionKeyCode = 129;      // Right, Page Down
 constexpr int previousPositionKeyCode = 130;  // Left, Page Up
-constexpr int startKeyCode = 131;             // Home
-constexpr int endKeyCode = 132;               // End
-constexpr int positionLineKeyCode = 133;      // i, o
-constexpr int muteKeyCode = 134;              // m
-constexpr int louderKeyCode = 135;            // Up
-constexpr int softerKeyCode = 136;            // Down
+// 131 is the pause (Space, P) of the frame-driven run.
+constexpr int startKeyCode = 132;             // Home
+constexpr int endKeyCode = 133;               // End
+constexpr int positionLineKeyCode = 134;      // i, o
+constexpr int muteKeyCode = 135;              // m
+constexpr int louderKeyCode = 136;            // Up
+constexpr int softerKeyCode = 137;            // Down
 // Runs the action of one of those codes; false for any other code.
 bool keyboardPlatformKey(int code);
 

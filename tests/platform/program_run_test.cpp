@@ -167,14 +167,14 @@ TEST_F(ProgramRun, ViewerKeysLeaveCapturesAloneAndHomeAndEndGiveTheirFromRuns)
     ASSERT_EQ(run("--capture plain " + common + "--key 600:27").exitCode, 0);
     // i, m, Up, Down and m again: the position line, the mute and the volume are the viewer's.
     ASSERT_EQ(run("--capture keys " + common +
-                  "--key 100:133 --key 200:134 --key 300:135 --key 400:136 --key 500:134 --key 600:27")
+                  "--key 100:134 --key 200:135 --key 300:136 --key 400:137 --key 500:135 --key 600:27")
                   .exitCode,
               0);
     for (const char* file : {"frames.txt", "clock.txt", "sonora.wav"})
         EXPECT_EQ(readWholeFile(dir + "/keys/" + file), readWholeFile(dir + "/plain/" + file)) << file;
 
     // Home at frame 300 starts the show again: from there the pictures are the whole run's.
-    ASSERT_EQ(run("--capture home " + common + "--key 300:131 --key 600:27").exitCode, 0);
+    ASSERT_EQ(run("--capture home " + common + "--key 300:132 --key 600:27").exitCode, 0);
     const std::vector<std::string> plain = linesOf(dir + "/plain/frames.txt");
     const std::vector<std::string> home = linesOf(dir + "/home/frames.txt");
     ASSERT_EQ(home.size(), 600u);
@@ -185,7 +185,7 @@ TEST_F(ProgramRun, ViewerKeysLeaveCapturesAloneAndHomeAndEndGiveTheirFromRuns)
     EXPECT_EQ(hashesOf(home, 300), fromStart);
 
     // End at frame 100 goes to the finale's last position: the frames of a run from --from 27.
-    ASSERT_EQ(run("--capture end " + common + "--key 100:132").exitCode, 0);
+    ASSERT_EQ(run("--capture end " + common + "--key 100:133").exitCode, 0);
     ASSERT_EQ(run("--capture from " + common + "--from 27").exitCode, 0);
     const std::vector<std::string> end = linesOf(dir + "/end/frames.txt");
     const std::vector<std::string> from = linesOf(dir + "/from/frames.txt");

@@ -149,8 +149,8 @@ function toggleFullscreen() {
 }
 
 // The keys the platform acts on itself, as the codes of the program's key queue (its --key codes).
-const platformKeys = { ArrowRight: 129, PageDown: 129, ArrowLeft: 130, PageUp: 130, Home: 131, End: 132,
-                       i: 133, I: 133, o: 133, O: 133, m: 134, M: 134, ArrowUp: 135, ArrowDown: 136 };
+const platformKeys = { ArrowRight: 129, PageDown: 129, ArrowLeft: 130, PageUp: 130, Home: 132, End: 133,
+                       i: 134, I: 134, o: 134, O: 134, m: 135, M: 135, ArrowUp: 136, ArrowDown: 137 };
 
 // The character the keyboard would give the show for a key, or -1.
 function characterOf(event) {
