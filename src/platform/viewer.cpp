@@ -58,16 +58,16 @@ int32_t viewerLastPosition()
     return last;
 }
 
-void viewerJumpTo(int32_t position)
+void viewerJumpTo(int32_t position, const ShowSteps& steps)
 {
     if (position < 0) position = 0;
     if (position > viewerLastPosition()) position = viewerLastPosition();
-    seekJumpTo(position);
+    seekJumpTo(position, steps);
 }
 
-void viewerJumpToStart() { viewerJumpTo(0); }
+void viewerJumpToStart(const ShowSteps& steps) { viewerJumpTo(0, steps); }
 
-void viewerJumpToEnd() { viewerJumpTo(viewerLastPosition()); }
+void viewerJumpToEnd(const ShowSteps& steps) { viewerJumpTo(viewerLastPosition(), steps); }
 
 int32_t viewerPosition()
 {

@@ -5,14 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 // Volume in tenths, 0 to 10 (default 10); mute keeps the volume for when it ends.
 void viewerChangeVolume(int32_t tenths);
 void viewerToggleMute();
 // Jumps to song position P (row 0): ahead by a fast-forward, back by starting again.
-void viewerJumpTo(int32_t position);
+void viewerJumpTo(int32_t position, const ShowSteps& steps);
 // The start, and the last position the show plays (the finale's last).
-void viewerJumpToStart();
-void viewerJumpToEnd();
+void viewerJumpToStart(const ShowSteps& steps);
+void viewerJumpToEnd(const ShowSteps& steps);
 // The line with the part, the song position and row, and the time, for two seconds (kept up to
 // date while it shows).
 void viewerShowPosition();

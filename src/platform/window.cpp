@@ -1,8 +1,9 @@
 // The window: the display memory shown scaled with nearest-neighbour filtering into the largest
 // 4:3 area of the window, letterboxed, with the viewer's overlay drawn over it (never into the
 // show's frame): the pause mark, the position line, notes, the progress of a long jump and the
-// control bar. The viewer's keys and the mouse are handled here, so the show never sees them;
-// q and closing the window are Escape.
+// control bar. Alt+Enter, F11, f and double-clicks toggle fullscreen here; Space, P, F12, the
+// position and viewer keys and the bar's buttons go to the run's queue, so the show never sees
+// them; q and closing the window are Escape.
 #include "platform/window.h"
 
 #include <SDL.h>
@@ -16,7 +17,6 @@
 #include "platform/display_scanout.h"
 #include "platform/display_state.h"
 #include "platform/keyboard_queue.h"
-#include "platform/music_backend.h"
 #include "platform/options.h"
 #include "platform/show_position.h"
 #include "platform/viewer.h"
@@ -139,14 +139,6 @@ void updateTitle()
 
 void presentPicture(bool picture);
 
-void togglePause()
-{
-    win.paused = musicTogglePause();
-    updateTitle();
-    // The show draws no new frame while paused: the mark goes up (and away) at once.
-    if (win.renderer != nullptr && !win.hidden && win.textureShown) presentPicture(true);
-}
-
 void toggleFullscreen()
 {
     win.fullscreen = !win.fullscreen;
@@ -163,11 +155,13 @@ int characterOfKey(const SDL_Keysym& key)
     return static_cast<int>(code);
 }
 
-// The keys the platform handles itself (screenshot, jumps, the position line, the volume), as
+// The keys the run handles itself (screenshot, pause, jumps, the position line, the volume), as
 // their --key codes; 0 for any other key.
 int platformKeyCode(SDL_Keycode key)
 {
     switch (key) {
+        case SDLK_SPACE:
+        case SDLK_p: return pauseKeyCode;
         case SDLK_F12: return screenshotKeyCode;
         case SDLK_RIGHT:
         case SDLK_PAGEDOWN: return nextPositionKeyCode;
@@ -316,12 +310,12 @@ void click(int32_t windowX, int32_t windowY)
     const int32_t x = windowX * outputWidth / windowWidth;
     const int32_t y = windowY * outputHeight / windowHeight;
     const BarHit hit = controlBarHit(controlBarLayout(pictureRect()), x, y, viewerLastPosition());
-    if (hit.onTrack) viewerJumpTo(hit.position);
+    if (hit.onTrack) keyboardPush(jumpToPositionKeyCode + hit.position);
     if (!hit.onButton) return;
     switch (hit.button) {
-        case BarButton::previous: keyboardPlatformKey(previousPositionKeyCode); break;
-        case BarButton::pause: togglePause(); break;
-        case BarButton::next: keyboardPlatformKey(nextPositionKeyCode); break;
+        case BarButton::previous: keyboardPush(previousPositionKeyCode); break;
+        case BarButton::pause: keyboardPush(pauseKeyCode); break;
+        case BarButton::next: keyboardPush(nextPositionKeyCode); break;
         case BarButton::fullscreen: toggleFullscreen(); break;
         case BarButton::exit: keyboardPush(27); break;
         case BarButton::count: break;
@@ -428,15 +422,11 @@ void windowPumpEvents()
                 keyboardPush(27);  // q quits as Escape does
                 continue;
             }
-            if (key.sym == SDLK_SPACE || key.sym == SDLK_p) {
-                if (!event.key.repeat) togglePause();
-                continue;
-            }
             const int platformKey = platformKeyCode(key.sym);
             if (platformKey != 0) {
                 // The volume may be held down; a jump or a picture is one per press.
                 const bool repeats = platformKey == louderKeyCode || platformKey == softerKeyCode;
-                if (!event.key.repeat || repeats) keyboardPlatformKey(platformKey);
+                if (!event.key.repeat || repeats) keyboardPush(platformKey);
                 continue;
             }
             const int character = characterOfKey(key);
@@ -518,3 +508,9 @@ void windowShowTitleNote(const char* text)
 }
 
 bool windowIsOpen() { return win.window != nullptr; }
+
+void windowShowPaused(bool paused)
+{
+    win.paused = paused;
+    updateTitle();
+}

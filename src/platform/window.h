@@ -8,7 +8,8 @@ void windowOpen();
 // Shows the current display memory, scaled into the window's 4:3 area; opens the window first
 // if needed, so mode selection alone (as in tests) never needs a display.
 void windowShowDisplay();
-// Handles the window's events: keys into the keyboard queue, the fullscreen toggle, closing.
+// Handles the window's events: keys into the keyboard queues (the run acts on its own keys), the
+// fullscreen toggle here, closing as Escape.
 void windowPumpEvents();
 // Text mode: the graphics picture is no longer shown.
 void windowHide();
@@ -28,3 +29,5 @@ void windowShowNote(const char* text);
 // A frame of a jump was computed without being shown: after 100 ms the last picture is shown
 // again with a note that the jump is under way, and again every 100 ms.
 void windowShowJumpProgress();
+// "(paused)" in the title and the pause mark over the picture while the run is paused.
+void windowShowPaused(bool paused);

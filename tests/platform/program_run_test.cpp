@@ -132,8 +132,8 @@ TEST_F(ProgramRun, FromPastTheShowsEndIsRefusedWithTheRealEnd)
         {"--module " + composed + " --from 27:63", 2, "the show ends at 27:25"},
         {"--module " + composed + " --from 27:26", 2, "the show ends at 27:25"},
         {"--module " + composed + " --from 27:25 --frames 0-0", 0, ""},
-        {"--module short.xm --from 5", 2, "the show ends at 4:63, where the music of short.xm ends"},
-        {"--module short.xm --from 9:10", 2, "the show ends at 4:63"},
+        {"--module short.xm --from 5", 2, "--from 5 is beyond the music: short.xm has order positions 0 to 4"},
+        {"--module short.xm --from 4:63 --frames 0-0", 3, ""},  // the music goes back before the show ends
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -141,7 +141,7 @@ TEST_F(ProgramRun, FromPastTheShowsEndIsRefusedWithTheRealEnd)
         const Outcome outcome = run("--capture cap --every 0 " + c.arguments);
         EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.err;
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
-        EXPECT_EQ(exists(dir + "/cap/frames.txt"), c.exitCode == 0);
+        EXPECT_EQ(exists(dir + "/cap/frames.txt"), c.exitCode != 2);
     }
 }
 

@@ -98,19 +98,12 @@ void windowShowDisplay()
     pagePresent(rgba, width, height, rect.x, rect.y, rect.width, rect.height);
 }
 
-// The page's queue holds characters for the show, the platform's key codes (128 and up) and, from
-// the control bar's position bar, 256 + a song position to jump to.
+// The page's queue holds characters for the show, the run's key codes (128 and up) and, from the
+// control bar's position bar, jumpToPositionKeyCode + a song position.
 void windowPumpEvents()
 {
     webAudioPump();
-    for (int key = pageNextKey(); key >= 0; key = pageNextKey()) {
-        if (key >= 256)
-            viewerJumpTo(key - 256);
-        else if (key >= 128)
-            keyboardPlatformKey(key);
-        else
-            keyboardPush(key);
-    }
+    for (int key = pageNextKey(); key >= 0; key = pageNextKey()) keyboardPush(key);
 }
 
 void windowHide() { win.hidden = true; }
@@ -118,6 +111,9 @@ void windowHide() { win.hidden = true; }
 void windowClose() { win.open = false; }
 
 bool windowIsOpen() { return win.open; }
+
+// The page shows its own pause state.
+void windowShowPaused(bool /*paused*/) {}
 
 // The browser paces presentations by its animation frames, which follow the display's refresh.
 bool windowWaitsForVsync() { return true; }
