@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "control/music_clock.h"
 #include "control/cue_sheet.h"
+#include "control/music_clock.h"
 #include "control/show_snapshots.h"
 #include "control/show_state.h"
 #include "control/timeline.h"

@@ -15,11 +15,11 @@ struct ControlBarLayout {
 };
 
 struct BarHit {
-    bool onBar;          // the click fell on the bar (else it only shows the bar)
+    bool onBar;  // the click fell on the bar (else it only shows the bar)
     bool onButton;
     BarButton button;
     bool onTrack;
-    int32_t position;    // the song position under the click on the track
+    int32_t position;  // the song position under the click on the track
 };
 
 // The bar along the bottom of the picture, its height a fifth of the picture's at most.

@@ -9,9 +9,9 @@
 struct ShowLength {
     int32_t endPosition;  // the song position and row of the show's last clock read
     int32_t endRow;
-    int64_t endTick;          // 1/60 s ticks from the start to that read
-    bool moduleEndsFirst;     // the module ends (or loops back) before the fade is over
-    int32_t lastPosition;     // the last song position the show plays
+    int64_t endTick;       // 1/60 s ticks from the start to that read
+    bool moduleEndsFirst;  // the module ends (or loops back) before the fade is over
+    int32_t lastPosition;  // the last song position the show plays
 };
 
 // From the show at start-up (platformSetShowEnd): the fade starts at the first clock read at

@@ -32,7 +32,8 @@ void applyVolume()
 void writeMinutes(char* text, size_t size, int64_t ticks)
 {
     const int64_t seconds = ticks / 60;
-    std::snprintf(text, size, "%lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+    std::snprintf(text, size, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
 }
 }  // namespace
 

@@ -19,8 +19,8 @@
 #include "platform/keyboard_queue.h"
 #include "platform/options.h"
 #include "platform/show_position.h"
-#include "platform/viewer.h"
 #include "platform/vga_emulation.h"
+#include "platform/viewer.h"
 #include "platform/window_layout.h"
 #include "platform/window_overlay.h"
 
@@ -215,8 +215,8 @@ void drawControlBar(const PictureRect& rect)
     for (int i = 0; i < static_cast<int>(BarButton::count); ++i) {
         const PictureRect& button = layout.buttons[i];
         fillRect(button, 70, 70, 90, 200);
-        drawCentredLine(labels[i], button.x + button.width / 2, button.y + (button.height - overlayLineHeight(pixel)) / 2,
-                        pixel);
+        drawCentredLine(labels[i], button.x + button.width / 2,
+                        button.y + (button.height - overlayLineHeight(pixel)) / 2, pixel);
     }
     // The track: one stretch per song position, those played so far lit.
     const int32_t last = viewerLastPosition();
