@@ -74,7 +74,10 @@ bool interferenceFrame()
     part.flashLevel = fallenFlashLevel(part.flashLevel, frameStep, songPosition);
     if (pixels && part.flashLevel > 0.0f)
         blendFrames(backBuffer, backgroundBuffer, backBuffer, truncToInt(part.flashLevel));
-    presentFrame(backBuffer);
+    if (pixels)
+        presentFrame(backBuffer);
+    else
+        passUnseenFrame(backBuffer);
     return songPosition < endPosition;
 }
 
