@@ -250,7 +250,7 @@ check('touch and keys: the control bar, the pause mark, the position bar, double
   await waitFor('the pause mark after the pause button', () => shown('pause-mark'), 1000);
   const mark = await page.evaluate(() => document.getElementById('pause-mark').textContent);
   expect(/^paused {2}\d+:\d\d \/ 2:55$/.test(mark), `the pause mark reads "${mark}"`);
-  expect(await page.evaluate(() => window.glimmoraPage.paused()), 'the pause button did not pause');
+  expect(await page.evaluate(() => window.glimmoraPage.show().clock.pausedAt !== null), 'the pause button did not pause');
   await tapOn('#bar [data-act="pause"]');
   await waitFor('the mark gone after play', async () => !(await shown('pause-mark')), 1000);
 

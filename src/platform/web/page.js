@@ -1,6 +1,5 @@
 // The page around the show: the start screen (browsers allow sound only after a click or a key),
-// the keys, pause and fullscreen, the module fetched into the program's files, and the end. The
-// pause mark and the control bar over the canvas are viewer.js's, through window.glimmoraPage.
+// the keys, pause and fullscreen, the module fetched into the program's files, and the end.
 // Query: ?stats runs the stepped show as fast as it can and prints its lines; ?display=16|15|32|planar
 // offers only that form of the display; ?module=NAME plays another module file.
 'use strict';
@@ -117,7 +116,6 @@ async function play() {
     onPicture: () => {
       if (glimmora.firstPictureMs === null) glimmora.firstPictureMs = performance.now() - startedAt;
       ++glimmora.pictures;
-      for (const listener of pictureListeners) listener();
     },
     setPaused: paused => { if ((clock.pausedAt !== null) !== paused) togglePause(); },
     showNote: (text, ms) => {
@@ -140,17 +138,12 @@ function togglePause() {
     clock.pausedAt = null;
   }
   if (show.audioContext) pausing ? show.audioContext.suspend() : show.audioContext.resume();
-  for (const listener of pauseListeners) listener();
 }
 
 function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
   else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
 }
-
-// The keys the platform acts on itself, as the codes of the program's key queue (its --key codes).
-const platformKeys = { ArrowRight: 129, PageDown: 129, ArrowLeft: 130, PageUp: 130, Home: 132, End: 133,
-                       i: 134, I: 134, o: 134, O: 134, m: 135, M: 135, ArrowUp: 136, ArrowDown: 137 };
 
 // The character the keyboard would give the show for a key, or -1.
 function characterOf(event) {
@@ -171,36 +164,21 @@ window.addEventListener('keydown', event => {
   }
   if (stepped) return;
   event.preventDefault();
-  const volume = event.key === 'ArrowUp' || event.key === 'ArrowDown';
-  if (event.repeat && !volume) return;
-  const quits = event.key === 'Escape' || event.key === 'q' || event.key === 'Q';
+  if (event.repeat) return;
   if (event.key === ' ' || event.key === 'p' || event.key === 'P') togglePause();
-  else if (quits && show.clock.pausedAt !== null) {
+  else if (event.key === 'Escape' && show.clock.pausedAt !== null) {
     togglePause();   // the show is held in its frame while paused: let it read the key
     show.pageKeys.push(27);
   }
-  else if (quits) show.pageKeys.push(27);
-  else if (platformKeys[event.key] !== undefined) show.pageKeys.push(platformKeys[event.key]);
   else if (event.key === 'f' || event.key === 'F') toggleFullscreen();
   else if (characterOf(event) >= 0) show.pageKeys.push(characterOf(event));
 });
 panel.addEventListener('click', () => { if (show === null && !stepped) play(); });
 
-// What the page's viewer (viewer.js: the pause mark and the control bar) works through.
-const pictureListeners = [];
-const pauseListeners = [];
-window.glimmoraPage = {
-  canvas,
-  show: () => show,
-  paused: () => show !== null && show.clock.pausedAt !== null,
-  togglePause: () => { if (show !== null) togglePause(); },
-  toggleFullscreen,
-  pushKey: code => { if (show !== null) show.pageKeys.push(code); },
-  onPicture: listener => pictureListeners.push(listener),
-  onPause: listener => pauseListeners.push(listener),
-};
-
 const program = compileProgram();
 const moduleFile = fetchModule(query.get('module') || 'sonora.xm');
 if (stepped) play();
 else setState('start');
+
+// What the page's overlay (viewer.js: the pause mark, the control bar, the viewer's keys) reads.
+window.glimmoraPage = { canvas, show: () => show };

@@ -1,12 +1,10 @@
 # The web build's program: one instance per run of the show (the page makes a fresh one to play
 # again); the frame loops stay as they are and yield to the browser once per presented frame
 # through Asyncify.
-# 96 MiB: the work arena, the jump snapshots and, beside the player, the second libxmp context
-# that finds the show's length (a failed allocation aborts the page: the memory does not grow).
 target_link_options(glimmora PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT=1
   -sMODULARIZE=1 -sEXPORT_NAME=createGlimmora -sENVIRONMENT=web
-  -sINITIAL_MEMORY=100663296 -sALLOW_MEMORY_GROWTH=0 -sEXIT_RUNTIME=1
+  -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=0 -sEXIT_RUNTIME=1
   -sEXPORTED_RUNTIME_METHODS=FS)
 
 # The page beside the program.

@@ -2,8 +2,7 @@
 // into the canvas (whose CSS size is the largest 4:3 area of the page, pixels kept crisp), then
 // the show waits for the browser's next animation frame, so presentFrame yields once per frame
 // (and holds while the page is paused).
-// Keys come from the page's queue; Space (pause) and F (fullscreen) the page handles itself, and
-// the control bar and the pause mark over the canvas (viewer.js).
+// Keys come from the page's queue; Space (pause) and F (fullscreen) the page handles itself.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -11,8 +10,8 @@
 #include "platform/display_scanout.h"
 #include "platform/keyboard_queue.h"
 #include "platform/options.h"
-#include "platform/viewer.h"
 #include "platform/web/web_audio.h"
+#include "platform/web/web_viewer.h"
 #include "platform/window.h"
 #include "platform/window_layout.h"
 
@@ -32,10 +31,6 @@ EM_JS(int, pageHeight, (), { return window.innerHeight | 0; });
 EM_JS(int, pageNextKey, (), {
     const keys = Module.pageKeys;
     return keys && keys.length ? keys.shift() : -1;
-});
-// Where the show is, for the page's overlay (viewer.js).
-EM_JS(void, pageViewerStatus, (const char* time, int position, int last), {
-    Module.viewerStatus = { time: UTF8ToString(time), position: position, last: last };
 });
 // A width of 0 shows black (text mode, or no picture).
 EM_ASYNC_JS(void, pagePresent, (const uint8_t* bytes, int width, int height, int x, int y, int w, int h), {
@@ -92,14 +87,10 @@ void windowShowDisplay()
     } else {
         toRgba(width * height);
     }
-    char time[112];
-    viewerTimeText(time, sizeof time);
-    pageViewerStatus(time, viewerPosition(), viewerLastPosition());
+    webViewerNoteFrame();
     pagePresent(rgba, width, height, rect.x, rect.y, rect.width, rect.height);
 }
 
-// The page's queue holds characters for the show, the run's key codes (128 and up) and, from the
-// control bar's position bar, jumpToPositionKeyCode + a song position.
 void windowPumpEvents()
 {
     webAudioPump();
@@ -127,14 +118,4 @@ EM_JS(void, pageShowLine, (const char* text), { if (Module.showNote) Module.show
 
 void windowShowTitleNote(const char* text) { pageShowTitleNote(text); }
 
-void windowShowPositionLine()
-{
-    char line[192];
-    viewerPositionText(line, sizeof line);
-    pageShowLine(line);
-}
-
-void windowShowNote(const char* text) { pageShowLine(text); }
-
-// The page's jumps run without yielding to the browser: there is no picture to show meanwhile.
-void windowShowJumpProgress() {}
+void windowShowLine(const char* text) { pageShowLine(text); }
