@@ -1,6 +1,8 @@
 // The run's loop: between two frames of the show it gathers the input, acts on the keys that are
 // the run's own (screenshot, jumps, pause), and then asks the show for one frame, unless the show
 // is paused or no new tick has been heard since the last one.
+#include <chrono>
+
 #include "platform/interrupt.h"
 #include "platform/keyboard_queue.h"
 #include "platform/music_backend.h"
@@ -46,6 +48,21 @@ void actOn(int key, const ShowSteps& steps)
             break;
     }
 }
+// How long one step may go on with the hidden frames of a jump in real time: the page's run gets
+// one step per animation frame, so a jump would otherwise take one frame's time per hidden frame.
+constexpr auto hiddenFramesPerStep = std::chrono::milliseconds(8);
+
+// One frame, or in real time while a jump's frames are hidden, as many as fit in a few
+// milliseconds (input is polled again at the next step). False when the show is over.
+bool runFrames(const ShowSteps& steps)
+{
+    if (platformOptions.stepped || !seekHidesFrames()) return steps.frame();
+    const auto until = std::chrono::steady_clock::now() + hiddenFramesPerStep;
+    do {
+        if (!steps.frame()) return false;
+    } while (seekHidesFrames() && std::chrono::steady_clock::now() < until);
+    return true;
+}
 }  // namespace
 
 bool platformRunStep(const ShowSteps& steps)
@@ -64,7 +81,7 @@ bool platformRunStep(const ShowSteps& steps)
         backend.holdPicture(run.paused);
         return true;
     }
-    if (steps.frame()) return true;
+    if (runFrames(steps)) return true;
     if (!platformOptions.loop) return false;
     seekRestart(steps);
     return true;
