@@ -5,6 +5,9 @@
 
 #include <emscripten.h>
 
+#include <cstdio>
+
+#include "platform/show_position.h"
 #include "platform/viewer.h"
 #include "platform/window.h"
 
@@ -15,6 +18,14 @@ EM_JS(void, pageViewerStatus, (const char* time, int position, int last), {
 });
 EM_JS(void, pageViewerLine, (const char* text), { if (Module.showNote) Module.showNote(UTF8ToString(text), 2000); });
 // clang-format on
+
+struct JumpNote {
+    double sinceMs = 0;
+    double lastFrameMs = -1e9;
+    double shownMs = -1e9;
+};
+
+JumpNote jump;
 }  // namespace
 
 void webViewerNoteFrame()
@@ -33,5 +44,16 @@ void windowShowPositionLine()
 
 void windowShowNote(const char* text) { pageViewerLine(text); }
 
-// The page shows no picture while a jump's frames are computed: nothing to note on.
-void windowShowJumpProgress() {}
+// A jump's frames are computed a few milliseconds an animation frame, the last picture staying
+// up: after 100 ms the note line says where the jump goes, until the position line replaces it.
+void windowShowJumpProgress()
+{
+    const double now = emscripten_get_now();
+    if (now - jump.lastFrameMs > 250) jump.sinceMs = now;  // the first hidden frame of a jump
+    jump.lastFrameMs = now;
+    if (now - jump.sinceMs < 100 || now - jump.shownMs < 1000) return;
+    jump.shownMs = now;
+    char note[64];
+    std::snprintf(note, sizeof note, "jumping to position %d ...", seekTargetPosition());
+    pageViewerLine(note);
+}
