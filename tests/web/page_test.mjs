@@ -226,7 +226,7 @@ for (const clock of clocks) {
 // The viewer by touch and keys: a tap shows the control bar, its buttons pause and end the show,
 // its position bar jumps, it hides after 2 s; a double tap toggles fullscreen; the pause mark
 // carries the time; m, Up and Down set the volume, i shows the position line, Home and End jump.
-check('touch and keys: the control bar, the pause mark, the position bar, double tap, volume, Home/End',
+check('touch and keys: the control bar, the pause mark, the position bar, double tap, volume, Home/End, q',
       async (browser, base) => {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600, hasTouch: true });
@@ -289,6 +289,12 @@ check('touch and keys: the control bar, the pause mark, the position bar, double
   await tapOn('#bar [data-act="exit"]');
   await waitFor('the end after the exit button', async () => (await pageState(page)) === 'ended', 3000);
   expect(await page.evaluate(() => window.glimmora.exitCode) === 0, 'the exit button did not end the show with code 0');
+  await page.touchscreen.tap(400, 300);
+  await waitFor('pictures of a second run', async () => (await pageState(page)) === 'playing' &&
+                (await page.evaluate(() => window.glimmora.pictures)) > 10, 3000);
+  await page.keyboard.press('q');
+  await waitFor('the end after q', async () => (await pageState(page)) === 'ended', 3000);
+  expect(await page.evaluate(() => window.glimmora.exitCode) === 0, 'q did not end the show with code 0');
   const hints = await page.evaluate(() => document.getElementById('panel').textContent);
   for (const control of ['Escape', 'Space', 'fullscreen', 'M mutes', 'volume', 'Home', 'End', 'tap', 'double tap'])
     expect(hints.includes(control), `the page's hints do not name "${control}"`);
