@@ -73,7 +73,6 @@ void prepareShowData()
 
 void startUp()
 {
-    platformSetShowEnd(showEndPosition);
     selectDisplay();
     prepareShowData();
     resetShowState();

@@ -12,6 +12,7 @@
 #include "platform/interrupt.h"
 #include "platform/platform.h"
 #include "platform/run_backend.h"
+#include "platform/show_end.h"
 #include "platform/show_position.h"
 
 PlatformOptions platformOptions;
@@ -132,7 +133,7 @@ bool parseFrom(const char* text, int32_t* position, int32_t* row)
     std::memcpy(positionText, text, length);
     positionText[length] = '\0';
     *row = 0;
-    if (!parseWhole(positionText, 0, lastFromPosition, position)) return false;
+    if (!parseWhole(positionText, 0, platformShowEnd, position)) return false;
     return colon == nullptr || parseWhole(colon + 1, 0, rowsPerPattern - 1, row);
 }
 
@@ -265,8 +266,12 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
             options->moduleFile = value;
         } else if (isOption(name, "--from")) {
             const char* value = takeValue();
-            if (!parseFrom(value, &options->fromPosition, &options->fromRow))
-                return fail(name, "needs a song position from 0 to 28, or POSITION:ROW with a row from 0 to 63", value);
+            if (!parseFrom(value, &options->fromPosition, &options->fromRow)) {
+                char range[96];
+                std::snprintf(range, sizeof range, "needs a song position from 0 to %d, or POSITION:ROW with a row from 0 to %d",
+                              platformShowEnd, rowsPerPattern - 1);
+                return fail(name, range, value);
+            }
         } else if (isOption(name, "--loop")) {
             if (!flagOnly()) return false;
             options->loop = true;

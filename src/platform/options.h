@@ -35,8 +35,8 @@ struct PlatformOptions {
     bool showVersion = false;        // --version
 };
 
-// The last song position of the show and the rows of a pattern: the range of --from.
-constexpr int32_t lastFromPosition = 28;
+// The rows of a pattern: the range of --from's row. Its position runs up to the show's end
+// position (platformShowEnd), which the show gives before the options are read.
 constexpr int32_t rowsPerPattern = 64;
 
 extern PlatformOptions platformOptions;
