@@ -76,7 +76,7 @@ void startUp()
     selectDisplay();
     prepareShowData();
     resetShowState();
-    prepareShowSnapshots();
+    prepareShowSnapshots(sceneRecordsBegin, sceneRecordsEnd);
     musicStart("sonora.xm");
 }
 

@@ -9,11 +9,8 @@
 #include <cstring>
 
 #include "glimmora_version.h"
-#include "platform/interrupt.h"
 #include "platform/platform.h"
-#include "platform/run_backend.h"
 #include "platform/show_end.h"
-#include "platform/show_position.h"
 
 PlatformOptions platformOptions;
 
@@ -307,7 +304,7 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions* options, bool*
     return parseArguments(argc, argv, options, showHelp);
 }
 
-bool platformConfigure(int argc, char** argv, int* exitCode)
+bool readPlatformOptions(int argc, char** argv, int* exitCode)
 {
     bool showHelp = false;
     if (!parsePlatformOptions(argc, argv, &platformOptions, &showHelp)) {
@@ -324,16 +321,6 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
         errno = 0;
         std::printf("glimmora %s\n", glimmoraVersion);
         *exitCode = flushStandardOutput("the version");
-        return false;
-    }
-    interruptInstall();
-    if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)
-        seekTo(platformOptions.fromPosition, platformOptions.fromRow);
-    if (!runBackend().start(exitCode)) {
-        if (interruptSignal() != 0) {
-            std::fprintf(stderr, "glimmora: stopped by %s before the show began\n", interruptSignalName());
-            *exitCode = interruptExitCode();
-        }
         return false;
     }
     return true;

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "platform/music_backend.h"
-#include "platform/options.h"
 #include "platform/run_backend.h"
 #include "platform/show_end.h"
 #include "platform/window.h"
