@@ -33,8 +33,15 @@ void actOn(int key, const ShowSteps& steps)
 {
     switch (key) {
         case screenshotKeyCode: takeScreenshot(); break;
-        case nextPositionKeyCode: seekNextPosition(); break;
-        case previousPositionKeyCode: seekPreviousPosition(steps); break;
+        // A jump plays on from its target: it ends a pause first (the music with it).
+        case nextPositionKeyCode:
+            if (run.paused) togglePause();
+            seekNextPosition();
+            break;
+        case previousPositionKeyCode:
+            if (run.paused) togglePause();
+            seekPreviousPosition(steps);
+            break;
         case pauseKeyCode: togglePause(); break;
         default: break;
     }
