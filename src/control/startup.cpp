@@ -73,12 +73,11 @@ void prepareShowData()
               paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
 }
 
-// The finale's fade in clock reads one tick apart, from the first position where it falls: what
-// the platform needs to tell where the show really ends.
+// The finale's fade in clock reads one tick apart, from the cue sheet's fadeStarts on: what the
+// platform needs to tell where the show really ends.
 void tellShowFade()
 {
-    int32_t firstPosition = 0;
-    while (firstPosition < showEndPosition && fallenFadeLevel(64.0f, 1.0f, firstPosition) >= 64.0f) ++firstPosition;
+    const int32_t firstPosition = fadeStarts.position;
     float level = 64.0f;
     int32_t reads = 0;
     int32_t previous = elapsedFromRefreshes(0);
@@ -93,12 +92,11 @@ void tellShowFade()
 
 void startUp()
 {
-    platformSetShowEnd(showEndPosition);
     tellShowFade();
     selectDisplay();
     prepareShowData();
     resetShowState();
-    prepareShowSnapshots();
+    prepareShowSnapshots(sceneRecordsBegin, sceneRecordsEnd);
     musicStart("sonora.xm");
 }
 

@@ -10,10 +10,8 @@
 
 #include "glimmora_version.h"
 #include "platform/help_tables.h"
-#include "platform/interrupt.h"
 #include "platform/platform.h"
-#include "platform/run_backend.h"
-#include "platform/show_position.h"
+#include "platform/show_end.h"
 
 PlatformOptions platformOptions;
 
@@ -90,7 +88,7 @@ bool parseFrom(const char* text, int32_t* position, int32_t* row)
     std::memcpy(positionText, text, length);
     positionText[length] = '\0';
     *row = 0;
-    if (!parseWhole(positionText, 0, lastFromPosition, position)) return false;
+    if (!parseWhole(positionText, 0, platformShowEnd, position)) return false;
     return colon == nullptr || parseWhole(colon + 1, 0, rowsPerPattern - 1, row);
 }
 
@@ -126,7 +124,10 @@ extern const OptionRow optionRows[] = {
      "start the show at song position 0-28 (and row 0-63), before the show's end",
      [](const char* v, PlatformOptions* o) -> const char* {
          if (parseFrom(v, &o->fromPosition, &o->fromRow)) return nullptr;
-         return "needs a song position from 0 to 28, or POSITION:ROW with a row from 0 to 63";
+         static char range[96];
+         std::snprintf(range, sizeof range, "needs a song position from 0 to %d, or POSITION:ROW with a row from 0 to %d",
+                       platformShowEnd, rowsPerPattern - 1);
+         return range;
      }},
     {"--loop", nullptr, nullptr, OptionValue::none, OptionGroup::music, false,
      "start the show again when it ends, until Escape",
@@ -226,7 +227,7 @@ extern const OptionRow optionRows[] = {
      }},
     {"--key", nullptr, "FRAME:CODE", OptionValue::required, OptionGroup::stepped, true,
      "press the key with character code CODE before frame FRAME is drawn (27 is Escape; 128 is F12, 129 Right, "
-     "130 Left, 132 Home, 133 End, 134 i, 135 m, 136 Up, 137 Down); may be repeated",
+     "130 Left, 131 pause, 132 Home, 133 End, 134 i, 135 m, 136 Up, 137 Down); may be repeated",
      [](const char* v, PlatformOptions* o) -> const char* {
          int32_t frame = 0, code = 0;
          if (!parseKey(v, &frame, &code)) return "needs FRAME:CODE with a character code from 1 to 255";
@@ -319,7 +320,7 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions* options, bool*
     return parseArguments(argc, argv, options, showHelp);
 }
 
-bool platformConfigure(int argc, char** argv, int* exitCode)
+bool readPlatformOptions(int argc, char** argv, int* exitCode)
 {
     bool showHelp = false;
     if (!parsePlatformOptions(argc, argv, &platformOptions, &showHelp)) {
@@ -336,16 +337,6 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
         errno = 0;
         std::printf("glimmora %s\n", glimmoraVersion);
         *exitCode = flushStandardOutput("the version");
-        return false;
-    }
-    interruptInstall();
-    if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)
-        seekTo(platformOptions.fromPosition, platformOptions.fromRow);
-    if (!runBackend().start(exitCode)) {
-        if (interruptSignal() != 0) {
-            std::fprintf(stderr, "glimmora: stopped by %s before the show began\n", interruptSignalName());
-            *exitCode = interruptExitCode();
-        }
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 // the run's own (screenshot, jumps, pause), and then asks the show for one frame, unless the show
 // is paused or no new tick has been heard since the last one.
 #include <chrono>
+#include <cstdio>
 
 #include "platform/interrupt.h"
 #include "platform/keyboard_queue.h"
@@ -34,20 +35,36 @@ void actOn(int key, const ShowSteps& steps)
 {
     switch (key) {
         case screenshotKeyCode: takeScreenshot(); break;
-        case nextPositionKeyCode: seekNextPosition(); break;
-        case previousPositionKeyCode: seekPreviousPosition(steps); break;
+        // A jump plays on from its target: it ends a pause first (the music with it).
+        case nextPositionKeyCode:
+            if (run.paused) togglePause();
+            seekNextPosition();
+            break;
+        case previousPositionKeyCode:
+            if (run.paused) togglePause();
+            seekPreviousPosition(steps);
+            break;
         case pauseKeyCode: togglePause(); break;
-        case startKeyCode: viewerJumpToStart(steps); break;
-        case endKeyCode: viewerJumpToEnd(steps); break;
+        case startKeyCode:
+            if (run.paused) togglePause();
+            viewerJumpToStart(steps);
+            break;
+        case endKeyCode:
+            if (run.paused) togglePause();
+            viewerJumpToEnd(steps);
+            break;
         case positionLineKeyCode: viewerShowPosition(); break;
         case muteKeyCode: viewerToggleMute(); break;
         case louderKeyCode: viewerChangeVolume(1); break;
         case softerKeyCode: viewerChangeVolume(-1); break;
         default:
-            if (key >= jumpToPositionKeyCode) viewerJumpTo(key - jumpToPositionKeyCode, steps);
+            if (key < jumpToPositionKeyCode) break;
+            if (run.paused) togglePause();
+            viewerJumpTo(key - jumpToPositionKeyCode, steps);
             break;
     }
 }
+
 // How long one step may go on with the hidden frames of a jump in real time: the page's run gets
 // one step per animation frame, so a jump would otherwise take one frame's time per hidden frame.
 constexpr auto hiddenFramesPerStep = std::chrono::milliseconds(8);
@@ -64,6 +81,22 @@ bool runFrames(const ShowSteps& steps)
     return true;
 }
 }  // namespace
+
+bool platformConfigure(int argc, char** argv, int* exitCode)
+{
+    if (!readPlatformOptions(argc, argv, exitCode)) return false;
+    interruptInstall();
+    if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)
+        seekTo(platformOptions.fromPosition, platformOptions.fromRow);
+    if (!runBackend().start(exitCode)) {
+        if (interruptSignal() != 0) {
+            std::fprintf(stderr, "glimmora: stopped by %s before the show began\n", interruptSignalName());
+            *exitCode = interruptExitCode();
+        }
+        return false;
+    }
+    return true;
+}
 
 bool platformRunStep(const ShowSteps& steps)
 {

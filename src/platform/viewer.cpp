@@ -6,6 +6,7 @@
 #include "platform/audio_device.h"
 #include "platform/music_backend.h"
 #include "platform/options.h"
+#include "platform/show_end.h"
 #include "platform/show_length.h"
 #include "platform/show_position.h"
 #include "platform/window.h"
@@ -54,7 +55,7 @@ void viewerToggleMute()
 int32_t viewerLastPosition()
 {
     const ShowLength* length = showLengthIfKnown();
-    int32_t last = length != nullptr ? length->lastPosition : lastFromPosition;
+    int32_t last = length != nullptr ? length->lastPosition : platformShowEnd;
     if (musicOrderCount() > 0 && last > musicOrderCount() - 1) last = musicOrderCount() - 1;
     return last;
 }
