@@ -125,8 +125,9 @@ extern const OptionRow optionRows[] = {
      [](const char* v, PlatformOptions* o) -> const char* {
          if (parseFrom(v, &o->fromPosition, &o->fromRow)) return nullptr;
          static char range[96];
-         std::snprintf(range, sizeof range, "needs a song position from 0 to %d, or POSITION:ROW with a row from 0 to %d",
-                       platformShowEnd, rowsPerPattern - 1);
+         std::snprintf(range, sizeof range,
+                       "needs a song position from 0 to %d, or POSITION:ROW with a row from 0 to %d", platformShowEnd,
+                       rowsPerPattern - 1);
          return range;
      }},
     {"--loop", nullptr, nullptr, OptionValue::none, OptionGroup::music, false,

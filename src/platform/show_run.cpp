@@ -122,6 +122,5 @@ bool platformRunStep(const ShowSteps& steps)
 
 void platformRunShow(const ShowSteps& steps)
 {
-    while (platformRunStep(steps)) {
-    }
+    while (platformRunStep(steps)) {}
 }
