@@ -128,6 +128,33 @@ TEST_F(Effects, FadeScalesEachChannelsTopSixBits)
     }
 }
 
+TEST_F(Effects, FadeLevelsWorkedOutByHand)
+{
+    struct Case {
+        int32_t level;
+        uint32_t channel, faded;
+    };
+    const Case cases[] = {
+        {63, 255, 252},  // the picture as it is, less the two low bits
+        {31, 255, 126},  // halved
+        {0, 255, 3},     // at most 3 left
+        {17, 200, 56},   // (18 x 50) >> 4 = 900 >> 4
+        {62, 200, 196},  // (63 x 50) >> 4 = 3150 >> 4
+        {40, 7, 2},      // (41 x 1) >> 4
+        {62, 3, 0},      // no top six bits
+        {-3, 255, 3},    // below 0 acts as 0
+        {90, 130, 128},  // above 63 acts as 63: 64 x 32 >> 4
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> frame(pixelCount, grey(c.channel));
+        frame[1] = c.channel << 16;
+        fadeFrame(frame.data(), c.level);
+        EXPECT_EQ(frame[0], grey(c.faded)) << "level " << c.level << " channel " << c.channel;
+        EXPECT_EQ(frame[1], c.faded << 16) << "level " << c.level << " channel " << c.channel;
+        EXPECT_EQ(frame[pixelCount - 1], grey(c.faded)) << "level " << c.level << " channel " << c.channel;
+    }
+}
+
 TEST_F(Effects, InterferenceAtTheTopLeftWithAllPhasesZero)
 {
     // s1 = 64, t1 = 64, s2 = 32, s3 = 32, v = sineTable[32] = 76, u = sineTable[96] = 99.
