@@ -12,12 +12,12 @@ TEST(TimeStep, ScalesTheElapsedDifferenceAndDropsNegativeSteps)
         float expected;
     };
     const Case cases[] = {
-        {65536, 65536, 30.0, 0.0f},                                                     // a clock that did not advance
-        {1000, 2000, 75.0, 0.0f},                                                       // backwards
+        {65536, 65536, 30.0, 0.0f},                                 // a clock that did not advance
+        {1000, 2000, 75.0, 0.0f},                                   // backwards
         {INT32_MIN + 5, INT32_MAX - 5, 15.0, 0.0025177001953125f},  // wraps forward: 11 x 15 / 65536
         {INT32_MIN + 5, INT32_MAX - 5, 15.0, static_cast<float>(11 * 15.0 / 65536.0)},
-        {INT32_MAX, INT32_MIN, 15.0, 0.0f},                                             // wraps backward
-        {1092, 0, 30.0, 0.4998779296875f},     // 32760 / 65536
+        {INT32_MAX, INT32_MIN, 15.0, 0.0f},  // wraps backward
+        {1092, 0, 30.0, 0.4998779296875f},   // 32760 / 65536
         {1092, 0, 30.0, static_cast<float>(1092 * 30.0 / 65536.0)},
         {66628, 65536, 50.0, 0.8331298828125f},  // 54600 / 65536
         {66628, 65536, 50.0, static_cast<float>(1092 * 50.0 / 65536.0)},
@@ -81,8 +81,8 @@ TEST(TimelineSteps, FlashesOnlyShowAtPositionsSeventeenAndEighteen)
         float expected;
     };
     const Case cases[] = {
-        {64.0f, 0.25f, 16, 0.0f},
-        {64.0f, 0.25f, 19, 0.0f},
+        {64.0f, 0.25f, 16, 0.0f},   // before the flashes
+        {64.0f, 0.25f, 19, 0.0f},   // after them
         {64.0f, 0.25f, 17, 63.5f},  // blendFrames then runs at level 63
         {64.0f, 0.0f, 18, 64.0f},   // only a zero step leaves 64
         {0.3f, 0.25f, 17, 0.0f},    // never negative

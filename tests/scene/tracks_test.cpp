@@ -107,11 +107,11 @@ TEST(ScalarTrack, FlatTangentsFollowTheSmoothstepWorkedOutByHand)
         float time, value;
     };
     const Case cases[] = {
-        {0.0f, 0.0f},
+        {0.0f, 0.0f},      // the first key
         {1.0f, 0.15625f},  // s = 1/4: 3/16 - 2/64
         {2.0f, 0.5f},      // s = 1/2: 3/4 - 1/4
         {3.0f, 0.84375f},  // s = 3/4: 27/16 - 54/64
-        {4.0f, 1.0f},
+        {4.0f, 1.0f},      // the second key
     };
     for (const Case& c : cases) {
         std::vector<ScalarKey> keys = {key(0, 0.0f), key(4, 1.0f)};
