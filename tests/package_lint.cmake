@@ -1,8 +1,9 @@
 # The Debian package of the build (cpack, as `make deb` makes it) passes lintian without an error
-# or a warning. Skipped with a line that says so where lintian is not installed.
+# or a warning. Skipped with a line that says so where lintian is not installed (failed under CI).
+include(${SOURCE_DIR}/cmake/skip_or_fail.cmake)
 find_program(LINTIAN lintian)
 if(NOT LINTIAN)
-  message(STATUS "package_lint SKIPPED: lintian is not installed (scripts/bootstrap installs it)")
+  skip_or_fail("lintian on the package" "lintian is not installed (scripts/bootstrap installs it)")
   return()
 endif()
 set(work ${BINARY_DIR}/package-lint)
