@@ -35,22 +35,23 @@ bool finish(int exitCode)
 
 int openTicks() { return 0; }
 
-// The stream runs the refresh callback as it renders each tick.
+// clock.txt logs the reads of the frames that are written, not those of a fast-forward (the read
+// that ends one is written).
+void noteRenderedClock(const KitPlayInfo& info)
+{
+    seekNoteClock(info);
+    if (!seekHidesFrames()) captureClockRead(static_cast<int32_t>(audioStreamTicks()), info.songPosition, info.row);
+}
+
+// The stream runs the refresh callback as it renders each tick; every read gives those ticks.
 bool startTicks(KitCallback perRefresh, KitCallback* heardCallback)
 {
     audioDeviceLock();
     audioStreamSetTickCallback(perRefresh);
     audioDeviceUnlock();
     *heardCallback = nullptr;
+    musicReadRenderedTicks(true, noteRenderedClock);
     return steppedClockArm(platformOptions.ticksPerFrame);
-}
-
-bool clockIsHeard() { return false; }
-
-// clock.txt logs the reads of the frames that are written, not those of a fast-forward.
-void noteRenderedClock(const KitPlayInfo& info)
-{
-    if (!seekHidesFrames()) captureClockRead(static_cast<int32_t>(audioStreamTicks()), info.songPosition, info.row);
 }
 
 void endIfLooped()
@@ -78,6 +79,27 @@ bool pauseMusic(bool /*pause*/) { return false; }
 bool holdRealTime() { return false; }
 
 void resumeRealTime() {}
+
+// Scripted keys come with the frames; nothing else to gather.
+void pollInput() {}
+
+bool frameDue() { return true; }
+
+// Paused: the picture on the display is written again as the next frame, without music.
+void holdPicture(bool /*paused*/)
+{
+    captureHeldFrame();
+    keyboardPressScriptedKeys(captureFrameIndex());
+}
+
+// The keys of the skipped frames are pressed all the same, in their order.
+void framesSkipped(int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        captureSkipFrames(1);
+        keyboardPressScriptedKeys(captureFrameIndex());
+    }
+}
 }  // namespace
 
 void steppedFrameDone(const uint32_t* frame, uint32_t frameBytes)
@@ -94,9 +116,12 @@ extern const RunBackend steppedRunBackend = {
     .tell = tell,
     .reportSignal = captureReportStop,
     .finish = finish,
+    .pollInput = pollInput,
+    .frameDue = frameDue,
+    .holdPicture = holdPicture,
+    .framesSkipped = framesSkipped,
     .openTicks = openTicks,
     .startTicks = startTicks,
-    .clockIsHeard = clockIsHeard,
     .noteRenderedClock = noteRenderedClock,
     .musicStepped = endIfLooped,
     .pauseMusic = pauseMusic,

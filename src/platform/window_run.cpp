@@ -20,6 +20,9 @@
 
 namespace {
 FramePacer pacer;
+
+// The reads of a fast-forward: the one at the target ends it.
+void noteRenderedClock(const KitPlayInfo& info) { seekNoteClock(info); }
 FILE* presentLog = nullptr;
 
 // GLIMMORA_PRESENT_LOG=FILE: one line per shown frame, "monotonic-ns refreshCount heard-frame",
@@ -88,13 +91,13 @@ bool startTicks(KitCallback perRefresh, KitCallback* heardCallback)
     audioStreamSetTickCallback(nullptr);
     audioDeviceUnlock();
     *heardCallback = perRefresh;
-    if (seekHidesFrames()) return steppedClockArm(1);
+    if (seekHidesFrames()) {
+        musicReadRenderedTicks(true, noteRenderedClock);
+        return steppedClockArm(1);
+    }
+    musicReadRenderedTicks(false, nullptr);
     return audioDeviceStart();
 }
-
-bool clockIsHeard() { return !seekHidesFrames(); }
-
-void noteRenderedClock(const KitPlayInfo& /*info*/) {}
 
 // A fast-forward runs on the stepped clock too; there the player may go round freely.
 void musicStepped() {}
@@ -105,14 +108,52 @@ bool holdRealTime()
 {
     audioDeviceSuspend();
     steppedClockArm(1);
+    musicReadRenderedTicks(true, noteRenderedClock);
     return true;
 }
 
 void resumeRealTime()
 {
+    musicReadRenderedTicks(false, nullptr);
     steppedClockDisarm();
     audioDeviceStart();
 }
+
+void pollInput() { windowPumpEvents(); }
+
+// The rate the window shows pictures at: the display's with the vertical blank, else the
+// limiter's (0: unlimited).
+int32_t displayRate()
+{
+    const int32_t refresh = windowRefreshRate() > 0 ? windowRefreshRate() : 60;
+    if (windowWaitsForVsync()) return refresh;
+    return platformOptions.maxFps < 0 ? refresh : platformOptions.maxFps;
+}
+
+// The show moves by whole ticks of 1/60 s: at a faster display a frame drawn before the next
+// tick is heard would take a step too small for the phases it truncates. Up to 60 Hz (and the
+// 63 Hz some drivers pace at) every refresh draws.
+bool frameDue()
+{
+    const int32_t rate = displayRate();
+    const bool fasterThanTicks = rate == 0 || rate > 65;
+    musicAlignReadsToTicks(fasterThanTicks);
+    return !fasterThanTicks || musicNewTickHeard();
+}
+
+// The picture stays up: shown again and paced like a frame, neither drawn nor logged.
+void holdPicture(bool paused)
+{
+    windowShowDisplay();
+    if (!windowWaitsForVsync() && displayRate() == 0) {
+        // Unlimited: nothing paces the passes, so they wait a little for the next tick.
+        std::this_thread::sleep_for(std::chrono::milliseconds(paused ? 16 : 1));
+        return;
+    }
+    paceFrame();
+}
+
+void framesSkipped(int32_t /*count*/) {}
 }  // namespace
 
 void windowFrameDone(const uint32_t* /*frame*/, uint32_t /*frameBytes*/)
@@ -123,7 +164,6 @@ void windowFrameDone(const uint32_t* /*frame*/, uint32_t /*frameBytes*/)
     }
     windowShowDisplay();
     logPresent();
-    windowPumpEvents();
     paceFrame();
 }
 
@@ -133,9 +173,12 @@ extern const RunBackend windowRunBackend = {
     .tell = tell,
     .reportSignal = reportSignal,
     .finish = finish,
+    .pollInput = pollInput,
+    .frameDue = frameDue,
+    .holdPicture = holdPicture,
+    .framesSkipped = framesSkipped,
     .openTicks = openTicks,
     .startTicks = startTicks,
-    .clockIsHeard = clockIsHeard,
     .noteRenderedClock = noteRenderedClock,
     .musicStepped = musicStepped,
     .pauseMusic = pauseMusic,
