@@ -1,6 +1,6 @@
 // Running ffmpeg: found on PATH, started without a shell so that no file name needs quoting, and
 // every file name given as "file:NAME" so that none is read as an option or a protocol. Writing
-// into its pipe and waiting for it both give way to SIGINT and SIGTERM.
+// into its pipe and waiting for it both give way to SIGINT, SIGTERM and SIGHUP.
 #include "platform/video_encoder.h"
 
 #include <fcntl.h>
@@ -121,6 +121,7 @@ bool writeToPipe(int fd, const uint8_t* bytes, size_t count)
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
     sigprocmask(SIG_BLOCK, &signals, &previous);
     bool written = true;
     while (count > 0) {
