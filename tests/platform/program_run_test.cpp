@@ -269,9 +269,12 @@ TEST_F(ProgramRun, SignalsEndEveryRunWithTheirOwnExitCodeWithinASecond)
     const Case cases[] = {
         {"capture, SIGINT", "--capture cap --every 0", nullptr, SIGINT, 130, "stopped by SIGINT at frame "},
         {"capture, SIGTERM", "--capture cap --every 0", nullptr, SIGTERM, 143, "stopped by SIGTERM at frame "},
+        {"capture, SIGHUP (the terminal closed)", "--capture cap --every 0", nullptr, SIGHUP, 129,
+         "stopped by SIGHUP at frame "},
         {"video into an encoder that never reads", "--video show.mp4", "stuck", SIGTERM, 143,
          "stopped by SIGTERM at frame "},
         {"real-time play", "", nullptr, SIGTERM, 143, "stopped by SIGTERM"},
+        {"real-time play, SIGHUP", "", nullptr, SIGHUP, 129, "stopped by SIGHUP"},
     };
     for (const Case& c : cases) {
         std::system(("rm -rf '" + dir + "/cap' '" + dir + "/bin' '" + dir + "/err.txt'").c_str());
