@@ -26,6 +26,7 @@
 #include "platform/show_end.h"
 #include "platform/show_position.h"
 #include "platform/show_stats.h"
+#include "platform/temporary_file.h"
 #include "platform/vga_emulation.h"
 #include "platform/video_encoder.h"
 #include "platform/wav_writer.h"
@@ -279,6 +280,13 @@ void openOutputs()
             platformExit(outputFailure);
         }
     }
+    if (run.wavIsTemporary && !makeTemporaryBeside(platformOptions.videoFile, "music", ".wav", run.wavPath,
+                                                   sizeof run.wavPath)) {
+        std::fprintf(stderr, "glimmora: cannot write the music of the video %s: %s\n", platformOptions.videoFile,
+                     std::strerror(errno));
+        run.wavIsTemporary = false;
+        platformExit(outputFailure);
+    }
     if (run.wavPath[0] != '\0' && !wavOpen(&run.wav, run.wavPath)) failWriting(run.wavPath);
 }
 
@@ -323,8 +331,7 @@ bool captureStart(int* exitCode)
         }
         std::snprintf(run.wavPath, sizeof run.wavPath, "%s", capturePath("sonora.wav"));
     } else if (options.videoFile != nullptr) {
-        std::snprintf(run.wavPath, sizeof run.wavPath, "%s.music.wav", options.videoFile);
-        run.wavIsTemporary = true;
+        run.wavIsTemporary = true;  // made beside the video when the outputs open
     }
     *exitCode = 0;
     return true;
@@ -450,7 +457,7 @@ void captureFinish(int exitCode)
             complete = false;
         }
     }
-    if (run.wavIsTemporary) std::remove(run.wavPath);
+    if (run.wavIsTemporary && run.wavPath[0] != '\0') std::remove(run.wavPath);
     if (platformOptions.stats && exitCode == 0) statsPrint(showStats, digestResult(run.digest), stdout);
     run.incomplete = !complete;
 }

@@ -4,13 +4,13 @@
 #include "platform/png_writer.h"
 
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/temporary_file.h"
 
 namespace {
 png_byte rowBytes[pngMaxWidth * 3];
@@ -43,40 +43,16 @@ bool writeRows(png_structp png, png_infop info, FILE* file, const uint32_t* pict
     return true;
 }
 
-// The permissions a file made with fopen() would get (mkstemp makes it 0600).
-mode_t newFileMode()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// DIR/.NAME.XXXXXX beside DIR/NAME.
-bool temporaryName(const char* path, char* out, size_t size)
-{
-    const char* slash = std::strrchr(path, '/');
-    const int dirLength = slash != nullptr ? static_cast<int>(slash - path + 1) : 0;
-    const int written =
-        std::snprintf(out, size, "%.*s.%s.XXXXXX", dirLength, path, slash != nullptr ? slash + 1 : path);
-    return written > 0 && static_cast<size_t>(written) < size;
-}
 }  // namespace
 
 bool writePng(const char* path, const uint32_t* picture, int32_t width, int32_t height)
 {
     if (width <= 0 || height <= 0 || width > pngMaxWidth) return false;
     char temporary[4400];
-    if (!temporaryName(path, temporary, sizeof temporary)) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    const int fd = mkstemp(temporary);
-    if (fd < 0) return false;
-    fchmod(fd, newFileMode());
-    FILE* file = fdopen(fd, "wb");
+    if (!makeTemporaryBeside(path, "picture", ".png", temporary, sizeof temporary)) return false;
+    FILE* file = std::fopen(temporary, "wb");
     if (file == nullptr) {
         const int error = errno;
-        close(fd);
         unlink(temporary);
         errno = error;
         return false;

@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "platform/interrupt.h"
+#include "platform/temporary_file.h"
 
 extern char** environ;
 
@@ -188,15 +189,12 @@ bool videoCheckOutput(const char* outputPath)
         std::fprintf(stderr, "glimmora: the video %s is a directory, not a file name\n", outputPath);
         return false;
     }
-    // A file beside the output with the same extension: ffmpeg picks the container by it.
+    // A file of its own beside the output with the same extension: ffmpeg picks the container by it.
     char probe[pathCapacity];
-    std::snprintf(probe, sizeof probe, "%s.check%s", outputPath, extensionOf(outputPath));
-    FILE* file = std::fopen(probe, "wb");
-    if (file == nullptr) {
+    if (!makeTemporaryBeside(outputPath, "check", extensionOf(outputPath), probe, sizeof probe)) {
         std::fprintf(stderr, "glimmora: cannot write the video %s: %s\n", outputPath, std::strerror(errno));
         return false;
     }
-    std::fclose(file);
     char target[nameCapacity];
     ffmpegName(target, probe, "");
     // The codecs and options of the final file, on a blank twentieth of a second.
@@ -231,7 +229,10 @@ bool videoCheckOutput(const char* outputPath)
 bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t ticksPerFrame)
 {
     ffmpegName(encoder.output, outputPath, "");
-    ffmpegName(encoder.stream, outputPath, ".pictures.mkv");
+    // The picture stream goes into a file of its own beside the output, never one of the user's.
+    char stream[pathCapacity];
+    if (!makeTemporaryBeside(outputPath, "pictures", ".mkv", stream, sizeof stream)) return false;
+    ffmpegName(encoder.stream, stream, "");
     encoder.width = width;
     encoder.height = height;
     char size[32];
@@ -267,7 +268,10 @@ bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t t
                                      nullptr};
     // A dead encoder must show up as a failed write, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
-    return startProcess(arguments, &encoder.pipe, &encoder.pid);
+    if (startProcess(arguments, &encoder.pipe, &encoder.pid)) return true;
+    std::remove(stream);
+    encoder.stream[0] = '\0';
+    return false;
 }
 
 bool videoAddPicture(const uint32_t* picture)
@@ -298,6 +302,7 @@ bool videoFinish(const char* wavPath)
         if (!muxed) std::remove(plainPath(encoder.output));  // a half-written file is no video
     }
     std::remove(plainPath(encoder.stream));
+    encoder.stream[0] = '\0';
     return muxed;
 }
 
@@ -308,4 +313,5 @@ void videoAbandon()
     if (encoder.pid > 0) stopProcess(encoder.pid);
     encoder.pid = -1;
     if (encoder.stream[0] != '\0') std::remove(plainPath(encoder.stream));
+    encoder.stream[0] = '\0';
 }

@@ -2,6 +2,7 @@
 // statistics, and a digest that does not depend on which outputs are written.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -223,6 +224,20 @@ void writeFakeFfmpeg(const std::string& directory, const char* behaviour)
     chmod(path.c_str(), 0755);
 }
 
+// The names of the hidden files in directory (the program's temporary files), one a line.
+std::string temporaryFilesIn(const std::string& directory)
+{
+    std::string names;
+    if (DIR* listing = opendir(directory.c_str())) {
+        while (const dirent* entry = readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name[0] == '.' && name != "." && name != "..") names += name + "\n";
+        }
+        closedir(listing);
+    }
+    return names;
+}
+
 struct Interrupted {
     int exitCode = -1;
     bool endedBySignal = false;
@@ -273,6 +288,7 @@ TEST_F(ProgramRun, SignalsEndEveryRunWithTheirOwnExitCodeWithinASecond)
          "stopped by SIGHUP at frame "},
         {"video into an encoder that never reads", "--video show.mp4", "stuck", SIGTERM, 143,
          "stopped by SIGTERM at frame "},
+        {"video, SIGHUP", "--video show.mp4", "stuck", SIGHUP, 129, "stopped by SIGHUP at frame "},
         {"real-time play", "", nullptr, SIGTERM, 143, "stopped by SIGTERM"},
         {"real-time play, SIGHUP", "", nullptr, SIGHUP, 129, "stopped by SIGHUP"},
     };
@@ -297,6 +313,7 @@ TEST_F(ProgramRun, SignalsEndEveryRunWithTheirOwnExitCodeWithinASecond)
         EXPECT_NE(err.find(c.line), std::string::npos) << c.what << ": " << err;
         if (c.ffmpeg != nullptr) {
             EXPECT_FALSE(exists(dir + "/show.mp4")) << c.what;
+            EXPECT_EQ(temporaryFilesIn(dir), "") << c.what;
             // The stuck encoder was stopped with the show, not left behind.
             const pid_t encoder = std::atoi(readWholeFile(dir + "/bin/started").c_str());
             ASSERT_GT(encoder, 0);
@@ -377,7 +394,24 @@ TEST_F(ProgramRun, AVideoWhoseMusicCannotBeWrittenNamesTheVideo)
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << blocks << ": " << err;
         EXPECT_NE(err.find("show.mp4"), std::string::npos) << blocks << ": " << err;
         EXPECT_EQ(err.find("(null)"), std::string::npos) << blocks << ": " << err;
+        EXPECT_EQ(temporaryFilesIn(dir), "") << blocks;
     }
+}
+
+// Files named like the video's helpers of old (NAME.music.wav, NAME.pictures.mkv, NAME.check.mp4)
+// are the user's: a run neither writes nor removes them, and leaves no file of its own behind.
+TEST_F(ProgramRun, VideoTemporaryFilesNeverTouchAUsersFiles)
+{
+    writeFakeFfmpeg(dir + "/bin", "sink");
+    const std::string environment = "PATH='" + dir + "/bin':/usr/bin:/bin";
+    const std::vector<std::string> userFiles = {"keep.mp4.music.wav", "keep.mp4.pictures.mkv", "keep.mp4.check.mp4"};
+    for (const std::string& name : userFiles) std::ofstream(dir + "/" + name) << "the user's own " << name;
+    const Outcome video = run("--video keep.mp4 --key 5:27", environment);
+    EXPECT_EQ(video.exitCode, 0) << video.err;
+    for (const std::string& name : userFiles)
+        EXPECT_EQ(readWholeFile(dir + "/" + name), "the user's own " + name) << name;
+    EXPECT_EQ(temporaryFilesIn(dir), "");
+    EXPECT_EQ(temporaryFilesIn(dir + "/bin"), "");
 }
 
 TEST_F(ProgramRun, PicturesOfAnEarlierCaptureAreNamed)
