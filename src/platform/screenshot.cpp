@@ -2,6 +2,7 @@
 #include "platform/screenshot.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -41,6 +42,23 @@ bool freeShotPath(char* path, size_t size)
     return false;
 }
 }  // namespace
+
+bool screenshotFolderUsable()
+{
+    const char* dir = platformOptions.shotsDir;
+    if (dir == nullptr) return true;
+    struct stat status;
+    const char* problem = nullptr;
+    if (stat(dir, &status) != 0)
+        problem = std::strerror(errno);
+    else if (!S_ISDIR(status.st_mode))
+        problem = "it is not a folder";
+    else if (access(dir, W_OK | X_OK) != 0)
+        problem = std::strerror(errno);
+    if (problem == nullptr) return true;
+    std::fprintf(stderr, "glimmora: --shots %s cannot take the screenshots: %s\n", dir, problem);
+    return false;
+}
 
 void takeScreenshot()
 {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iostream>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -148,6 +149,39 @@ TEST_F(FullDisk, AFileSizeLimitLeavesAReadableCapture)
             dir, "--module '" + module + "' --capture cap " + c.options,
             "sh -c \"trap '' XFSZ; ulimit -f " + std::to_string(c.blocks) + "; exec \\\"\\$0\\\" \\\"\\$@\\\"\"", 120);
         checkReadableCapture(dir, "cap", run, what);
+    }
+}
+}  // namespace
+
+namespace {
+// F12 onto a full disk: one line, no file left (neither a cut picture nor a temporary one), no
+// text of libpng's own, and the run goes on to its end.
+TEST_F(FullDisk, AScreenshotThatCannotBeWrittenLeavesNothingAndSaysSoOnce)
+{
+    mkdir((dir + "/disk").c_str(), 0755);
+    mounted = std::system(("mount -t tmpfs -o size=64k tmpfs '" + dir + "/disk' 2> /dev/null").c_str()) == 0;
+    struct Case {
+        const char* what;
+        std::string shots;
+        std::string environment;
+    };
+    std::vector<Case> cases = {
+        {"a file-size limit", "limited", "sh -c \"trap '' XFSZ; ulimit -f 8; exec \\\"\\$0\\\" \\\"\\$@\\\"\""}};
+    if (mounted) {
+        std::system(("head -c 60000 /dev/zero > '" + dir + "/disk/filler'").c_str());
+        mkdir((dir + "/disk/shots").c_str(), 0755);
+        cases.push_back({"a full tmpfs", "disk/shots", ""});
+    } else {
+        std::cout << "cannot mount a tmpfs here: the full-disk case is skipped, the file-size limit is tried\n";
+    }
+    mkdir((dir + "/limited").c_str(), 0755);
+    for (const Case& c : cases) {
+        const ProgramRunResult run = runProgram(
+            dir, "--module '" + module + "' --capture --shots " + c.shots + " --key 3:128 --key 6:27", c.environment, 60);
+        EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
+        static const std::regex line("glimmora: cannot write [^ ]+/glimmora-[0-9]{8}-[0-9]{6}\\.png: [^\n]+\n");
+        EXPECT_TRUE(std::regex_match(run.err, line)) << c.what << ": " << run.err;
+        EXPECT_TRUE(namesIn(dir + "/" + c.shots).empty()) << c.what << ": " << namesIn(dir + "/" + c.shots).size();
     }
 }
 }  // namespace

@@ -123,6 +123,18 @@ TEST_F(ProgramRun, UnwritableCaptureDirectoryOrMissingFfmpegEndAtOnce)
     EXPECT_NE(blocked.exitCode, 0);
     EXPECT_NE(blocked.err.find("plain-file/cap"), std::string::npos) << blocked.err;
 
+    // --shots is checked before the show, not when F12 is first pressed.
+    for (const char* shots : {"nowhere", "plain-file"}) {
+        for (const char* mode : {"--capture", ""}) {
+            const Outcome refused = runProgram(dir, std::string("--shots ") + shots + " " + mode,
+                                               "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", 10);
+            EXPECT_EQ(refused.exitCode, 1) << shots << " " << mode << ": " << refused.err;
+            EXPECT_NE(refused.err.find(std::string("glimmora: --shots ") + shots + " cannot take the screenshots: "),
+                      std::string::npos)
+                << refused.err;
+        }
+    }
+
     const Outcome noEncoder = run("--video show.mp4", "PATH=/nonexistent");
     EXPECT_NE(noEncoder.exitCode, 0);
     EXPECT_NE(noEncoder.err.find("ffmpeg"), std::string::npos) << noEncoder.err;
