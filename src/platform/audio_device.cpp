@@ -68,9 +68,9 @@ struct Reopen {
 struct RealTimeAudio {
     Source source = Source::none;
     bool subsystemOpen = false;
-    bool pulling = false;   // started and not suspended: a silent device is a stalled one
+    bool pulling = false;       // started and not suspended: a silent device is a stalled one
     bool heldByDevice = false;  // a close did not return in time: SDL's audio is left alone
-    int active = -1;        // the slot of the playing device
+    int active = -1;            // the slot of the playing device
     bool fallenBack = false;    // the timer stands in for a device that stalled or went away
     int64_t nextRetryNs = 0;
     DeviceSlot slots[deviceSlots];
@@ -82,8 +82,8 @@ struct RealTimeAudio {
     int64_t framesHanded = 0;   // the source that plays only
     int64_t queuedFrames = 0;   // between a callback and the speaker
     HandoverCell handover;
-    PlayTimeline timeline;  // changed under the audio lock
-    HeardClock heard;       // the show's thread only
+    PlayTimeline timeline;                        // changed under the audio lock
+    HeardClock heard;                             // the show's thread only
     SDL_AudioDeviceID removed[deviceSlots] = {};  // reported by SDL, not yet handled
     int removedCount = 0;
 };
@@ -360,7 +360,8 @@ int SDLCALL closeDevices(void*)
         if (audio.reopen.id != 0) audio.slots[audio.reopen.slot].id = audio.reopen.id;
     }
     for (DeviceSlot& slot : audio.slots)
-        if (slot.id != 0 && !(reopening && slot.closeBeforeReopening)) SDL_CloseAudioDevice(slot.id);  // joins its thread
+        if (slot.id != 0 && !(reopening && slot.closeBeforeReopening))
+            SDL_CloseAudioDevice(slot.id);  // joins its thread
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     closerDone.store(true);
     return 0;

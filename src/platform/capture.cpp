@@ -23,6 +23,7 @@
 #include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
+#include "platform/printable_name.h"
 #include "platform/show_end.h"
 #include "platform/show_position.h"
 #include "platform/show_stats.h"
@@ -45,7 +46,7 @@ struct LogFile {
 
 struct CaptureRun {
     int32_t frameIndex = 0;
-    int32_t firstShownFrame = -1;   // the first frame written, -1 before it
+    int32_t firstShownFrame = -1;    // the first frame written, -1 before it
     int32_t lastCompleteFrame = -1;  // the last frame whose every output is in its files
     int32_t videoFrames = 0;         // pictures handed to the encoder
     bool frameShown = false;         // the frame being completed was written (not fast-forwarded)
@@ -91,12 +92,13 @@ void describeWhatHolds(char* text, size_t size)
     if (platformOptions.captureDir == nullptr) {
         std::snprintf(text, size, "%s", "");
     } else if (run.lastCompleteFrame < 0) {
-        std::snprintf(text, size, "; the capture in %s holds no whole frame", platformOptions.captureDir);
+        std::snprintf(text, size, "; the capture in %s holds no whole frame",
+                      printableName(platformOptions.captureDir));
     } else {
         char from[48] = "";
         if (run.firstShownFrame > 0) std::snprintf(from, sizeof from, " from frame %d", run.firstShownFrame);
-        std::snprintf(text, size, "; the capture in %s is complete%s up to frame %d", platformOptions.captureDir, from,
-                      run.lastCompleteFrame);
+        std::snprintf(text, size, "; the capture in %s is complete%s up to frame %d",
+                      printableName(platformOptions.captureDir), from, run.lastCompleteFrame);
     }
 }
 
@@ -126,10 +128,10 @@ void reportFailure(const char* what, int error)
     char holds[4400];
     describeWhatHolds(holds, sizeof holds);
     if (run.wavIsTemporary && std::strcmp(what, run.wavPath) == 0)
-        std::fprintf(stderr, "glimmora: cannot write the music of the video %s (%s): %s\n", platformOptions.videoFile,
-                     what, std::strerror(error));
+        std::fprintf(stderr, "glimmora: cannot write the music of the video %s (%s): %s\n",
+                     printableName(platformOptions.videoFile), printableName(what), std::strerror(error));
     else
-        std::fprintf(stderr, "glimmora: cannot write %s: %s%s\n", what, std::strerror(error), holds);
+        std::fprintf(stderr, "glimmora: cannot write %s: %s%s\n", printableName(what), std::strerror(error), holds);
 }
 
 // The same, and the run ends with exit code 1.
@@ -231,7 +233,7 @@ void addVideoPicture(int32_t width, int32_t height)
 {
     if (!run.videoStarted) {
         if (!videoBegin(platformOptions.videoFile, width, height, platformOptions.ticksPerFrame)) {
-            std::fprintf(stderr, "glimmora: cannot start ffmpeg for %s\n", platformOptions.videoFile);
+            std::fprintf(stderr, "glimmora: cannot start ffmpeg for %s\n", printableName(platformOptions.videoFile));
             platformExit(outputFailure);
         }
         run.videoStarted = true;
@@ -239,7 +241,8 @@ void addVideoPicture(int32_t width, int32_t height)
     if (!videoAddPicture(picture)) {
         if (interruptSignal() != 0) platformExitOnSignal();
         endProgressLine();
-        std::fprintf(stderr, "glimmora: ffmpeg stopped taking pictures for %s\n", platformOptions.videoFile);
+        std::fprintf(stderr, "glimmora: ffmpeg stopped taking pictures for %s\n",
+                     printableName(platformOptions.videoFile));
         platformExit(outputFailure);
     }
     ++run.videoFrames;
@@ -263,7 +266,7 @@ void warnOfEarlierPictures()
         std::fprintf(stderr,
                      "glimmora: %s already holds %d frame-*.png of an earlier capture; this run replaces only the "
                      "pictures it writes itself\n",
-                     platformOptions.captureDir, count);
+                     printableName(platformOptions.captureDir), count);
     }
 }
 
@@ -276,14 +279,14 @@ void openOutputs()
         warnOfEarlierPictures();
         if (!openLog(&run.framesLog) || !openLog(&run.clockLog)) {
             std::fprintf(stderr, "glimmora: cannot write into the capture directory %s: %s\n",
-                         platformOptions.captureDir, std::strerror(errno));
+                         printableName(platformOptions.captureDir), std::strerror(errno));
             platformExit(outputFailure);
         }
     }
-    if (run.wavIsTemporary && !makeTemporaryBeside(platformOptions.videoFile, "music", ".wav", run.wavPath,
-                                                   sizeof run.wavPath)) {
-        std::fprintf(stderr, "glimmora: cannot write the music of the video %s: %s\n", platformOptions.videoFile,
-                     std::strerror(errno));
+    if (run.wavIsTemporary &&
+        !makeTemporaryBeside(platformOptions.videoFile, "music", ".wav", run.wavPath, sizeof run.wavPath)) {
+        std::fprintf(stderr, "glimmora: cannot write the music of the video %s: %s\n",
+                     printableName(platformOptions.videoFile), std::strerror(errno));
         run.wavIsTemporary = false;
         platformExit(outputFailure);
     }
@@ -320,13 +323,13 @@ bool captureStart(int* exitCode)
     if (options.videoFile != nullptr && !videoCheckOutput(options.videoFile)) return false;
     if (options.captureDir != nullptr) {
         if (!makeDirectories(options.captureDir)) {
-            std::fprintf(stderr, "glimmora: cannot create the capture directory %s: %s\n", options.captureDir,
-                         std::strerror(errno));
+            std::fprintf(stderr, "glimmora: cannot create the capture directory %s: %s\n",
+                         printableName(options.captureDir), std::strerror(errno));
             return false;
         }
         if (access(options.captureDir, W_OK | X_OK) != 0) {
-            std::fprintf(stderr, "glimmora: cannot write into the capture directory %s: %s\n", options.captureDir,
-                         std::strerror(errno));
+            std::fprintf(stderr, "glimmora: cannot write into the capture directory %s: %s\n",
+                         printableName(options.captureDir), std::strerror(errno));
             return false;
         }
         std::snprintf(run.wavPath, sizeof run.wavPath, "%s", capturePath("sonora.wav"));
@@ -346,7 +349,8 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
     const size_t words = frameBytes / 4;
     digestWords(&run.digest, frame, words);
     digestDisplayMemory();
-    if (run.framesLog.file != nullptr) writeLine(&run.framesLog, "%d %016" PRIx64 "\n", index, fnv1a64Words(frame, words));
+    if (run.framesLog.file != nullptr)
+        writeLine(&run.framesLog, "%d %016" PRIx64 "\n", index, fnv1a64Words(frame, words));
     const bool png = pngWanted(index);
     if (!png && platformOptions.videoFile == nullptr) return;
     int32_t width = 0, height = 0;
@@ -388,7 +392,7 @@ void captureAudio(const int16_t* samples, int32_t frameCount)
         if (run.wav.full) {
             char cause[4400];
             std::snprintf(cause, sizeof cause, "%s has reached the 4 GiB a WAV file can hold; the run stops",
-                          run.wavPath);
+                          printableName(run.wavPath));
             describeStop(cause);
             platformExit(outputFailure);
         }
@@ -447,13 +451,13 @@ void captureFinish(int exitCode)
         if (exitCode != 0 || !complete || interruptSignal() != 0) {
             endProgressLine();
             videoAbandon();
-            std::fprintf(stderr, "glimmora: the video %s was not written\n", platformOptions.videoFile);
+            std::fprintf(stderr, "glimmora: the video %s was not written\n", printableName(platformOptions.videoFile));
         } else if (videoFinish(run.wavPath)) {
-            std::fprintf(stderr, "\rvideo: wrote %s (%d frames)                    \n", platformOptions.videoFile,
-                         run.videoFrames);
+            std::fprintf(stderr, "\rvideo: wrote %s (%d frames)                    \n",
+                         printableName(platformOptions.videoFile), run.videoFrames);
         } else {
             endProgressLine();
-            std::fprintf(stderr, "glimmora: ffmpeg could not write %s\n", platformOptions.videoFile);
+            std::fprintf(stderr, "glimmora: ffmpeg could not write %s\n", printableName(platformOptions.videoFile));
             complete = false;
         }
     }

@@ -12,6 +12,7 @@
 #include "platform/display_scanout.h"
 #include "platform/options.h"
 #include "platform/png_writer.h"
+#include "platform/printable_name.h"
 #include "platform/run_backend.h"
 
 namespace {
@@ -56,7 +57,7 @@ bool screenshotFolderUsable()
     else if (access(dir, W_OK | X_OK) != 0)
         problem = std::strerror(errno);
     if (problem == nullptr) return true;
-    std::fprintf(stderr, "glimmora: --shots %s cannot take the screenshots: %s\n", dir, problem);
+    std::fprintf(stderr, "glimmora: --shots %s cannot take the screenshots: %s\n", printableName(dir), problem);
     return false;
 }
 
@@ -75,8 +76,8 @@ void takeScreenshot()
     }
     errno = 0;
     if (writePng(path, shotPicture, width, height))
-        std::snprintf(message, sizeof message, "saved %s", path);
+        std::snprintf(message, sizeof message, "saved %s", printableName(path));
     else
-        std::snprintf(message, sizeof message, "cannot write %s: %s", path, std::strerror(errno));
+        std::snprintf(message, sizeof message, "cannot write %s: %s", printableName(path), std::strerror(errno));
     runBackend().tell(message);
 }

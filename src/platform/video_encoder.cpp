@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "platform/interrupt.h"
+#include "platform/printable_name.h"
 #include "platform/temporary_file.h"
 
 extern char** environ;
@@ -186,13 +187,14 @@ bool videoCheckOutput(const char* outputPath)
 {
     const size_t length = std::strlen(outputPath);
     if (isDirectory(outputPath) || (length > 0 && outputPath[length - 1] == '/')) {
-        std::fprintf(stderr, "glimmora: the video %s is a directory, not a file name\n", outputPath);
+        std::fprintf(stderr, "glimmora: the video %s is a directory, not a file name\n", printableName(outputPath));
         return false;
     }
     // A file of its own beside the output with the same extension: ffmpeg picks the container by it.
     char probe[pathCapacity];
     if (!makeTemporaryBeside(outputPath, "check", extensionOf(outputPath), probe, sizeof probe)) {
-        std::fprintf(stderr, "glimmora: cannot write the video %s: %s\n", outputPath, std::strerror(errno));
+        std::fprintf(stderr, "glimmora: cannot write the video %s: %s\n", printableName(outputPath),
+                     std::strerror(errno));
         return false;
     }
     char target[nameCapacity];
@@ -221,7 +223,7 @@ bool videoCheckOutput(const char* outputPath)
         std::fprintf(stderr,
                      "glimmora: ffmpeg cannot write an H.264 and AAC video named %s (is \"%s\" a kind of "
                      "file it can write?)\n",
-                     outputPath, extensionOf(outputPath));
+                     printableName(outputPath), printableName(extensionOf(outputPath)));
     }
     return written;
 }

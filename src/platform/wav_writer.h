@@ -14,8 +14,8 @@ struct WavFile {
     FILE* file = nullptr;
     uint32_t dataBytes = 0;
     uint32_t committedBytes = 0;  // sample bytes flushed into the file by the last wavCommit
-    bool failed = false;  // a write failed: closing cuts the file back to committedBytes
-    bool full = false;    // an append would have passed wavDataLimit: refused, the file stays whole
+    bool failed = false;          // a write failed: closing cuts the file back to committedBytes
+    bool full = false;            // an append would have passed wavDataLimit: refused, the file stays whole
 };
 
 bool wavOpen(WavFile* wav, const char* path);

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
 #include <cstdlib>
+#include <iostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -48,7 +48,8 @@ size_t checkWholeLines(const std::string& text, const std::regex& form, const st
     size_t count = 0;
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1, ++count)
-        EXPECT_TRUE(std::regex_match(text.substr(start, end - start), form)) << what << ": " << text.substr(start, end - start);
+        EXPECT_TRUE(std::regex_match(text.substr(start, end - start), form))
+            << what << ": " << text.substr(start, end - start);
     return count;
 }
 
@@ -127,7 +128,8 @@ TEST_F(FullDisk, ASmallTmpfsLeavesAReadableCapture)
         const std::string what = std::to_string(c.filledKb) + " KB filled, " + c.options;
         std::system(("rm -rf '" + dir + "/disk/'*").c_str());
         if (c.filledKb > 0)
-            std::system(("head -c " + std::to_string(c.filledKb * 1024) + " /dev/zero > '" + dir + "/disk/filler'").c_str());
+            std::system(
+                ("head -c " + std::to_string(c.filledKb * 1024) + " /dev/zero > '" + dir + "/disk/filler'").c_str());
         const ProgramRunResult run =
             runProgram(dir, "--module '" + module + "' --capture disk/cap " + c.options, "", 120);
         checkReadableCapture(dir, "disk/cap", run, what);
@@ -176,8 +178,9 @@ TEST_F(FullDisk, AScreenshotThatCannotBeWrittenLeavesNothingAndSaysSoOnce)
     }
     mkdir((dir + "/limited").c_str(), 0755);
     for (const Case& c : cases) {
-        const ProgramRunResult run = runProgram(
-            dir, "--module '" + module + "' --capture --shots " + c.shots + " --key 3:128 --key 6:27", c.environment, 60);
+        const ProgramRunResult run =
+            runProgram(dir, "--module '" + module + "' --capture --shots " + c.shots + " --key 3:128 --key 6:27",
+                       c.environment, 60);
         EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
         static const std::regex line("glimmora: cannot write [^ ]+/glimmora-[0-9]{8}-[0-9]{6}\\.png: [^\n]+\n");
         EXPECT_TRUE(std::regex_match(run.err, line)) << c.what << ": " << run.err;

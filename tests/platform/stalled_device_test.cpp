@@ -43,8 +43,7 @@ struct StallingReader {
               while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
               close(fd);
           })
-    {
-    }
+    {}
     ~StallingReader()
     {
         stop.store(true);
@@ -151,8 +150,9 @@ TEST_F(StalledDevice, EscapeInTheWindowEndsTheRunWithinASecond)
         while (!reader.stalled.load()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         // Sent to the window itself: there is no window manager to give it the focus.
-        const std::string key = "export DISPLAY=" + display +
-                                " && xdotool key --window \"$(xdotool search --sync --name glimmora | head -1)\" Escape";
+        const std::string key =
+            "export DISPLAY=" + display +
+            " && xdotool key --window \"$(xdotool search --sync --name glimmora | head -1)\" Escape";
         std::system(key.c_str());
         double seconds = 0;
         const int exitCode = waitForEnd(pid, 20, &seconds);
