@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/music_kit_file.h"
 #include "platform/printable_name.h"
@@ -105,11 +106,14 @@ void reportModuleFailure(const char* fileName, KitFailure failure)
         reason = sized;
     }
     char directory[4096];
-    if (fileName[0] != '/' && getcwd(directory, sizeof directory) != nullptr)
-        std::fprintf(stderr, "glimmora: the music module %s (%s/%s): %s\n", printableName(fileName),
-                     printableName(directory), printableName(fileName), reason);
-    else
+    if (fileName[0] != '/' && getcwd(directory, sizeof directory) != nullptr) {
+        const size_t length = std::strlen(directory);
+        const char* separator = length > 0 && directory[length - 1] == '/' ? "" : "/";  // "/" itself
+        std::fprintf(stderr, "glimmora: the music module %s (%s%s%s): %s\n", printableName(fileName),
+                     printableName(directory), separator, printableName(fileName), reason);
+    } else {
         std::fprintf(stderr, "glimmora: the music module %s: %s\n", printableName(fileName), reason);
+    }
 }
 
 KitFailure fileFailureFromErrno(int error, bool whileReading)

@@ -453,3 +453,37 @@ TEST_F(ProgramRun, VideoIsEncodedWithPicturesAndMusic)
     EXPECT_NE(probe.find("aac"), std::string::npos) << probe;
 }
 }  // namespace
+
+namespace {
+// What a run says about the frames of a --from start: only those written or timed count, and a
+// signal during the fast-forward says that nothing was captured yet.
+TEST_F(ProgramRun, MessagesCountOnlyTheFramesAfterTheStartPoint)
+{
+    const int escapeAt = 27 * 384 + 40;  // 40 frames after order position 27 begins
+    const Outcome capture = run("--capture cap --every 0 --from 27 --stats --key " + std::to_string(escapeAt) + ":27");
+    ASSERT_EQ(capture.exitCode, 0) << capture.err;
+    const size_t written = lines(readWholeFile(dir + "/cap/frames.txt")).size();
+    ASSERT_GT(written, 30u);
+    ASSERT_LT(written, 50u);
+    EXPECT_NE(capture.out.find("show: " + std::to_string(written) + " frames in "), std::string::npos) << capture.out;
+
+    writeFakeFfmpeg(dir + "/bin", "sink");
+    const Outcome video = run("--video v.mp4 --from 27 --key " + std::to_string(escapeAt) + ":27",
+                              "PATH='" + dir + "/bin':/usr/bin:/bin");
+    EXPECT_EQ(video.exitCode, 0) << video.err;
+    EXPECT_NE(video.err.find("video: wrote v.mp4 (" + std::to_string(written) + " frames)"), std::string::npos)
+        << video.err;
+
+    std::system(("rm -rf '" + dir + "/cap'").c_str());
+    const auto start = std::chrono::steady_clock::now();
+    const Interrupted stopped = interruptRun(dir, "--capture cap --every 0 --from 28", "", SIGTERM, [&] {
+        return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300);
+    });
+    const std::string err = readWholeFile(dir + "/err.txt");
+    EXPECT_EQ(stopped.exitCode, 143) << err;
+    EXPECT_EQ(readWholeFile(dir + "/cap/frames.txt"), "") << "the fast-forward was to have ended first";
+    EXPECT_NE(err.find(": nothing was captured yet (the fast-forward to the start point had not ended)\n"),
+              std::string::npos)
+        << err;
+}
+}  // namespace
