@@ -404,13 +404,17 @@ bool audioDeviceStart()
     audio.framesHanded = static_cast<int64_t>(audioStreamTicks()) * samplesPerTick;
     audio.heard = HeardClock{audio.framesHanded};
     publishHandover(&audio.handover, {audio.framesHanded, 0});
-    // The play timeline starts now: the silent timer's first deadline is at once.
+    // The play timeline starts now: the silent timer's first deadline is at once. A pause made
+    // meanwhile (a jump while paused) holds: the timeline starts paused, the device stays silent.
+    const int64_t now = monotonicNs();
+    const bool paused = audio.timeline.paused;
     audio.timeline = PlayTimeline{};
-    audio.timeline.pausedTotalNs = monotonicNs();
+    audio.timeline.pausedTotalNs = now;
+    if (paused) pausePlayTimeline(&audio.timeline, now);
     audio.pulling = true;
     if (audio.source == Source::device) {
-        audio.slots[audio.active].lastPullNs.store(monotonicNs());
-        SDL_PauseAudioDevice(audio.slots[audio.active].id, 0);
+        audio.slots[audio.active].lastPullNs.store(now);
+        if (!paused) SDL_PauseAudioDevice(audio.slots[audio.active].id, 0);
         return true;
     }
     if (audio.source != Source::timer) return true;
@@ -494,7 +498,8 @@ bool audioDevicePause(bool pause)
     else
         resumePlayTimeline(&audio.timeline, now);
     audioDeviceUnlock();
-    if (!pause && audio.source == Source::device) {
+    // Suspended (a fast-forward holds the stream), the device stays silent until audioDeviceStart.
+    if (!pause && audio.source == Source::device && audio.pulling) {
         audio.slots[audio.active].lastPullNs.store(now);
         SDL_PauseAudioDevice(audio.slots[audio.active].id, 0);
     }

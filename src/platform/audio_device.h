@@ -8,7 +8,8 @@
 // timer takes its place then.
 bool audioDeviceOpen();
 // Starts pulling the stream: unpauses the device, or starts the timer thread. False when the
-// timer thread cannot be created.
+// timer thread cannot be created. A pause made while it was suspended holds: the clock starts
+// paused and the device silent, until audioDevicePause(false).
 bool audioDeviceStart();
 // Pauses (true) or resumes the device or the timer, and the heard clock with it; returns whether
 // it is now paused.

@@ -50,6 +50,7 @@ struct CaptureRun {
     int32_t lastCompleteFrame = -1;  // the last frame whose every output is in its files
     int32_t videoFrames = 0;         // pictures handed to the encoder
     bool frameShown = false;         // the frame being completed was written (not fast-forwarded)
+    uint64_t lastFrameHash = 0;      // of the last frame written: a paused pass shows it again
     LogFile framesLog{"frames.txt"};
     LogFile clockLog{"clock.txt"};
     WavFile wav;
@@ -293,6 +294,8 @@ void openOutputs()
     if (run.wavPath[0] != '\0' && !wavOpen(&run.wav, run.wavPath)) failWriting(run.wavPath);
 }
 
+void writePictures(int32_t index);
+
 // The line of a run that stops early: where the capture stopped.
 void describeStop(const char* cause)
 {
@@ -349,8 +352,29 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
     const size_t words = frameBytes / 4;
     digestWords(&run.digest, frame, words);
     digestDisplayMemory();
-    if (run.framesLog.file != nullptr)
-        writeLine(&run.framesLog, "%d %016" PRIx64 "\n", index, fnv1a64Words(frame, words));
+    if (run.framesLog.file != nullptr) {
+        run.lastFrameHash = fnv1a64Words(frame, words);
+        writeLine(&run.framesLog, "%d %016" PRIx64 "\n", index, run.lastFrameHash);
+    }
+    writePictures(index);
+}
+
+void captureHeldFrame()
+{
+    const int32_t index = run.frameIndex++;
+    if (seekHidesFrames()) return;
+    if (run.firstShownFrame < 0) run.firstShownFrame = index;
+    if (run.framesLog.file != nullptr) writeLine(&run.framesLog, "%d %016" PRIx64 "\n", index, run.lastFrameHash);
+    writePictures(index);
+    commitFrame();  // a held frame has no music: it is complete as it stands
+    run.lastCompleteFrame = index;
+}
+
+void captureSkipFrames(int32_t count) { run.frameIndex += count; }
+
+namespace {
+void writePictures(int32_t index)
+{
     const bool png = pngWanted(index);
     if (!png && platformOptions.videoFile == nullptr) return;
     int32_t width = 0, height = 0;
@@ -362,6 +386,7 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
     }
     if (platformOptions.videoFile != nullptr) addVideoPicture(width, height);
 }
+}  // namespace
 
 void captureFrameComplete()
 {

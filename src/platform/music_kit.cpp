@@ -14,7 +14,6 @@
 #include "platform/printable_name.h"
 #include "platform/run_backend.h"
 #include "platform/show_end.h"
-#include "platform/show_position.h"
 #include "platform/stepped_clock.h"
 
 namespace {
@@ -39,6 +38,9 @@ struct MusicKit {
     int64_t refreshesRun = 0;
     int64_t pictureDelayNs = 0;
     bool paused = false;
+    int64_t ticksAtLastRead = 0;  // real time: the ticks heard at the last clock read
+    int64_t reads = 0;            // clock reads so far
+    char moduleFile[4200] = {};
 };
 
 MusicKit kit;
@@ -113,7 +115,7 @@ int kitLoadModule(const char* fileName, int /*loadSamples*/, void* /*sampleCallb
 
     kit.module.orderCount = moduleInfo.mod->len;
     kit.moduleLoaded = true;
-    seekCheckTarget(kit.module.orderCount, fileName);
+    std::snprintf(kit.moduleFile, sizeof kit.moduleFile, "%s", fileName);
     // The show's timeline runs to order position platformShowEnd.
     const int32_t ordersTheShowNeeds = platformShowEnd + 1;
     if (platformShowEnd > 0 && kit.module.orderCount < ordersTheShowNeeds) {
@@ -153,6 +155,7 @@ int kitPlayModule(void* module, int /*extraChannels*/, void** play)
 int kitGetInfo(void* play, KitPlayInfo** info)
 {
     if (play != &kit.play || !kit.playing) return fail(KitFailure::badHandle);
+    ++kit.reads;
     if (!runBackend().clockIsHeard()) {
         // Whole ticks as rendered: a stepped run, or the fast-forward of a real-time one, whose
         // ticks are counted here because no device hears them.
@@ -160,7 +163,6 @@ int kitGetInfo(void* play, KitPlayInfo** info)
             if (kit.perRefresh != nullptr) kit.perRefresh();
         const AudioPlayState state = audioStreamPlayState();
         kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, -1};
-        seekNoteClock(&kit.info);
         runBackend().noteRenderedClock(kit.info);
         *info = &kit.info;
         return 0;
@@ -175,7 +177,7 @@ int kitGetInfo(void* play, KitPlayInfo** info)
     if (ticksHeard > 0 && !audioStreamTickState(static_cast<uint32_t>(ticksHeard - 1), &state))
         state = audioStreamPlayState();
     kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, heard};
-    seekNoteClock(&kit.info);
+    kit.ticksAtLastRead = ticksHeard;
     *info = &kit.info;
     return 0;
 }
@@ -188,6 +190,18 @@ bool musicTogglePause()
 }
 
 void musicSetPictureDelay(int64_t ns) { kit.pictureDelayNs = ns; }
+
+bool musicNewTickHeard()
+{
+    if (!kit.playing) return true;
+    return audioDeviceHeardFrame(kit.pictureDelayNs) / samplesPerTick > kit.ticksAtLastRead;
+}
+
+int32_t musicLastSongPosition() { return kit.info.songPosition; }
+
+int64_t musicClockReadCount() { return kit.reads; }
+
+const char* musicModuleFile() { return kit.moduleFile; }
 
 void musicHeardClock(int64_t* refreshes, int64_t* heardFrame)
 {
@@ -205,6 +219,7 @@ int kitRestartModule(void* play)
     audioStreamSetPlayer(result == 0 ? kit.player : nullptr);
     audioDeviceUnlock();
     kit.refreshesRun = 0;
+    kit.ticksAtLastRead = 0;
     if (result != 0) {
         kit.playing = false;
         return fail(playerFailureFromResult(result));

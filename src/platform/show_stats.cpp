@@ -54,7 +54,6 @@ void statsSkipFrame(ShowStats* stats, double now) { stats->lastMark = now; }
 void statsPrint(const ShowStats& stats, uint64_t digest, FILE* out)
 {
     for (int32_t i = 0; i < stats.partCount; ++i) {
-        if (stats.parts[i].frames == 0) continue;  // passed in a fast-forward, never shown
         printPart(stats.parts[i], out);
         std::fputc('\n', out);
     }

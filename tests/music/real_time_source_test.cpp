@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include "platform/audio_device.h"
+#include "platform/audio_stream.h"
 #include "platform/music_backend.h"
 #include "platform/options.h"
 #include "platform/platform.h"
@@ -177,4 +178,50 @@ TEST(RealTimeSource, ARemovedDeviceLeavesTheClockToTheTimerUntilTheDevicePlaysAg
         << said;
     EXPECT_NE(said.find("glimmora: the audio device plays again"), std::string::npos) << said;
     EXPECT_NE(atTheEnd, 0u);  // a device of its own again (SDL may give it the same id)
+}
+
+// A jump while paused suspends the source for the fast-forward and starts it again at the target:
+// the pause holds through that (the heard clock stands still, the device takes nothing), and a
+// resume pressed during the fast-forward never lets the device take the stream the stepped clock
+// is playing.
+TEST(RealTimeSource, APauseHoldsAcrossTheFastForwardOfAJump)
+{
+    TemporaryDirectory directory;
+    const std::string file = directory.path + "/sonora.xm";
+    writeBytes(file, buildTestModule({}));
+    for (const char* driver : {"dummy", "no-such-driver"}) {
+        RealTimeKit kit;
+        ASSERT_NO_FATAL_FAILURE(startRealTimeKit(driver, file, &kit));
+        KitPlayInfo* info = nullptr;
+        auto heard = [&]() {
+            EXPECT_EQ(kitGetInfo(kit.play, &info), 0);
+            return info->heardFrame;
+        };
+        auto wait = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
+        wait(200);
+        EXPECT_TRUE(musicTogglePause()) << driver;
+        audioDeviceSuspend();  // the jump's fast-forward takes the stream
+        const uint32_t ticksSuspended = audioStreamTicks();
+        EXPECT_FALSE(musicTogglePause()) << driver;  // resumed during the fast-forward
+        wait(200);
+        const uint32_t ticksAfterResume = audioStreamTicks();
+        EXPECT_TRUE(musicTogglePause()) << driver;  // paused again before the target
+        ASSERT_TRUE(audioDeviceStart()) << driver;  // the target is reached
+        const int64_t atTarget = heard();
+        wait(300);
+        const int64_t later = heard();
+        const uint32_t ticksWhilePaused = audioStreamTicks();
+        EXPECT_FALSE(musicTogglePause()) << driver;
+        wait(300);
+        const int64_t resumed = heard();
+        EXPECT_EQ(kitStopModule(kit.module), 0);
+        EXPECT_EQ(kitFreeModule(kit.module), 0);
+        EXPECT_EQ(kitClose(), 0);
+
+        EXPECT_EQ(ticksAfterResume, ticksSuspended) << driver << ": the source took the stream while suspended";
+        EXPECT_EQ(later, atTarget) << driver << ": the clock ran while paused";
+        EXPECT_LE(ticksWhilePaused, ticksSuspended + 2) << driver;  // at most the timer's first two ticks
+        EXPECT_GT(resumed - later, 44100 / 10) << driver;
+    }
+    unsetenv("SDL_AUDIODRIVER");
 }

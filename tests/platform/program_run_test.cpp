@@ -30,8 +30,9 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-// A module of 29 orders of one empty 64-row pattern, speed 6 at 150 BPM: silence, but a clock.
-std::string silentModule()
+// A module of 29 orders of one empty 64-row pattern, speed 6 at 150 BPM by default: silence, but
+// a clock.
+std::string silentModule(uint32_t speed = 6, uint32_t bpm = 150)
 {
     std::string xm = "Extended Module: ";
     xm += std::string("silence") + std::string(13, ' ');
@@ -47,7 +48,7 @@ std::string silentModule()
     };
     put16(0x0104);
     put32(276);
-    for (uint32_t v : {29u, 0u, 2u, 1u, 0u, 1u, 6u, 150u}) put16(v);
+    for (uint32_t v : {29u, 0u, 2u, 1u, 0u, 1u, speed, bpm}) put16(v);
     xm += std::string(256, '\0');
     put32(9);
     xm += '\0';
@@ -474,11 +475,15 @@ TEST_F(ProgramRun, MessagesCountOnlyTheFramesAfterTheStartPoint)
     EXPECT_NE(video.err.find("video: wrote v.mp4 (" + std::to_string(written) + " frames)"), std::string::npos)
         << video.err;
 
+    // A slow module (40 frames a row) makes the fast-forward to 28 long enough to be stopped in it.
     std::system(("rm -rf '" + dir + "/cap'").c_str());
-    const auto start = std::chrono::steady_clock::now();
-    const Interrupted stopped = interruptRun(dir, "--capture cap --every 0 --from 28", "", SIGTERM, [&] {
-        return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300);
-    });
+    std::ofstream(dir + "/slow.xm", std::ios::binary) << silentModule(16, 60);
+    const Interrupted stopped =
+        interruptRun(dir, "--module slow.xm --capture cap --every 0 --from 28", "", SIGTERM, [&] {
+            if (!exists(dir + "/cap/frames.txt")) return false;  // opened as the first part begins
+            usleep(100000);
+            return true;
+        });
     const std::string err = readWholeFile(dir + "/err.txt");
     EXPECT_EQ(stopped.exitCode, 143) << err;
     EXPECT_EQ(readWholeFile(dir + "/cap/frames.txt"), "") << "the fast-forward was to have ended first";
