@@ -62,8 +62,12 @@ bool openingFrame()
         else
             updateScene(&openingScene, opening.sceneTime);
     }
-    if (songPosition > 1 && songPosition < 4) drawCredits(pixels);
-    presentFrame(backBuffer);
+    if (reached(creditsShown, songPosition, patternRow) && !reached(creditsGone, songPosition, patternRow))
+        drawCredits(pixels);
+    if (pixels)
+        presentFrame(backBuffer);
+    else
+        passUnseenFrame(backBuffer);
     // depthBuffer is not cleared between frames: the wires never fill, so nothing reads it.
     if (pixels) halveFrame(backBuffer, pixelCount);
     int32_t elapsed = 0;

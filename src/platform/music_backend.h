@@ -14,6 +14,9 @@ void musicShutdownAudio();
 bool musicTogglePause();
 // Real time: how long after a clock read its picture is seen; the clock reads the sound of then.
 void musicSetPictureDelay(int64_t ns);
+// Real time above 60 Hz: each clock read gives the middle of the tick being heard rather than
+// the sample frame itself, so the show's steps are whole ticks as at 60 Hz.
+void musicAlignReadsToTicks(bool aligned);
 // Real time: whether a tick has been heard in full since the last clock read (always true
 // before the music plays).
 bool musicNewTickHeard();

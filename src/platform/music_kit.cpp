@@ -40,6 +40,7 @@ struct MusicKit {
     bool paused = false;
     int64_t ticksAtLastRead = 0;  // real time: the ticks heard at the last clock read
     int64_t reads = 0;            // clock reads so far
+    bool tickAligned = false;     // real time above 60 Hz: reads give the middle of their tick
     char moduleFile[4200] = {};
 };
 
@@ -176,7 +177,11 @@ int kitGetInfo(void* play, KitPlayInfo** info)
     AudioPlayState state{};
     if (ticksHeard > 0 && !audioStreamTickState(static_cast<uint32_t>(ticksHeard - 1), &state))
         state = audioStreamPlayState();
-    kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, heard};
+    // Faster than the ticks, a read would land anywhere within its tick and the show's steps
+    // (whose fractions its phases drop) would vary from frame to frame: it reads the middle of the
+    // tick being heard instead, where the pacer puts the reads of a 60 Hz display.
+    const int64_t shown = kit.tickAligned ? ticksHeard * samplesPerTick + samplesPerTick / 2 : heard;
+    kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, shown};
     kit.ticksAtLastRead = ticksHeard;
     *info = &kit.info;
     return 0;
@@ -190,6 +195,8 @@ bool musicTogglePause()
 }
 
 void musicSetPictureDelay(int64_t ns) { kit.pictureDelayNs = ns; }
+
+void musicAlignReadsToTicks(bool aligned) { kit.tickAligned = aligned; }
 
 bool musicNewTickHeard()
 {

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "platform/music_backend.h"
-#include "platform/options.h"
 #include "platform/printable_name.h"
 #include "platform/run_backend.h"
+#include "platform/show_end.h"
 #include "platform/window.h"
 
 namespace {
@@ -90,7 +90,7 @@ void seekCheckTarget(int32_t orderCount, const char* fileName)
 void seekNextPosition()
 {
     const int32_t next = currentPosition() + 1;
-    if (next > lastFromPosition || next >= musicOrderCount()) return;
+    if (next > platformShowEnd || next >= musicOrderCount()) return;
     seekTo(next, 0);
 }
 

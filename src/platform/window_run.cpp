@@ -137,8 +137,9 @@ int32_t displayRate()
 bool frameDue()
 {
     const int32_t rate = displayRate();
-    if (rate > 0 && rate <= 65) return true;
-    return musicNewTickHeard();
+    const bool fasterThanTicks = rate == 0 || rate > 65;
+    musicAlignReadsToTicks(fasterThanTicks);
+    return !fasterThanTicks || musicNewTickHeard();
 }
 
 // The picture stays up: shown again and paced like a frame, neither drawn nor logged.
