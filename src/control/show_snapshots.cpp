@@ -77,6 +77,8 @@ void prepareShowSnapshots(uint8_t* sceneRecords, uint8_t* sceneRecordsEnd)
         store.block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(store.bytesEach) * showOrderCount));
     // Without the memory jumps still work, by replaying the show from its start.
     if (store.block == nullptr) return;
+    // Touched now, so that no page of it is first taken from the system while frames are drawn.
+    std::memset(store.block, 0, static_cast<size_t>(store.bytesEach) * showOrderCount);
     for (int32_t i = 0; i < showOrderCount; ++i)
         store.snapshots[i].bytes = store.block + static_cast<size_t>(store.bytesEach) * static_cast<size_t>(i);
 }
