@@ -217,7 +217,8 @@ TEST(ProgramRunModules, RefusedModuleFilesAreNamedPlainly)
         std::string said;
     };
     const Case cases[] = {
-        {"3 GiB", "huge.xm", "huge.xm): it is 3221225472 bytes, more than the 64 MiB that an XM module can come near\n"},
+        {"3 GiB", "huge.xm",
+         "huge.xm): it is 3221225472 bytes, more than the 64 MiB that an XM module can come near\n"},
         {"a symbolic link loop", "loop-a.xm", "loop-a.xm): its path runs into a loop of symbolic links\n"},
         {"control characters", "bad\nname\x1b[31m\x7f.xm", "bad\\nname\\x1B[31m\\x7F.xm): there is no such file\n"},
     };
