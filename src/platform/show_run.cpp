@@ -36,6 +36,7 @@ void actOn(int key, const ShowSteps& steps)
 {
     switch (key) {
         case screenshotKeyCode: takeScreenshot(); break;
+        // A jump while paused shows its target and stays paused (the music with it).
         case nextPositionKeyCode:
             seekNextPosition();
             run.showTarget = run.paused;
@@ -97,6 +98,5 @@ bool platformRunStep(const ShowSteps& steps)
 
 void platformRunShow(const ShowSteps& steps)
 {
-    while (platformRunStep(steps)) {
-    }
+    while (platformRunStep(steps)) {}
 }

@@ -21,6 +21,9 @@
 
 namespace {
 FramePacer pacer;
+
+// The reads of a fast-forward: the one at the target ends it.
+void noteRenderedClock(const KitPlayInfo& info) { seekNoteClock(info); }
 FILE* presentLog = nullptr;
 
 // GLIMMORA_PRESENT_LOG=FILE: one line per shown frame, "monotonic-ns refreshCount heard-frame",
@@ -93,14 +96,13 @@ bool startTicks(KitCallback perRefresh, KitCallback* heardCallback)
     audioStreamSetTickCallback(nullptr);
     audioDeviceUnlock();
     *heardCallback = perRefresh;
-    if (seekHidesFrames()) return steppedClockArm(1);
+    if (seekHidesFrames()) {
+        musicReadRenderedTicks(true, noteRenderedClock);
+        return steppedClockArm(1);
+    }
+    musicReadRenderedTicks(false, nullptr);
     return audioDeviceStart();
 }
-
-bool clockIsHeard() { return !seekHidesFrames(); }
-
-// The reads of a fast-forward: the one at the target ends it.
-void noteRenderedClock(const KitPlayInfo& info) { seekNoteClock(info); }
 
 // A fast-forward runs on the stepped clock too; there the player may go round freely.
 void musicStepped() {}
@@ -111,11 +113,13 @@ bool holdRealTime()
 {
     audioDeviceSuspend();
     steppedClockArm(1);
+    musicReadRenderedTicks(true, noteRenderedClock);
     return true;
 }
 
 void resumeRealTime()
 {
+    musicReadRenderedTicks(false, nullptr);
     steppedClockDisarm();
     audioDeviceStart();
 }
@@ -180,7 +184,6 @@ extern const RunBackend windowRunBackend = {
     .framesSkipped = framesSkipped,
     .openTicks = openTicks,
     .startTicks = startTicks,
-    .clockIsHeard = clockIsHeard,
     .noteRenderedClock = noteRenderedClock,
     .musicStepped = musicStepped,
     .pauseMusic = pauseMusic,

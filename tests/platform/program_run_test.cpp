@@ -482,14 +482,13 @@ TEST_F(ProgramRun, MessagesCountOnlyTheFramesAfterTheStartPoint)
     EXPECT_NE(video.err.find("video: wrote v.mp4 (" + std::to_string(written) + " frames)"), std::string::npos)
         << video.err;
 
-    // A slow module (40 frames a row) makes the fast-forward to 28 long enough to be stopped in it.
+    // The slowest module XM allows (speed 31 at 32 BPM, 145 frames a row) makes the fast-forward to
+    // 28 long enough (about half a second here) to be stopped in it.
     std::system(("rm -rf '" + dir + "/cap'").c_str());
-    std::ofstream(dir + "/slow.xm", std::ios::binary) << silentModule(16, 60);
+    std::ofstream(dir + "/slow.xm", std::ios::binary) << silentModule(31, 32);
     const Interrupted stopped =
         interruptRun(dir, "--module slow.xm --capture cap --every 0 --from 28", "", SIGTERM, [&] {
-            if (!exists(dir + "/cap/frames.txt")) return false;  // opened as the first part begins
-            usleep(100000);
-            return true;
+            return exists(dir + "/cap/frames.txt");  // opened as the first part begins, early in it
         });
     const std::string err = readWholeFile(dir + "/err.txt");
     EXPECT_EQ(stopped.exitCode, 143) << err;

@@ -1,10 +1,11 @@
 # The web build's program: one instance per run of the show (the page makes a fresh one to play
-# again); the frame loops stay as they are and yield to the browser once per presented frame
-# through Asyncify.
+# again); the run's loop stays as it is and yields to the browser once per presented frame
+# through Asyncify, which has to follow the indirect calls of the show's steps. The memory holds
+# the arena and the snapshot store of the jumps (about 40 MB).
 target_link_options(glimmora PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT=1
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sMODULARIZE=1 -sEXPORT_NAME=createGlimmora -sENVIRONMENT=web
-  -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=0 -sEXIT_RUNTIME=1
+  -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=0 -sEXIT_RUNTIME=1
   -sEXPORTED_RUNTIME_METHODS=FS)
 
 # The page beside the program.
