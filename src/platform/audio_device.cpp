@@ -228,7 +228,8 @@ void fallBackToTimer(const char* what, int64_t now)
     audio.source = Source::timer;
     audio.fallenBack = true;
     audio.nextRetryNs = now + retryNs;
-    startTimer();
+    // Suspended, the stepped clock plays the stream: the timer starts with audioDeviceStart.
+    if (audio.pulling) startTimer();
     std::fprintf(stderr,
                  "glimmora: the audio device %s; the music goes on silently on a steady clock, and the device is "
                  "tried again every %d s\n",
@@ -306,7 +307,9 @@ void tryTheDeviceAgain(int64_t now)
             abandonSlot(i);
             slot.closeBeforeReopening = removed;
             audio.nextRetryNs = now + retryNs;
-        } else if (first != 0 && now - first >= trialNs) {
+        } else if (first != 0 && now - first >= trialNs && audio.pulling && !audio.timeline.paused) {
+            // Only while the timer plays: a paused or suspended stream must not meet a device
+            // that is already pulling.
             adoptSlot(i, now);
         }
         return;  // one trial at a time
