@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/music_kit_file.h"
 #include "platform/printable_name.h"
 
 namespace {

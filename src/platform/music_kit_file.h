@@ -5,14 +5,9 @@
 
 #include "platform/music_kit_failures.h"
 
-// No XM module comes near this size: a larger file is refused before it is read.
-constexpr int64_t moduleFileLimit = int64_t{64} << 20;
-
 // Reads the whole file into a malloc'ed block (the caller frees *bytes); a file of more than
-// moduleFileLimit bytes is refused (fileTooLarge) before anything is read.
+// moduleFileLimit bytes (music_kit_failures.h) is refused (fileTooLarge) before anything is read.
 KitFailure readModuleFile(const char* fileName, uint8_t** bytes, size_t* size);
-// The size of the file last refused as too large.
-int64_t refusedModuleBytes();
 // Walks the XM layout (header, patterns, instruments, samples) and reports a file that ends
 // before its last part. Layouts it cannot measure (old versions, unusual header sizes) pass, and
 // the player judges them.
