@@ -39,7 +39,7 @@ if(NOT code EQUAL 0)
 endif()
 # The options, and the keys and exit codes as sections of their own, each from --help's tables.
 foreach(text ".TH GLIMMORA 6" "\\-\\-from" "\\-\\-module" "\\-\\-capture" ".SH \"KEYS\"\n.TP\n\\fBEscape, q\\fR"
-             ".SH \"EXIT STATUS\"\n.TP\n\\fB0\\fR" "\\fB130, 143\\fR" "\\fB255\\fR")
+             ".SH \"EXIT STATUS\"\n.TP\n\\fB0\\fR" "\\fB129, 130, 143\\fR" "\\fB255\\fR")
   string(FIND "${page}" "${text}" at)
   if(at LESS 0)
     message(FATAL_ERROR "the man page has no '${text}'")

@@ -24,16 +24,19 @@ extern const int32_t keyRowCount = sizeof keyRows / sizeof keyRows[0];
 extern const ExitCodeRow exitCodeRows[] = {
     {"0", "played to the end, or ended by Escape, q, closing the window or a --key press of 27; every output is "
           "written"},
-    {"1", "an output could not be written: the capture directory or a file in it, the WAV's 4 GiB, the --video "
-          "file (or ffmpeg is missing or cannot write it), standard output (--stats, --help)"},
+    {"1", "an output could not be written: the capture directory or a file in it (one line names the file and the "
+          "last frame that is whole in every file, which are cut back to it), the WAV's 4 GiB, the --video file (or "
+          "ffmpeg is missing or cannot write it), the --shots folder (checked at start-up: it exists, is a folder, "
+          "can be written), standard output (--stats, --help)"},
     {"2", "a bad option, or a --from start past the show's end; nothing ran"},
     {"3", "stepped run: the music went back to an earlier order position, or stopped, before the show ended (the "
           "module is too short for the show)"},
-    {"130, 143", "SIGINT or SIGTERM (128 + the signal's number) ended it, within a second, also while ffmpeg does "
-                 "not read"},
+    {"129, 130, 143", "SIGHUP (the terminal closed), SIGINT or SIGTERM (128 + the signal's number) ended it, within "
+                      "a second, also while ffmpeg does not read or the sound device does not return"},
     {"255", "the music kit failed at start-up: a line naming the module file and what is wrong with it (missing, "
-            "unreadable, not a regular file, not an XM module, cut short, nothing to play), then \"MIDAS Error: \" "
-            "and the kit's text"},
+            "unreadable, not a regular file, a loop of symbolic links, larger than 64 MiB (refused before it is read, "
+            "with its size), not an XM module, cut short, nothing to play), then \"MIDAS Error: \" and the kit's "
+            "text"},
 };
 extern const int32_t exitCodeRowCount = sizeof exitCodeRows / sizeof exitCodeRows[0];
 

@@ -20,6 +20,7 @@ constexpr int softerKeyCode = 137;            // Down
 // 256 + P: a jump to song position P (the control bar's position bar; never a key of --key).
 constexpr int jumpToPositionKeyCode = 256;
 constexpr int firstPlatformKeyCode = screenshotKeyCode;
+constexpr int escapeKeyCode = 27;  // the show's own key that ends it
 
 // Adds one character; dropped when the queue is full, as the BIOS buffer drops keys. Codes from
 // firstPlatformKeyCode on go to the run's queue instead.

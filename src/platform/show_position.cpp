@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/music_backend.h"
+#include "platform/printable_name.h"
 #include "platform/run_backend.h"
 #include "platform/show_end.h"
 #include "platform/show_length.h"
@@ -82,7 +83,7 @@ void seekCheckTarget(int32_t orderCount, const char* fileName)
     if (!show.seeking) return;
     if (show.targetPosition >= orderCount) {
         std::fprintf(stderr, "glimmora: --from %d is beyond the music: %s has order positions 0 to %d\n",
-                     show.targetPosition, fileName, orderCount - 1);
+                     show.targetPosition, printableName(fileName), orderCount - 1);
         platformExit(badUsage);
     }
     // Past the show's last clock read nothing would be shown: the run would end at once.
@@ -93,7 +94,7 @@ void seekCheckTarget(int32_t orderCount, const char* fileName)
     if (!past) return;
     std::fprintf(stderr, "glimmora: --from %d:%d is past the show's end: the show ends at %d:%02d%s%s%s\n",
                  show.targetPosition, show.targetRow, length->endPosition, length->endRow,
-                 length->moduleEndsFirst ? ", where the music of " : "", length->moduleEndsFirst ? fileName : "",
+                 length->moduleEndsFirst ? ", where the music of " : "", length->moduleEndsFirst ? printableName(fileName) : "",
                  length->moduleEndsFirst ? " ends" : "");
     platformExit(badUsage);
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/audio_device.h"
 #include "platform/control_bar.h"
 #include "platform/display_scanout.h"
 #include "platform/display_state.h"
@@ -412,6 +413,8 @@ void windowPumpEvents()
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             keyboardPush(27);
+        } else if (event.type == SDL_AUDIODEVICEREMOVED) {
+            if (!event.adevice.iscapture) audioDeviceNoteRemoved(event.adevice.which);
         } else if (event.type == SDL_KEYDOWN) {
             const SDL_Keysym& key = event.key.keysym;
             if (isFullscreenKey(key)) {

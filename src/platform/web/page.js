@@ -24,10 +24,12 @@ function setState(state) {
   document.body.className = stepped ? 'stats' : state;
 }
 
-function programArguments() {
+function programArguments(module) {
   const list = [];
   if (stepped) list.push('--stats');
   if (query.get('display')) list.push('--display', query.get('display'));
+  // A module that could not be fetched is asked for by its own name, so the kit's line names it.
+  if (!module.bytes) list.push('--module', module.name);
   return list;
 }
 
@@ -39,12 +41,15 @@ function compileProgram() {
   return WebAssembly.compileStreaming(fetch('glimmora.wasm')).catch(fallback);
 }
 
+// The module's bytes, or null and what went wrong (the HTTP status, or why the request failed).
 async function fetchModule(name) {
   try {
     const response = await fetch(name, { cache: 'no-cache' });
-    return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+    if (response.ok) return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
+    const status = `HTTP ${response.status}${response.statusText ? ' ' + response.statusText : ''}`;
+    return { name, bytes: null, problem: status };
   } catch (error) {
-    return null;
+    return { name, bytes: null, problem: `the request failed (${error.message})` };
   }
 }
 
@@ -90,9 +95,10 @@ async function play() {
   glimmora.firstPictureMs = null;
   glimmora.pictures = 0;
   setState('playing');
-  const moduleBytes = await moduleFile;
+  const module = await moduleFile;
+  if (!module.bytes) glimmora.errors.push(`glimmora: the page could not fetch the music module ${module.name}: ${module.problem}`);
   show = {
-    arguments: programArguments(),
+    arguments: programArguments(module),
     canvas,
     audioContext,
     clock,
@@ -112,7 +118,7 @@ async function play() {
         .catch(error => { glimmora.errors.push(String(error)); finished(1); });
       return {};
     },
-    preRun: [instance => { if (moduleBytes) instance.FS.writeFile('/sonora.xm', moduleBytes); }],
+    preRun: [instance => { if (module.bytes) instance.FS.writeFile('/sonora.xm', module.bytes); }],
     onPicture: () => {
       if (glimmora.firstPictureMs === null) glimmora.firstPictureMs = performance.now() - startedAt;
       ++glimmora.pictures;
