@@ -8,7 +8,7 @@
 #include "platform/run_backend.h"
 #include "platform/show_end.h"
 #include "platform/show_length.h"
-#include "platform/viewer.h"
+#include "platform/window.h"
 
 namespace {
 constexpr int badUsage = 2;
@@ -39,7 +39,7 @@ void releaseRealTime()
     if (!show.realTimeHeld) return;
     show.realTimeHeld = false;
     runBackend().resumeRealTime();
-    viewerShowPosition();
+    windowShowPositionLine();
 }
 
 bool reached(int32_t position, int32_t row)

@@ -104,4 +104,19 @@ void viewerPositionText(char* text, size_t size)
     std::snprintf(text, size, "%s  position %d row %d  %s", part, position, row, time);
 }
 
-void viewerShowPosition() { windowShowPositionLine(); }
+void viewerShowPosition()
+{
+    viewerNoteStatus();
+    windowShowPositionLine();
+}
+
+void viewerNoteStatus()
+{
+    WindowOverlayStatus status{};
+    viewerTimeText(status.time, sizeof status.time);
+    viewerPositionText(status.positionLine, sizeof status.positionLine);
+    status.position = viewerPosition();
+    status.lastPosition = viewerLastPosition();
+    status.jumpTarget = seekTargetPosition();
+    windowSetOverlayStatus(status);
+}

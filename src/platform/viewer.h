@@ -25,3 +25,5 @@ int32_t viewerLastPosition();
 void viewerTimeText(char* text, size_t size);
 // The song position the show is at (the last clock read).
 int32_t viewerPosition();
+// Tells the window (or the page) where the show is, for the overlay of the next picture.
+void viewerNoteStatus();

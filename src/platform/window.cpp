@@ -19,9 +19,7 @@
 #include "platform/display_state.h"
 #include "platform/keyboard_queue.h"
 #include "platform/options.h"
-#include "platform/show_position.h"
 #include "platform/vga_emulation.h"
-#include "platform/viewer.h"
 #include "platform/window_layout.h"
 #include "platform/window_overlay.h"
 
@@ -57,6 +55,7 @@ struct Window {
     FILE* overlayLog = nullptr;
     char overlayLogged[512] = {};
     bool overlayLogChecked = false;
+    WindowOverlayStatus status{"0:00", "", 0, 28, 0};
     bool paused = false;
     char titleNote[4096] = {};  // shown in the title until titleUntil
     uint32_t titleUntil = 0;
@@ -220,11 +219,11 @@ void drawControlBar(const PictureRect& rect)
                         button.y + (button.height - overlayLineHeight(pixel)) / 2, pixel);
     }
     // The track: one stretch per song position, those played so far lit.
-    const int32_t last = viewerLastPosition();
+    const int32_t last = win.status.lastPosition;
     const PictureRect& track = layout.track;
     const int32_t y = track.y + track.height / 2 - 2 * pixel;
     fillRect({track.x, y, track.width, 4 * pixel}, 90, 90, 90, 220);
-    const int32_t position = viewerPosition();
+    const int32_t position = win.status.position;
     const int32_t lit = static_cast<int32_t>(static_cast<int64_t>(track.width) * (position + 1) / (last + 1));
     fillRect({track.x, y, lit, 4 * pixel}, 230, 190, 90, 255);
     for (int32_t p = 1; p <= last; ++p) {
@@ -258,13 +257,12 @@ void drawOverlay(const PictureRect& rect)
     const int32_t pixel = overlayPixel(rect.height);
     const int32_t centreX = rect.x + rect.width / 2;
     if (win.paused) {
-        char time[112];
-        viewerTimeText(time, sizeof time);
+        const char* time = win.status.time;
         std::snprintf(pausedText, sizeof pausedText, "paused  %s", time);
         drawCentredLine(pausedText, centreX, rect.y + rect.height / 2 - overlayLineHeight(2 * pixel) / 2, 2 * pixel);
     }
     if (win.jumping) {
-        std::snprintf(jumpText, sizeof jumpText, "jumping to position %d ...", seekTargetPosition());
+        std::snprintf(jumpText, sizeof jumpText, "jumping to position %d ...", win.status.jumpTarget);
         drawCentredLine(jumpText, centreX, rect.y + rect.height / 2 + 2 * overlayLineHeight(pixel), pixel);
     }
     if (win.note[0] != '\0' && passed(win.noteUntil)) win.note[0] = '\0';
@@ -274,7 +272,7 @@ void drawOverlay(const PictureRect& rect)
     const bool bar = !passed(win.barUntil);
     const int32_t barHeight = bar ? controlBarLayout(rect).band.height : 0;
     if (win.line[0] != '\0' && passed(win.lineUntil)) win.line[0] = '\0';
-    if (win.line[0] != '\0') viewerPositionText(win.line, sizeof win.line);
+    if (win.line[0] != '\0') std::snprintf(win.line, sizeof win.line, "%s", win.status.positionLine);
     if (win.line[0] != '\0')
         drawOverlayLine(win.renderer, win.line, rect.x + 4 * pixel,
                         rect.y + rect.height - barHeight - overlayLineHeight(pixel) - 4 * pixel, pixel);
@@ -310,7 +308,7 @@ void click(int32_t windowX, int32_t windowY)
     if (windowWidth <= 0 || windowHeight <= 0) return;
     const int32_t x = windowX * outputWidth / windowWidth;
     const int32_t y = windowY * outputHeight / windowHeight;
-    const BarHit hit = controlBarHit(controlBarLayout(pictureRect()), x, y, viewerLastPosition());
+    const BarHit hit = controlBarHit(controlBarLayout(pictureRect()), x, y, win.status.lastPosition);
     if (hit.onTrack) keyboardPush(jumpToPositionKeyCode + hit.position);
     if (!hit.onButton) return;
     switch (hit.button) {
@@ -462,9 +460,11 @@ void windowShowJumpProgress()
     windowPumpEvents();
 }
 
+void windowSetOverlayStatus(const WindowOverlayStatus& status) { win.status = status; }
+
 void windowShowPositionLine()
 {
-    viewerPositionText(win.line, sizeof win.line);
+    std::snprintf(win.line, sizeof win.line, "%s", win.status.positionLine);
     win.lineUntil = SDL_GetTicks() + lineMs;
 }
 

@@ -21,8 +21,18 @@ int32_t windowRefreshRate();
 // A note in the window's title for a second (a screenshot was saved).
 void windowShowTitleNote(const char* text);
 bool windowIsOpen();
-// The position line (viewerPositionText) over the picture for two seconds, written anew for every
-// picture shown meanwhile.
+// What the overlay says about where the show is, given by the run before each picture (and each
+// note of a jump's progress) is shown.
+struct WindowOverlayStatus {
+    char time[112];          // "m:ss / m:ss": heard so far, and the show's length
+    char positionLine[192];  // the part, the song position and row, and the time
+    int32_t position;        // the song position, and the last one the show plays
+    int32_t lastPosition;
+    int32_t jumpTarget;  // the song position a jump goes to
+};
+void windowSetOverlayStatus(const WindowOverlayStatus& status);
+// The position line over the picture for two seconds, as the status gives it for every picture
+// shown meanwhile.
 void windowShowPositionLine();
 // A note at the top of the picture for two seconds (the volume).
 void windowShowNote(const char* text);

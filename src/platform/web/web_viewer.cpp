@@ -7,8 +7,6 @@
 
 #include <cstdio>
 
-#include "platform/show_position.h"
-#include "platform/viewer.h"
 #include "platform/window.h"
 
 namespace {
@@ -26,20 +24,19 @@ struct JumpNote {
 };
 
 JumpNote jump;
+WindowOverlayStatus status{"0:00", "", 0, 28, 0};
 }  // namespace
+
+void windowSetOverlayStatus(const WindowOverlayStatus& given) { status = given; }
 
 void webViewerNoteFrame()
 {
-    char time[112];
-    viewerTimeText(time, sizeof time);
-    pageViewerStatus(time, viewerPosition(), viewerLastPosition());
+    pageViewerStatus(status.time, status.position, status.lastPosition);
 }
 
 void windowShowPositionLine()
 {
-    char line[192];
-    viewerPositionText(line, sizeof line);
-    pageViewerLine(line);
+    pageViewerLine(status.positionLine);
 }
 
 void windowShowNote(const char* text) { pageViewerLine(text); }
@@ -54,6 +51,6 @@ void windowShowJumpProgress()
     if (now - jump.sinceMs < 100 || now - jump.shownMs < 1000) return;
     jump.shownMs = now;
     char note[64];
-    std::snprintf(note, sizeof note, "jumping to position %d ...", seekTargetPosition());
+    std::snprintf(note, sizeof note, "jumping to position %d ...", status.jumpTarget);
     pageViewerLine(note);
 }
