@@ -94,8 +94,8 @@ void seekCheckTarget(int32_t orderCount, const char* fileName)
     if (!past) return;
     std::fprintf(stderr, "glimmora: --from %d:%d is past the show's end: the show ends at %d:%02d%s%s%s\n",
                  show.targetPosition, show.targetRow, length->endPosition, length->endRow,
-                 length->moduleEndsFirst ? ", where the music of " : "", length->moduleEndsFirst ? printableName(fileName) : "",
-                 length->moduleEndsFirst ? " ends" : "");
+                 length->moduleEndsFirst ? ", where the music of " : "",
+                 length->moduleEndsFirst ? printableName(fileName) : "", length->moduleEndsFirst ? " ends" : "");
     platformExit(badUsage);
 }
 

@@ -29,15 +29,9 @@ WindowOverlayStatus status{"0:00", "", 0, 28, 0};
 
 void windowSetOverlayStatus(const WindowOverlayStatus& given) { status = given; }
 
-void webViewerNoteFrame()
-{
-    pageViewerStatus(status.time, status.position, status.lastPosition);
-}
+void webViewerNoteFrame() { pageViewerStatus(status.time, status.position, status.lastPosition); }
 
-void windowShowPositionLine()
-{
-    pageViewerLine(status.positionLine);
-}
+void windowShowPositionLine() { pageViewerLine(status.positionLine); }
 
 void windowShowNote(const char* text) { pageViewerLine(text); }
 
