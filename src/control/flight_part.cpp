@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "control/music_clock.h"
+#include "control/show_state.h"
 #include "control/startup.h"
 #include "control/timeline.h"
 #include "core/arena.h"
 #include "core/arithmetic.h"
-#include "render/glow.h"
 #include "render/screen_vertex.h"
 #include "scene/scene_update.h"
 #include "video/display.h"
@@ -18,15 +18,10 @@ namespace {
 constexpr double twoThirds = 0.6666666666666666;
 constexpr double sixth = 0.16666667f;
 constexpr double sixtyFourth = 0.015625f;
-
-struct FlightWindow {
-    float openAmount = 63.0f;
-    float closeAmount = 0.0f;
-    float pulsePhase = 0.0f;
-};
+constexpr int32_t endPosition = showCues[flightCue].endPosition;
 
 // The window opens from a centred box while its corners swing round, over about 1.3 s.
-void pulseWindow(FlightWindow* window, float frameStep)
+void pulseWindow(FlightState* window, RenderSettings* render, float frameStep)
 {
     if (window->openAmount < 0.0f) window->openAmount = 0.0f;
     const double a = window->pulsePhase * 0.125;
@@ -35,51 +30,67 @@ void pulseWindow(FlightWindow* window, float frameStep)
     const double xInset = screenWidth * static_cast<double>(y) * sixth * sixtyFourth;
     const double yInset = screenHeight * static_cast<double>(x) * sixth * sixtyFourth;
     window->openAmount = static_cast<float>(window->openAmount - frameStep * twoThirds);
-    clipLeft = static_cast<float>(2.0 + xInset);
-    clipRight = static_cast<float>((screenWidth - 2) - xInset);
-    clipTop = static_cast<float>(2.0 + yInset);
-    clipBottom = static_cast<float>((screenHeight - 2) - yInset);
+    render->clipLeft = static_cast<float>(2.0 + xInset);
+    render->clipRight = static_cast<float>((screenWidth - 2) - xInset);
+    render->clipTop = static_cast<float>(2.0 + yInset);
+    render->clipBottom = static_cast<float>((screenHeight - 2) - yInset);
 }
 
 // Closes to a line: at 63 the top bound passes the bottom one and nothing is drawn.
-void closeLetterbox(FlightWindow* window, float frameStep)
+void closeLetterbox(FlightState* window, RenderSettings* render, float frameStep)
 {
     if (window->closeAmount > 63.0f) window->closeAmount = 63.0f;
-    clipLeft = 2.0f;
-    clipRight = static_cast<float>(screenWidth - 2);
+    render->clipLeft = 2.0f;
+    render->clipRight = static_cast<float>(screenWidth - 2);
     const double v = screenHeight * static_cast<double>(window->closeAmount) * static_cast<double>(0.5f) * sixtyFourth;
     window->closeAmount = static_cast<float>(window->closeAmount + frameStep * twoThirds);
-    clipTop = static_cast<float>(2.0 + v);
-    clipBottom = static_cast<float>((screenHeight - 2) - v);
+    render->clipTop = static_cast<float>(2.0 + v);
+    render->clipBottom = static_cast<float>((screenHeight - 2) - v);
 }
 }  // namespace
 
-void flightPart()
+bool flightBegin()
 {
-    FlightWindow window;
-    float frameStep = 0.0f;
-    float sceneTime = 500.0f;
-    renderMode = RenderMode::filled;
-    flareScale = screenWidth >> 1;
+    FlightState& flight = showState.flight;
+    flight = FlightState{};
+    showState.render.renderMode = RenderMode::filled;
+    showState.render.flareScale = screenWidth >> 1;
     std::memset(trailBuffer, 0, static_cast<size_t>(frameBytes));
-    int32_t previous = 0;
-    readClock(&previous);
-    setDefaultClipWindow();
-    if (songPosition >= 15) return;
-    do {
-        renderMode = RenderMode::filled;
+    readClock(&showState.clock.previousElapsed);
+    setDefaultClipWindow(&showState.render);
+    return songPosition < endPosition;
+}
+
+bool flightFrame()
+{
+    FlightState& flight = showState.flight;
+    RenderSettings& render = showState.render;
+    const bool pixels = framePixelsWanted(flightCue);
+    render.renderMode = RenderMode::filled;
+    if (pixels) {
         std::memset(backBuffer, 0, static_cast<size_t>(frameBytes));
         std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
-        if (songPosition == 9) pulseWindow(&window, frameStep);
-        if (songPosition == 14 && patternRow > 46) closeLetterbox(&window, frameStep);
-        if (songPosition > 8) renderMode = RenderMode::filledWithEdges;
-        drawScene(&flightScene, sceneTime);
-        presentFrame(backBuffer);
-        int32_t elapsed = 0;
-        readClock(&elapsed);
-        frameStep = timeStep(elapsed, previous, 75.0);
-        sceneTime = sceneTime + frameStep;
-        previous = elapsed;
-        window.pulsePhase = window.pulsePhase + frameStep;
-    } while (songPosition < 15);
+    }
+    if (songPosition == 9) pulseWindow(&flight, &render, flight.frameStep);
+    if (songPosition == 14 && patternRow > 46) closeLetterbox(&flight, &render, flight.frameStep);
+    if (songPosition > 8) render.renderMode = RenderMode::filledWithEdges;
+    if (pixels)
+        drawScene(&flightScene, flight.sceneTime, render);
+    else
+        updateScene(&flightScene, flight.sceneTime);
+    presentFrame(backBuffer);
+    int32_t elapsed = 0;
+    readClock(&elapsed);
+    flight.frameStep = timeStep(elapsed, showState.clock.previousElapsed, 75.0);
+    flight.sceneTime = flight.sceneTime + flight.frameStep;
+    showState.clock.previousElapsed = elapsed;
+    flight.pulsePhase = flight.pulsePhase + flight.frameStep;
+    return songPosition < endPosition;
+}
+
+void flightPart()
+{
+    if (!flightBegin()) return;
+    while (flightFrame()) {
+    }
 }

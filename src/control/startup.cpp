@@ -4,8 +4,9 @@
 #include <cstdio>
 
 #include "control/music_clock.h"
-#include "control/random.h"
-#include "control/timeline.h"
+#include "control/show_snapshots.h"
+#include "control/show_state.h"
+#include "control/cue_sheet.h"
 #include "core/arena.h"
 #include "data/embedded_data.h"
 #include "fx/font.h"
@@ -22,6 +23,8 @@
 Scene openingScene{};
 Scene flightScene{};
 Scene finaleScene{};
+uint8_t* sceneRecordsBegin = nullptr;
+uint8_t* sceneRecordsEnd = nullptr;
 
 namespace {
 struct EmbeddedBlob {
@@ -53,9 +56,11 @@ void prepareShowData()
     setDefaultClipWindow();
     prepareTextures();
     checkEmbeddedScenes();
+    sceneRecordsBegin = arenaNext;
     loadScene(sceneBlob2, &openingScene);
     loadScene(sceneBlob1, &flightScene);
     loadScene(sceneBlob3, &finaleScene);
+    sceneRecordsEnd = arenaNext;
     // Ten rounds bring every track's cursor to the key interval that holds its part's start.
     for (int round = 0; round < 10; ++round) {
         drawScene(&openingScene, 200.0f);
@@ -71,15 +76,17 @@ void startUp()
     platformSetShowEnd(showEndPosition);
     selectDisplay();
     prepareShowData();
+    resetShowState();
+    prepareShowSnapshots();
     musicStart("sonora.xm");
 }
 
 void restartShow()
 {
-    resetRandom();
-    renderMode = RenderMode::filled;
-    flareScale = 0;
+    renderSettings = RenderSettings{};
     prepareShowData();
+    resetShowState();
+    noteShowRestart();
     musicRestart();
 }
 

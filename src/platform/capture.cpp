@@ -32,6 +32,7 @@ constexpr int outputFailure = 1;
 
 struct CaptureRun {
     int32_t frameIndex = 0;
+    uint64_t lastFrameHash = 0;  // of the last frame written: a paused pass shows it again
     FILE* framesLog = nullptr;
     FILE* clockLog = nullptr;
     WavFile wav;
@@ -195,6 +196,8 @@ void openOutputs()
     if (run.wavPath[0] != '\0' && !wavOpen(&run.wav, run.wavPath)) failWriting(run.wavPath);
 }
 
+void writePictures(int32_t index);
+
 // The line of a run that stops early: where the capture stopped.
 void describeStop(const char* cause)
 {
@@ -247,10 +250,30 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
     const size_t words = frameBytes / 4;
     digestWords(&run.digest, frame, words);
     digestDisplayMemory();
+    run.lastFrameHash = fnv1a64Words(frame, words);
     if (run.framesLog != nullptr) {
-        if (std::fprintf(run.framesLog, "%d %016" PRIx64 "\n", index, fnv1a64Words(frame, words)) < 0)
+        if (std::fprintf(run.framesLog, "%d %016" PRIx64 "\n", index, run.lastFrameHash) < 0)
             failWriting("frames.txt");
     }
+    writePictures(index);
+}
+
+void captureHeldFrame()
+{
+    const int32_t index = run.frameIndex++;
+    if (seekHidesFrames()) return;
+    if (run.framesLog != nullptr) {
+        if (std::fprintf(run.framesLog, "%d %016" PRIx64 "\n", index, run.lastFrameHash) < 0)
+            failWriting("frames.txt");
+    }
+    writePictures(index);
+}
+
+void captureSkipFrames(int32_t count) { run.frameIndex += count; }
+
+namespace {
+void writePictures(int32_t index)
+{
     const bool png = pngWanted(index);
     if (!png && platformOptions.videoFile == nullptr) return;
     int32_t width = 0, height = 0;
@@ -262,6 +285,7 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
     }
     if (platformOptions.videoFile != nullptr) addVideoPicture(width, height);
 }
+}  // namespace
 
 void captureFrameComplete() { statsFrameDone(&showStats, secondsSinceStart()); }
 

@@ -14,5 +14,12 @@ void musicShutdownAudio();
 bool musicTogglePause();
 // Real time: how long after a clock read its picture is seen; the clock reads the sound of then.
 void musicSetPictureDelay(int64_t ns);
+// Real time: whether a tick has been heard in full since the last clock read (always true
+// before the music plays).
+bool musicNewTickHeard();
+// The song position of the last clock read.
+int32_t musicLastSongPosition();
+// The module file the kit loaded (empty before).
+const char* musicModuleFile();
 // Real time: the refresh ticks counted and the heard frame of the last clock read.
 void musicHeardClock(int64_t* refreshes, int64_t* heardFrame);

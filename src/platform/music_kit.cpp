@@ -13,7 +13,6 @@
 #include "platform/platform.h"
 #include "platform/run_backend.h"
 #include "platform/show_end.h"
-#include "platform/show_position.h"
 #include "platform/stepped_clock.h"
 
 namespace {
@@ -38,6 +37,8 @@ struct MusicKit {
     int64_t refreshesRun = 0;
     int64_t pictureDelayNs = 0;
     bool paused = false;
+    int64_t ticksAtLastRead = 0;  // real time: the ticks heard at the last clock read
+    char moduleFile[4200] = {};
 };
 
 MusicKit kit;
@@ -112,7 +113,7 @@ int kitLoadModule(const char* fileName, int /*loadSamples*/, void* /*sampleCallb
 
     kit.module.orderCount = moduleInfo.mod->len;
     kit.moduleLoaded = true;
-    seekCheckTarget(kit.module.orderCount, fileName);
+    std::snprintf(kit.moduleFile, sizeof kit.moduleFile, "%s", fileName);
     // The show's timeline runs to order position platformShowEnd.
     const int32_t ordersTheShowNeeds = platformShowEnd + 1;
     if (platformShowEnd > 0 && kit.module.orderCount < ordersTheShowNeeds) {
@@ -159,7 +160,6 @@ int kitGetInfo(void* play, KitPlayInfo** info)
             if (kit.perRefresh != nullptr) kit.perRefresh();
         const AudioPlayState state = audioStreamPlayState();
         kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, -1};
-        seekNoteClock(&kit.info);
         runBackend().noteRenderedClock(kit.info);
         *info = &kit.info;
         return 0;
@@ -174,7 +174,7 @@ int kitGetInfo(void* play, KitPlayInfo** info)
     if (ticksHeard > 0 && !audioStreamTickState(static_cast<uint32_t>(ticksHeard - 1), &state))
         state = audioStreamPlayState();
     kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, heard};
-    seekNoteClock(&kit.info);
+    kit.ticksAtLastRead = ticksHeard;
     *info = &kit.info;
     return 0;
 }
@@ -187,6 +187,16 @@ bool musicTogglePause()
 }
 
 void musicSetPictureDelay(int64_t ns) { kit.pictureDelayNs = ns; }
+
+bool musicNewTickHeard()
+{
+    if (!kit.playing) return true;
+    return audioDeviceHeardFrame(kit.pictureDelayNs) / samplesPerTick > kit.ticksAtLastRead;
+}
+
+int32_t musicLastSongPosition() { return kit.info.songPosition; }
+
+const char* musicModuleFile() { return kit.moduleFile; }
 
 void musicHeardClock(int64_t* refreshes, int64_t* heardFrame)
 {
@@ -204,6 +214,7 @@ int kitRestartModule(void* play)
     audioStreamSetPlayer(result == 0 ? kit.player : nullptr);
     audioDeviceUnlock();
     kit.refreshesRun = 0;
+    kit.ticksAtLastRead = 0;
     if (result != 0) {
         kit.playing = false;
         return fail(playerFailureFromResult(result));

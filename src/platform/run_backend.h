@@ -20,6 +20,17 @@ struct RunBackend {
     // Finishes the run's outputs as the process ends; false when one could not be finished.
     bool (*finish)(int exitCode);
 
+    // ---- Between frames (show_run.cpp) ----------------------------------------------------
+    // Gathers the input that came since the last frame into the keyboard queues.
+    void (*pollInput)();
+    // True when the show's next frame is due: a new tick has been heard (real time above 60 Hz)
+    // or always (stepped, and at 60 Hz).
+    bool (*frameDue)();
+    // A pass without a show frame (paused, or no new tick): the last picture stays up for it.
+    void (*holdPicture)(bool paused);
+    // A jump back skipped the frames a replay of the show would have presented.
+    void (*framesSkipped)(int32_t count);
+
     // ---- The music kit's tick source --------------------------------------------------------
     // Opens it: a kit code (0 also when the silent timer stands in for a missing device).
     int (*openTicks)();

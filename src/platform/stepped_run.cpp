@@ -47,9 +47,11 @@ bool startTicks(KitCallback perRefresh, KitCallback* heardCallback)
 
 bool clockIsHeard() { return false; }
 
-// clock.txt logs the reads of the frames that are written, not those of a fast-forward.
+// clock.txt logs the reads of the frames that are written, not those of a fast-forward (the read
+// that ends one is written).
 void noteRenderedClock(const KitPlayInfo& info)
 {
+    seekNoteClock(info);
     if (!seekHidesFrames()) captureClockRead(static_cast<int32_t>(audioStreamTicks()), info.songPosition, info.row);
 }
 
@@ -78,6 +80,27 @@ bool pauseMusic(bool /*pause*/) { return false; }
 bool holdRealTime() { return false; }
 
 void resumeRealTime() {}
+
+// Scripted keys come with the frames; nothing else to gather.
+void pollInput() {}
+
+bool frameDue() { return true; }
+
+// Paused: the picture on the display is written again as the next frame, without music.
+void holdPicture(bool /*paused*/)
+{
+    captureHeldFrame();
+    keyboardPressScriptedKeys(captureFrameIndex());
+}
+
+// The keys of the skipped frames are pressed all the same, in their order.
+void framesSkipped(int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        captureSkipFrames(1);
+        keyboardPressScriptedKeys(captureFrameIndex());
+    }
+}
 }  // namespace
 
 void steppedFrameDone(const uint32_t* frame, uint32_t frameBytes)
@@ -94,6 +117,10 @@ extern const RunBackend steppedRunBackend = {
     .tell = tell,
     .reportSignal = captureReportStop,
     .finish = finish,
+    .pollInput = pollInput,
+    .frameDue = frameDue,
+    .holdPicture = holdPicture,
+    .framesSkipped = framesSkipped,
     .openTicks = openTicks,
     .startTicks = startTicks,
     .clockIsHeard = clockIsHeard,

@@ -8,7 +8,8 @@ void windowOpen();
 // Shows the current display memory, scaled into the window's 4:3 area; opens the window first
 // if needed, so mode selection alone (as in tests) never needs a display.
 void windowShowDisplay();
-// Handles the window's events: keys into the keyboard queue, the fullscreen toggle, closing.
+// Handles the window's events: keys into the keyboard queues (the run acts on its own keys), the
+// fullscreen toggle here, closing as Escape.
 void windowPumpEvents();
 // Text mode: the graphics picture is no longer shown.
 void windowHide();
@@ -22,3 +23,5 @@ void windowShowTitleNote(const char* text);
 // A line drawn over the picture for two seconds (the part and position after a jump).
 void windowShowLine(const char* text);
 bool windowIsOpen();
+// "(paused)" in the title while the run is paused.
+void windowShowPaused(bool paused);

@@ -94,7 +94,8 @@ bool startTicks(KitCallback perRefresh, KitCallback* heardCallback)
 
 bool clockIsHeard() { return !seekHidesFrames(); }
 
-void noteRenderedClock(const KitPlayInfo& /*info*/) {}
+// The reads of a fast-forward: the one at the target ends it.
+void noteRenderedClock(const KitPlayInfo& info) { seekNoteClock(info); }
 
 // A fast-forward runs on the stepped clock too; there the player may go round freely.
 void musicStepped() {}
@@ -113,6 +114,41 @@ void resumeRealTime()
     steppedClockDisarm();
     audioDeviceStart();
 }
+
+void pollInput() { windowPumpEvents(); }
+
+// The rate the window shows pictures at: the display's with the vertical blank, else the
+// limiter's (0: unlimited).
+int32_t displayRate()
+{
+    const int32_t refresh = windowRefreshRate() > 0 ? windowRefreshRate() : 60;
+    if (windowWaitsForVsync()) return refresh;
+    return platformOptions.maxFps < 0 ? refresh : platformOptions.maxFps;
+}
+
+// The show moves by whole ticks of 1/60 s: at a faster display a frame drawn before the next
+// tick is heard would take a step too small for the phases it truncates. Up to 60 Hz (and the
+// 63 Hz some drivers pace at) every refresh draws.
+bool frameDue()
+{
+    const int32_t rate = displayRate();
+    if (rate > 0 && rate <= 65) return true;
+    return musicNewTickHeard();
+}
+
+// The picture stays up: shown again and paced like a frame, neither drawn nor logged.
+void holdPicture(bool paused)
+{
+    windowShowDisplay();
+    if (!windowWaitsForVsync() && displayRate() == 0) {
+        // Unlimited: nothing paces the passes, so they wait a little for the next tick.
+        std::this_thread::sleep_for(std::chrono::milliseconds(paused ? 16 : 1));
+        return;
+    }
+    paceFrame();
+}
+
+void framesSkipped(int32_t /*count*/) {}
 }  // namespace
 
 void windowFrameDone(const uint32_t* /*frame*/, uint32_t /*frameBytes*/)
@@ -123,7 +159,6 @@ void windowFrameDone(const uint32_t* /*frame*/, uint32_t /*frameBytes*/)
     }
     windowShowDisplay();
     logPresent();
-    windowPumpEvents();
     paceFrame();
 }
 
@@ -133,6 +168,10 @@ extern const RunBackend windowRunBackend = {
     .tell = tell,
     .reportSignal = reportSignal,
     .finish = finish,
+    .pollInput = pollInput,
+    .frameDue = frameDue,
+    .holdPicture = holdPicture,
+    .framesSkipped = framesSkipped,
     .openTicks = openTicks,
     .startTicks = startTicks,
     .clockIsHeard = clockIsHeard,

@@ -39,8 +39,8 @@ bool below(double a, double b) { return a < b; }
 // Nothing to draw or measure: outside the window, behind the near plane, or of no extent.
 bool squareIsEmpty(const Square& s, int32_t depthMeasure)
 {
-    return below(clipBottom, s.y0) || below(s.y1, clipTop) || below(clipRight, s.x0) || below(s.x1, clipLeft) ||
-           below(depthMeasure, nearZ) || s.x0 == s.x1 || s.y0 == s.y1;
+    return below(renderSettings.clipBottom, s.y0) || below(s.y1, renderSettings.clipTop) || below(renderSettings.clipRight, s.x0) || below(s.x1, renderSettings.clipLeft) ||
+           below(depthMeasure, renderSettings.nearZ) || s.x0 == s.x1 || s.y0 == s.y1;
 }
 
 // The measure the filler's depths are compared with; z is at least 1 on every path of the show.
@@ -103,16 +103,16 @@ void drawStackedGlowSprites(int32_t x, int32_t y, int32_t z, int32_t radius, int
     const int32_t dv = 0xFFFF / wrappingSubtract(s.y1, s.y0);
     int32_t firstU = 0;
     int32_t v = 0;
-    if (below(s.x0, clipLeft)) {
-        firstU = truncToInt((static_cast<double>(clipLeft) - s.x0) * du);
-        s.x0 = truncToInt(clipLeft);
+    if (below(s.x0, renderSettings.clipLeft)) {
+        firstU = truncToInt((static_cast<double>(renderSettings.clipLeft) - s.x0) * du);
+        s.x0 = truncToInt(renderSettings.clipLeft);
     }
-    if (below(s.y0, clipTop)) {
-        v = truncToInt((static_cast<double>(clipTop) - s.y0) * dv);
-        s.y0 = truncToInt(clipTop);
+    if (below(s.y0, renderSettings.clipTop)) {
+        v = truncToInt((static_cast<double>(renderSettings.clipTop) - s.y0) * dv);
+        s.y0 = truncToInt(renderSettings.clipTop);
     }
-    if (below(clipRight, s.x1)) s.x1 = truncToInt(clipRight);
-    if (below(clipBottom, s.y1)) s.y1 = truncToInt(clipBottom);
+    if (below(renderSettings.clipRight, s.x1)) s.x1 = truncToInt(renderSettings.clipRight);
+    if (below(renderSettings.clipBottom, s.y1)) s.y1 = truncToInt(renderSettings.clipBottom);
 
     // Nearer or equally near geometry hides the sprite; sprites never write depth.
     const uint32_t depthMeasure = static_cast<uint32_t>(D);
@@ -146,10 +146,10 @@ float measureVisibility(int32_t x, int32_t y, int32_t z, int32_t size)
     const int32_t D = spriteDepth(z);
     if (squareIsEmpty(s, D)) return 0.0f;
 
-    if (below(s.x0, clipLeft)) s.x0 = truncToInt(clipLeft);
-    if (below(s.y0, clipTop)) s.y0 = truncToInt(clipTop);
-    if (below(clipRight, s.x1)) s.x1 = truncToInt(clipRight);
-    if (below(clipBottom, s.y1)) s.y1 = truncToInt(clipBottom);
+    if (below(s.x0, renderSettings.clipLeft)) s.x0 = truncToInt(renderSettings.clipLeft);
+    if (below(s.y0, renderSettings.clipTop)) s.y0 = truncToInt(renderSettings.clipTop);
+    if (below(renderSettings.clipRight, s.x1)) s.x1 = truncToInt(renderSettings.clipRight);
+    if (below(renderSettings.clipBottom, s.y1)) s.y1 = truncToInt(renderSettings.clipBottom);
 
     // The counted square has one more row and column than the area: an uncovered light measures
     // area / (area + 1), a covered one slightly below zero.

@@ -24,7 +24,7 @@ void drawLight(const SceneLight* light, const PlacementMatrix* placement, const 
 
 void drawLightGlow(float x, float y, float z, float size)
 {
-    if (z < nearZ) return;
+    if (z < renderSettings.nearZ) return;
     const double hw = screenWidth * 0.5;
     const double hh = screenHeight * 0.5;
     const int32_t sx = truncToInt(hw + x * hw / z);

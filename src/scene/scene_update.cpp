@@ -6,7 +6,9 @@
 #include "scene/camera.h"
 #include "scene/tracks.h"
 
-void drawScene(Scene* scene, float time)
+namespace {
+// One update, drawing each object and light as it is placed when draw is set.
+void stepScene(Scene* scene, float time, bool draw)
 {
     SceneCamera* camera = scene->camera;
     sampleCamera(camera, time);
@@ -22,7 +24,7 @@ void drawScene(Scene* scene, float time)
         sampleVec3Track(&object->positionTrack, time, position);
         sampleRotationTrack(&object->rotationTrack, time, rotation);
         buildPlacement(&object->placement, position, rotation, scale);
-        drawObject(object, &object->placement, camera);
+        if (draw) drawObject(object, &object->placement, camera);
     }
 
     // Glows come after every mesh, so they are depth-tested against the whole frame.
@@ -33,6 +35,15 @@ void drawScene(Scene* scene, float time)
         float position[3];
         sampleVec3Track(&light->positionTrack, time, position);
         setPlacementTranslation(&light->placement, position);
-        drawLight(light, &light->placement, camera);
+        if (draw) drawLight(light, &light->placement, camera);
     }
 }
+}  // namespace
+
+void drawScene(Scene* scene, float time, const RenderSettings& settings)
+{
+    renderSettings = settings;
+    stepScene(scene, time, true);
+}
+
+void updateScene(Scene* scene, float time) { stepScene(scene, time, false); }

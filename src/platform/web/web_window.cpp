@@ -101,6 +101,9 @@ void windowClose() { win.open = false; }
 
 bool windowIsOpen() { return win.open; }
 
+// The page shows its own pause state.
+void windowShowPaused(bool /*paused*/) {}
+
 // The browser paces presentations by its animation frames, which follow the display's refresh.
 bool windowWaitsForVsync() { return true; }
 

@@ -1,0 +1,68 @@
+// The run's loop: between two frames of the show it gathers the input, acts on the keys that are
+// the run's own (screenshot, jumps, pause), and then asks the show for one frame, unless the show
+// is paused or no new tick has been heard since the last one.
+#include "platform/interrupt.h"
+#include "platform/keyboard_queue.h"
+#include "platform/music_backend.h"
+#include "platform/options.h"
+#include "platform/platform.h"
+#include "platform/run_backend.h"
+#include "platform/screenshot.h"
+#include "platform/show_position.h"
+#include "platform/window.h"
+
+namespace {
+struct ShowRun {
+    bool started = false;
+    bool paused = false;
+};
+
+ShowRun run;
+
+void togglePause()
+{
+    // The music and its heard clock stop with the picture (a stepped clock stands still anyway).
+    run.paused = !run.paused;
+    musicTogglePause();
+    windowShowPaused(run.paused);
+}
+
+void actOn(int key, const ShowSteps& steps)
+{
+    switch (key) {
+        case screenshotKeyCode: takeScreenshot(); break;
+        case nextPositionKeyCode: seekNextPosition(); break;
+        case previousPositionKeyCode: seekPreviousPosition(steps); break;
+        case pauseKeyCode: togglePause(); break;
+        default: break;
+    }
+}
+}  // namespace
+
+bool platformRunStep(const ShowSteps& steps)
+{
+    const RunBackend& backend = runBackend();
+    if (!run.started) {
+        run.started = true;
+        seekCheckTarget(musicOrderCount(), musicModuleFile());
+    }
+    // The place where a signal ends the run (with its own exit code, unlike Escape, so that a
+    // script can tell an interrupted run from a finished one).
+    if (interruptSignal() != 0) platformExitOnSignal();
+    backend.pollInput();
+    for (int key = keyboardNextPlatformKey(); key != 0; key = keyboardNextPlatformKey()) actOn(key, steps);
+    if (run.paused || (!seekHidesFrames() && !backend.frameDue())) {
+        backend.holdPicture(run.paused);
+        return true;
+    }
+    if (steps.frame()) return true;
+    if (!platformOptions.loop) return false;
+    seekRestart(steps);
+    return true;
+}
+
+void platformRunShow(const ShowSteps& steps)
+{
+    while (platformRunStep(steps)) {
+    }
+}
