@@ -145,6 +145,10 @@ function toggleFullscreen() {
   else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
 }
 
+// The key code of the run's pause (Space, P): the run stops calling the show's frame, and asks
+// the page to stop its clock and the music (setPaused).
+const pauseKey = 131;
+
 // The character the keyboard would give the show for a key, or -1.
 function characterOf(event) {
   if (event.key === 'Escape') return 27;
@@ -165,10 +169,9 @@ window.addEventListener('keydown', event => {
   if (stepped) return;
   event.preventDefault();
   if (event.repeat) return;
-  if (event.key === ' ' || event.key === 'p' || event.key === 'P') togglePause();
+  if (event.key === ' ' || event.key === 'p' || event.key === 'P') show.pageKeys.push(pauseKey);
   else if (event.key === 'Escape' && show.clock.pausedAt !== null) {
-    togglePause();   // the show is held in its frame while paused: let it read the key
-    show.pageKeys.push(27);
+    show.pageKeys.push(pauseKey, 27);   // the show reads keys only as it draws: resume, then end
   }
   else if (event.key === 'f' || event.key === 'F') toggleFullscreen();
   else if (characterOf(event) >= 0) show.pageKeys.push(characterOf(event));
