@@ -31,12 +31,34 @@ function programArguments() {
   return list;
 }
 
-// The program and the module are fetched (and the program compiled) while the start screen shows,
-// so the picture follows the click at once.
+// The program and the module are fetched (and the program compiled and warmed up) while the start
+// screen shows, so the picture follows the click at once.
 function compileProgram() {
   const fallback = () => fetch('glimmora.wasm').then(r => r.arrayBuffer()).then(b => WebAssembly.compile(b));
   if (!WebAssembly.compileStreaming) return fallback();
   return WebAssembly.compileStreaming(fetch('glimmora.wasm')).catch(fallback);
+}
+
+// A throwaway run of the compiled program before the show: the stepped show through every part
+// at 30 ticks a frame (about 350 frames, nothing drawn to the page, nothing written), so that the
+// browser has compiled the show's functions, and optimised the hot ones, before the show's first
+// frame instead of during it. Whatever happens to it, the show starts afterwards.
+function warmUp(compiled, moduleBytes) {
+  if (!moduleBytes) return Promise.resolve();
+  return new Promise(resolve => {
+    createGlimmora({
+      arguments: ['--capture', '--ticks-per-frame', '30'],
+      print: () => {},
+      printErr: () => {},
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled)).catch(resolve);
+        return {};
+      },
+      preRun: [instance => instance.FS.writeFile('/sonora.xm', moduleBytes)],
+      onExit: () => resolve(),
+      onAbort: () => resolve(),
+    }).catch(() => resolve());
+  });
 }
 
 async function fetchModule(name) {
@@ -91,6 +113,7 @@ async function play() {
   glimmora.pictures = 0;
   setState('playing');
   const moduleBytes = await moduleFile;
+  await warmedUp;
   show = {
     arguments: programArguments(),
     canvas,
@@ -180,5 +203,7 @@ panel.addEventListener('click', () => { if (show === null && !stepped) play(); }
 
 const program = compileProgram();
 const moduleFile = fetchModule(query.get('module') || 'sonora.xm');
+const warmedUp = Promise.all([program, moduleFile]).then(([compiled, moduleBytes]) => warmUp(compiled, moduleBytes))
+  .catch(() => {});
 if (stepped) play();
 else setState('start');
