@@ -11,6 +11,8 @@ struct PartCue {
     // A hidden frame of the part must be drawn when the target of a fast-forward lies before
     // this position: up to there its pixels reach later frames (0: every frame starts afresh).
     int32_t pixelsCarryUntil;
+    // The part presents each frame after its clock read (the others read after presenting).
+    bool presentsAfterRead;
 };
 
 constexpr int32_t openingCue = 0;
@@ -21,10 +23,10 @@ constexpr int32_t showPartCount = 4;
 
 // The opening halves its previous frame; the finale's trail averages its frames up to position 20.
 constexpr PartCue showCues[showPartCount] = {
-    {"opening", 6, 6},
-    {"flight", 15, 0},
-    {"interference", 19, 0},
-    {"finale", 28, 21},
+    {"opening", 6, 6, false},
+    {"flight", 15, 0, false},
+    {"interference", 19, 0, true},
+    {"finale", 28, 21, false},
 };
 
 // The order position at which the show ends (the finale stops there if its fade has not ended

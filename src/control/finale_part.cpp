@@ -85,7 +85,10 @@ bool finaleFrame()
     if (pixels && songPosition <= 20) mixTrail();
     if (songPosition >= 25) drawTexts(pixels);
     if (pixels && finale.fadeLevel < 63.0f) fadeFrame(backBuffer, truncToInt(finale.fadeLevel));
-    presentFrame(backBuffer);
+    if (pixels)
+        presentFrame(backBuffer);
+    else
+        passUnseenFrame(backBuffer);
     int32_t elapsed = 0;
     readClock(&elapsed);
     const float frameStep = timeStep(elapsed, showState.clock.previousElapsed, 50.0);

@@ -78,7 +78,10 @@ bool flightFrame()
         drawScene(&flightScene, flight.sceneTime, render);
     else
         updateScene(&flightScene, flight.sceneTime);
-    presentFrame(backBuffer);
+    if (pixels)
+        presentFrame(backBuffer);
+    else
+        passUnseenFrame(backBuffer);
     int32_t elapsed = 0;
     readClock(&elapsed);
     flight.frameStep = timeStep(elapsed, showState.clock.previousElapsed, 75.0);

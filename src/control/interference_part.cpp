@@ -51,12 +51,16 @@ bool interferenceBegin()
 bool interferenceFrame()
 {
     InterferenceState& part = showState.interference;
-    const bool pixels = framePixelsWanted(interferenceCue);
-    if (pixels) drawInterference(part.phaseA, part.phaseB, part.phaseC, part.phaseD);
+    const bool pixelsBeforeRead = framePixelsWanted(interferenceCue);
+    if (pixelsBeforeRead) drawInterference(part.phaseA, part.phaseB, part.phaseC, part.phaseD);
     int32_t elapsed = 0;
     readClock(&elapsed);
     // Escape ends the show at this read, before the frame is shown.
     if (escapeRead()) return false;
+    // This frame is presented after its read: a fast-forward that ends at the read shows it, so
+    // the pattern it skipped is drawn now (from the phases before the update, as it would have been).
+    const bool pixels = framePixelsWanted(interferenceCue);
+    if (pixels && !pixelsBeforeRead) drawInterference(part.phaseA, part.phaseB, part.phaseC, part.phaseD);
     if ((patternRow & 31) < 2) part.flashLevel = 64.0f;
     const float frameStep = timeStep(elapsed, showState.clock.previousElapsed, 15.0);
     // The fraction of each advance is dropped: a phase moves only when it reaches the next
@@ -70,7 +74,10 @@ bool interferenceFrame()
     part.flashLevel = fallenFlashLevel(part.flashLevel, frameStep, songPosition);
     if (pixels && part.flashLevel > 0.0f)
         blendFrames(backBuffer, backgroundBuffer, backBuffer, truncToInt(part.flashLevel));
-    presentFrame(backBuffer);
+    if (pixels)
+        presentFrame(backBuffer);
+    else
+        passUnseenFrame(backBuffer);
     return songPosition < endPosition;
 }
 

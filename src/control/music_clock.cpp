@@ -25,6 +25,7 @@ struct MusicHandles {
 
 MusicHandles music;
 bool escapeWasRead = false;
+int32_t refreshesAtLastRead = 0;
 
 constexpr const char* kitErrorTexts[] = {
     "OK",
@@ -91,6 +92,8 @@ void closeKit()
 }  // namespace
 
 bool escapeRead() { return escapeWasRead; }
+
+int32_t refreshesAtClockRead() { return refreshesAtLastRead; }
 
 void refreshTick() { refreshCount.fetch_add(1); }
 
@@ -159,4 +162,5 @@ void readClock(int32_t* elapsed)
                                      : elapsedFromRefreshes(refreshCount.load());
     songPosition = info->songPosition;
     patternRow = info->row;
+    refreshesAtLastRead = refreshCount.load();
 }

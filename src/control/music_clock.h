@@ -18,6 +18,8 @@ void musicRestart();
 // anything more is drawn. Other keys are dropped.
 void readClock(int32_t* elapsed);
 bool escapeRead();
+// The refresh count as the last clock read saw it (the tick its position and row belong to).
+int32_t refreshesAtClockRead();
 
 // Pure pieces, for tests.
 int32_t elapsedFromRefreshes(int32_t refreshes);

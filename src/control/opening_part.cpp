@@ -63,7 +63,10 @@ bool openingFrame()
             updateScene(&openingScene, opening.sceneTime);
     }
     if (songPosition > 1 && songPosition < 4) drawCredits(pixels);
-    presentFrame(backBuffer);
+    if (pixels)
+        presentFrame(backBuffer);
+    else
+        passUnseenFrame(backBuffer);
     // depthBuffer is not cleared between frames: the wires never fill, so nothing reads it.
     if (pixels) halveFrame(backBuffer, pixelCount);
     int32_t elapsed = 0;

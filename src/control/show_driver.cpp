@@ -18,6 +18,7 @@ const ShowPart showParts[4] = {
 bool showDriverFrame()
 {
     DriverPlace& place = showState.driver;
+    if (presentRestoredFrame()) return true;
     for (;;) {
         if (escapeRead()) shutDown();
         if (place.part >= showPartCount) return false;

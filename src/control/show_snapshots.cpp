@@ -12,12 +12,14 @@
 #include "control/timeline.h"
 #include "core/arena.h"
 #include "core/display_description.h"
+#include "video/present.h"
 
 namespace {
 struct Snapshot {
     bool taken = false;
     ShowState state;
     int32_t refreshes = 0;  // the music's tick at the clock read the state holds
+    bool presentedAfterRead = false;
     uint8_t* bytes = nullptr;
 };
 
@@ -31,6 +33,11 @@ struct SnapshotStore {
     int32_t lastPosition = -1;
     // Positions below this cannot be saved exactly: a skipped frame's pixels could reach them.
     int32_t inexactBelow = 0;
+    // Whether the last frame made its pixels (what it presented is the picture of a whole run).
+    bool framePixelsMade = true;
+    // A restored snapshot whose frame was presented after its clock read: that picture is the
+    // first one a replay shows, so the driver presents it again before the next frame.
+    bool presentAgain = false;
 };
 
 SnapshotStore store;
@@ -78,12 +85,17 @@ void noteShowFrame()
     const int32_t position = showState.clock.songPosition;
     if (position == store.lastPosition) return;
     store.lastPosition = position;
-    if (store.block == nullptr || position < 0 || position >= showOrderCount || position < store.inexactBelow) return;
+    // Position 0 is reached at the opening's first read, before any frame: a restart reaches it.
+    if (store.block == nullptr || position <= 0 || position >= showOrderCount || position < store.inexactBelow) return;
     Snapshot& snapshot = store.snapshots[position];
     if (snapshot.taken) return;
+    // The part that drew the frame: the driver may already have moved past it.
+    const int32_t part = showState.driver.partRunning ? showState.driver.part : showState.driver.part - 1;
+    snapshot.presentedAfterRead = part >= 0 && part < showPartCount && showCues[part].presentsAfterRead;
+    if (snapshot.presentedAfterRead && !store.framePixelsMade) return;
     snapshot.taken = true;
     snapshot.state = showState;
-    snapshot.refreshes = refreshCount.load();
+    snapshot.refreshes = refreshesAtClockRead();
     copyOut(&snapshot);
 }
 
@@ -107,19 +119,31 @@ bool rewindShow(int32_t position, int32_t row, ShowRewindPoint* at)
         musicRestart();
         store.lastPosition = snapshot.state.clock.songPosition;
         store.inexactBelow = 0;
-        *at = ShowRewindPoint{snapshot.refreshes, snapshot.state.driver.framesPresented,
-                              snapshot.state.clock.songPosition, snapshot.state.clock.patternRow};
+        store.presentAgain = snapshot.presentedAfterRead;
+        const int32_t skipped = snapshot.state.driver.framesPresented - (snapshot.presentedAfterRead ? 1 : 0);
+        *at = ShowRewindPoint{snapshot.refreshes, skipped, snapshot.state.clock.songPosition,
+                              snapshot.state.clock.patternRow};
         return true;
     }
     return false;
 }
 
+bool presentRestoredFrame()
+{
+    if (!store.presentAgain) return false;
+    store.presentAgain = false;
+    presentFrame(backBuffer);
+    return true;
+}
+
 bool framePixelsWanted(int32_t partCue)
 {
     int32_t target = 0;
+    store.framePixelsMade = true;
     if (!platformFramesHidden(&target)) return true;
     const int32_t carry = showCues[partCue].pixelsCarryUntil;
     if (target < carry) return true;
     if (carry > store.inexactBelow) store.inexactBelow = carry;
+    store.framePixelsMade = false;
     return false;
 }

@@ -22,3 +22,7 @@ void noteShowRestart();
 // The jump back to position:row: restores the latest snapshot at or before it and starts the
 // music again from its first position (the run brings it to at->tick). False when there is none.
 bool rewindShow(int32_t position, int32_t row, ShowRewindPoint* at);
+// The first frame after a jump back whose snapshot was saved after a frame presented after its
+// clock read: that frame is presented again (it is the first one a replay shows). False when
+// there is nothing to present.
+bool presentRestoredFrame();

@@ -250,8 +250,8 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
     const size_t words = frameBytes / 4;
     digestWords(&run.digest, frame, words);
     digestDisplayMemory();
-    run.lastFrameHash = fnv1a64Words(frame, words);
     if (run.framesLog != nullptr) {
+        run.lastFrameHash = fnv1a64Words(frame, words);
         if (std::fprintf(run.framesLog, "%d %016" PRIx64 "\n", index, run.lastFrameHash) < 0)
             failWriting("frames.txt");
     }

@@ -19,6 +19,8 @@ void musicSetPictureDelay(int64_t ns);
 bool musicNewTickHeard();
 // The song position of the last clock read.
 int32_t musicLastSongPosition();
+// How many clock reads the kit has answered.
+int64_t musicClockReadCount();
 // The module file the kit loaded (empty before).
 const char* musicModuleFile();
 // Real time: the refresh ticks counted and the heard frame of the last clock read.

@@ -38,6 +38,7 @@ struct MusicKit {
     int64_t pictureDelayNs = 0;
     bool paused = false;
     int64_t ticksAtLastRead = 0;  // real time: the ticks heard at the last clock read
+    int64_t reads = 0;            // clock reads so far
     char moduleFile[4200] = {};
 };
 
@@ -153,6 +154,7 @@ int kitPlayModule(void* module, int /*extraChannels*/, void** play)
 int kitGetInfo(void* play, KitPlayInfo** info)
 {
     if (play != &kit.play || !kit.playing) return fail(KitFailure::badHandle);
+    ++kit.reads;
     if (!runBackend().clockIsHeard()) {
         // Whole ticks as rendered: a stepped run, or the fast-forward of a real-time one, whose
         // ticks are counted here because no device hears them.
@@ -195,6 +197,8 @@ bool musicNewTickHeard()
 }
 
 int32_t musicLastSongPosition() { return kit.info.songPosition; }
+
+int64_t musicClockReadCount() { return kit.reads; }
 
 const char* musicModuleFile() { return kit.moduleFile; }
 

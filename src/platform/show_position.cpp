@@ -17,6 +17,9 @@ struct ShowPosition {
     int32_t targetPosition = 0;
     int32_t targetRow = 0;
     const char* partName = "";
+    // A jump back lands between two clock reads: until the next one, this is where the show is.
+    int32_t landedAt = 0;
+    int64_t readsAtLanding = -1;
 };
 
 ShowPosition show;
@@ -44,7 +47,12 @@ bool reached(int32_t position, int32_t row)
     return position > show.targetPosition || (position == show.targetPosition && row >= show.targetRow);
 }
 
-int32_t currentPosition() { return show.seeking ? show.targetPosition : musicLastSongPosition(); }
+int32_t currentPosition()
+{
+    if (show.seeking) return show.targetPosition;
+    if (musicClockReadCount() == show.readsAtLanding) return show.landedAt;
+    return musicLastSongPosition();
+}
 }  // namespace
 
 void seekTo(int32_t position, int32_t row)
@@ -99,6 +107,8 @@ void seekPreviousPosition(const ShowSteps& steps)
     // The music to the saved tick, unheard and unwritten; the frames a replay would have
     // presented keep their indices.
     musicStepFrame(at.tick);
+    show.landedAt = at.songPosition;
+    show.readsAtLanding = musicClockReadCount();
     runBackend().framesSkipped(at.framesPresented);
     // The saved read stands for the one a replay would have made: it ends the jump at the target.
     runBackend().noteRenderedClock(KitPlayInfo{at.songPosition, 0, at.patternRow, -1});

@@ -81,3 +81,5 @@ void presentFrame(const uint32_t* frame)
     }
     displayFrameDone(frame, static_cast<uint32_t>(frameBytes));
 }
+
+void passUnseenFrame(const uint32_t* frame) { displayFrameDone(frame, static_cast<uint32_t>(frameBytes)); }
