@@ -138,9 +138,10 @@ async function steppedRun(browser, base, queryText) {
   await page.waitForFunction(() => document.title.startsWith('show: ') || window.glimmora.exitCode !== null,
                              { timeout: 600000, polling: 250 });
   const log = await page.evaluate(() => document.getElementById('log').textContent);
+  const warmUpMs = await page.evaluate(() => window.glimmora.warmUpMs);
   const title = await page.title();
   await page.close();
-  return { log, title, console: console.join('\n') };
+  return { log, title, warmUpMs, console: console.join('\n') };
 }
 
 check('?stats: the frame counts and digest of the native show', async (browser, base) => {
@@ -154,7 +155,7 @@ check('?stats: the frame counts and digest of the native show', async (browser, 
   expect(digestOf(run.log) === stored.digest, `digest ${digestOf(run.log)}, expected ${stored.digest}\n${run.log}`);
   expect(run.title === run.log.trim().split('\n').pop(), `the title is not the show's line: ${run.title}`);
   expect(run.console.includes(run.title), 'the show line is not on the console');
-  measured.push(...run.log.trim().split('\n'));
+  measured.push(...run.log.trim().split('\n'), `warm-up before the show ${run.warmUpMs.toFixed(0)} ms`);
 });
 
 // The display forms: the same pictures and display memory as the native program's.

@@ -14,7 +14,7 @@ const log = document.getElementById('log');
 const note = document.getElementById('note');
 
 // What tests and curious people can read: the page's state and a few measurements.
-const glimmora = { state: 'start', exitCode: null, firstPictureMs: null, pictures: 0, errors: [],
+const glimmora = { state: 'start', exitCode: null, firstPictureMs: null, warmUpMs: null, pictures: 0, errors: [],
                    sound: () => (show && show.audioContext ? show.audioContext.state : 'silent') };
 window.glimmora = glimmora;
 let show = null;   // the running instance's settings object
@@ -42,12 +42,25 @@ function compileProgram() {
 // A throwaway run of the compiled program before the show: the stepped show through every part
 // at 30 ticks a frame (about 350 frames, nothing drawn to the page, nothing written), so that the
 // browser has compiled the show's functions, and optimised the hot ones, before the show's first
-// frame instead of during it. Whatever happens to it, the show starts afterwards.
+// frame instead of during it. It runs in slices of a few milliseconds, so the start screen stays
+// live; a click before it has ended stops it at the next slice (the show then starts warm as far
+// as it went). Whatever happens to it, the show starts afterwards.
+let warmUpRun = null;   // the throwaway instance's settings object while it runs
+
 function warmUp(compiled, moduleBytes) {
   if (!moduleBytes) return Promise.resolve();
-  return new Promise(resolve => {
-    createGlimmora({
+  const startedAt = performance.now();
+  return new Promise(done => {
+    const resolve = () => {
+      if (warmUpRun === null) return;
+      warmUpRun = null;
+      glimmora.warmUpMs = performance.now() - startedAt;
+      done();
+    };
+    warmUpRun = {
       arguments: ['--capture', '--ticks-per-frame', '30'],
+      stepSliceMs: 8,
+      stopAsked: false,
       print: () => {},
       printErr: () => {},
       instantiateWasm: (imports, receive) => {
@@ -55,9 +68,10 @@ function warmUp(compiled, moduleBytes) {
         return {};
       },
       preRun: [instance => instance.FS.writeFile('/sonora.xm', moduleBytes)],
-      onExit: () => resolve(),
-      onAbort: () => resolve(),
-    }).catch(() => resolve());
+      onExit: resolve,
+      onAbort: resolve,
+    };
+    createGlimmora(warmUpRun).catch(resolve);
   });
 }
 
@@ -113,7 +127,11 @@ async function play() {
   glimmora.pictures = 0;
   setState('playing');
   const moduleBytes = await moduleFile;
+  if (warmUpRun && !stepped) warmUpRun.stopAsked = true;
   await warmedUp;
+  // The stepped show measures its frames: the browser's optimising compiler, which the warm-up
+  // set going on other threads, finishes first (on a single core it would share the show's).
+  if (stepped) await new Promise(resolve => setTimeout(resolve, settleMs));
   show = {
     arguments: programArguments(),
     canvas,
@@ -203,6 +221,7 @@ panel.addEventListener('click', () => { if (show === null && !stepped) play(); }
 
 const program = compileProgram();
 const moduleFile = fetchModule(query.get('module') || 'sonora.xm');
+const settleMs = 400;
 const warmedUp = Promise.all([program, moduleFile]).then(([compiled, moduleBytes]) => warmUp(compiled, moduleBytes))
   .catch(() => {});
 if (stepped) play();

@@ -1,8 +1,9 @@
 // The program's run of the show in the page, its beginning of parts and its end. In real time the
 // browser calls the run once per animation frame (emscripten's main loop on requestAnimationFrame)
 // and every call returns, so the page is the browser's between two frames; a stepped run (?stats)
-// goes as fast as it can in one call, as the native program does. The end tells the page the exit
-// code, which offers to play again (or shows what stopped the show).
+// goes as fast as it can in one call, as the native program does, unless the page asks for it in
+// slices (the warm-up before the show, which the page may stop at a slice's end). The end tells
+// the page the exit code, which offers to play again (or shows what stopped the show).
 #include <emscripten.h>
 
 #include <cstdio>
@@ -20,23 +21,42 @@ constexpr int outputFailure = 1;
 
 const ShowSteps* pageSteps = nullptr;
 
+// clang-format off
+// The milliseconds of one slice of a stepped run (Module.stepSliceMs), 0 for one call.
+EM_JS(double, pageSliceMs, (), { return Module.stepSliceMs || 0; });
+EM_JS(int, pageAsksToStop, (), { return Module.stopAsked ? 1 : 0; });
+// clang-format on
+
 // One animation frame's pass of the run; the last one ends the program.
 void runAnimationFrame()
 {
     if (!platformRunStep(*pageSteps)) platformExit(0);
 }
+
+// Frames of a stepped run for one slice of time, then back to the browser.
+void runSlice()
+{
+    const double end = emscripten_get_now() + pageSliceMs();
+    do {
+        if (!platformRunStep(*pageSteps)) platformExit(0);
+    } while (emscripten_get_now() < end);
+    if (pageAsksToStop()) platformExit(0);
+}
 }  // namespace
 
 void platformRunShow(const ShowSteps& steps)
 {
-    if (platformOptions.stepped) {
-        while (platformRunStep(steps)) {
-        }
-        return;
-    }
     pageSteps = &steps;
-    // Rate 0: on every animation frame. Leaves main here for the browser's event loop.
-    emscripten_set_main_loop(runAnimationFrame, 0, true);
+    if (!platformOptions.stepped) {
+        // Rate 0: on every animation frame. Leaves main here for the browser's event loop.
+        emscripten_set_main_loop(runAnimationFrame, 0, true);
+    } else if (pageSliceMs() > 0) {
+        emscripten_set_main_loop(runSlice, 0, false);
+        emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+        emscripten_exit_with_live_runtime();
+    }
+    while (platformRunStep(steps)) {
+    }
 }
 
 void platformBeginPart(const char* name)
