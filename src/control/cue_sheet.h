@@ -4,6 +4,48 @@
 #pragma once
 #include <cstdint>
 
+// A row the picture follows the music on: from position:row on, `what` happens. leastRiseDb is
+// what the music does there: the least rise in level (RMS of the 0.28 s after the row against the
+// 0.28 s before) that scripts/measure-music checks; 0 where the music need not rise.
+struct SyncRow {
+    int32_t position;
+    int32_t row;
+    const char* what;
+    double leastRiseDb;
+};
+
+constexpr SyncRow creditsShown{2, 0, "the credits", 0.0};
+constexpr SyncRow creditsGone{4, 0, "the credits end", 0.0};
+constexpr SyncRow flightStarts{6, 0, "the flight and the beat start", 6.0};
+constexpr SyncRow windowPulse{9, 0, "the hit: the window pulses open, edge lines from here", 6.0};
+constexpr SyncRow letterboxCloses{14, 47, "the letterbox closes", 0.0};
+constexpr SyncRow interferenceStarts{15, 0, "the interference groove after the break", 6.0};
+constexpr SyncRow wordsGone{17, 0, "the words end; flashes to the background on every 32nd row", 4.0};
+constexpr SyncRow secondFlash{17, 32, "flash to the background", 4.0};
+constexpr SyncRow thirdFlash{18, 0, "flash to the background", 4.0};
+constexpr SyncRow fourthFlash{18, 32, "flash to the background", 4.0};
+constexpr SyncRow finaleStarts{19, 0, "the finale", 6.0};
+constexpr SyncRow trailGone{21, 0, "the trail ends and the edge lines begin", 0.0};
+constexpr SyncRow edgesGone{23, 31, "the edge lines end", 0.0};
+constexpr SyncRow textsShown{25, 0, "the texts", 0.0};
+constexpr SyncRow fadeStarts{26, 0, "the fade to black", 0.0};
+constexpr SyncRow showEnds{28, 0, "the last chord: the show ends", 0.0};
+// The interference's flashes come on every flashRowPeriod-th row (for two rows) between
+// wordsGone and finaleStarts.
+constexpr int32_t flashRowPeriod = 32;
+
+constexpr SyncRow showSyncRows[] = {
+    creditsShown, creditsGone, flightStarts, windowPulse, letterboxCloses, interferenceStarts, wordsGone,
+    secondFlash,  thirdFlash,  fourthFlash,  finaleStarts, trailGone,      edgesGone,          textsShown,
+    fadeStarts,   showEnds,
+};
+
+// True from the sync row on (at a clock read's position and row).
+constexpr bool reached(const SyncRow& cue, int32_t position, int32_t row)
+{
+    return position > cue.position || (position == cue.position && row >= cue.row);
+}
+
 struct PartCue {
     const char* name;
     // The part ends at the first clock read at or past this order position.
@@ -21,12 +63,12 @@ constexpr int32_t interferenceCue = 2;
 constexpr int32_t finaleCue = 3;
 constexpr int32_t showPartCount = 4;
 
-// The opening halves its previous frame; the finale's trail averages its frames up to position 20.
+// The opening halves its previous frame; the finale's trail averages its frames until trailGone.
 constexpr PartCue showCues[showPartCount] = {
-    {"opening", 6, 6, false},
-    {"flight", 15, 0, false},
-    {"interference", 19, 0, true},
-    {"finale", 28, 21, false},
+    {"opening", flightStarts.position, flightStarts.position, false},
+    {"flight", interferenceStarts.position, 0, false},
+    {"interference", finaleStarts.position, 0, true},
+    {"finale", showEnds.position, trailGone.position, false},
 };
 
 // The order position at which the show ends (the finale stops there if its fade has not ended

@@ -1,5 +1,6 @@
 // The program entry: start-up, the show's parts in the driver's order (again for --loop and
 // after a jump back), shutdown.
+#include "control/cue_sheet.h"
 #include "control/show_driver.h"
 #include "control/startup.h"
 #include "platform/platform.h"
@@ -7,6 +8,8 @@
 int main(int argc, char** argv)
 {
     int exitCode = 0;
+    // The cue sheet's end bounds --from, so the platform has it before reading the options.
+    platformSetShowEnd(showEndPosition);
     if (!platformConfigure(argc, argv, &exitCode)) return exitCode;
     startUp();
     platformRunShow(showSteps);

@@ -51,7 +51,10 @@ void drawTexts(bool pixels)
     }
 }
 
-bool edgeLinesWanted() { return songPosition == 21 || songPosition == 22 || (songPosition == 23 && patternRow < 31); }
+bool edgeLinesWanted()
+{
+    return reached(trailGone, songPosition, patternRow) && !reached(edgesGone, songPosition, patternRow);
+}
 }  // namespace
 
 bool finaleBegin()
@@ -82,8 +85,8 @@ bool finaleFrame()
         drawScene(&finaleScene, finale.sceneTime, render);
     else
         updateScene(&finaleScene, finale.sceneTime);
-    if (pixels && songPosition <= 20) mixTrail();
-    if (songPosition >= 25) drawTexts(pixels);
+    if (pixels && !reached(trailGone, songPosition, patternRow)) mixTrail();
+    if (reached(textsShown, songPosition, patternRow)) drawTexts(pixels);
     if (pixels && finale.fadeLevel < 63.0f) fadeFrame(backBuffer, truncToInt(finale.fadeLevel));
     if (pixels)
         presentFrame(backBuffer);

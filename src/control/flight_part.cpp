@@ -71,9 +71,10 @@ bool flightFrame()
         std::memset(backBuffer, 0, static_cast<size_t>(frameBytes));
         std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
     }
-    if (songPosition == 9) pulseWindow(&flight, &render, flight.frameStep);
-    if (songPosition == 14 && patternRow > 46) closeLetterbox(&flight, &render, flight.frameStep);
-    if (songPosition > 8) render.renderMode = RenderMode::filledWithEdges;
+    if (songPosition == windowPulse.position) pulseWindow(&flight, &render, flight.frameStep);
+    if (songPosition == letterboxCloses.position && patternRow >= letterboxCloses.row)
+        closeLetterbox(&flight, &render, flight.frameStep);
+    if (reached(windowPulse, songPosition, patternRow)) render.renderMode = RenderMode::filledWithEdges;
     if (pixels)
         drawScene(&flightScene, flight.sceneTime, render);
     else

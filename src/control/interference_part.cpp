@@ -61,7 +61,7 @@ bool interferenceFrame()
     // the pattern it skipped is drawn now (from the phases before the update, as it would have been).
     const bool pixels = framePixelsWanted(interferenceCue);
     if (pixels && !pixelsBeforeRead) drawInterference(part.phaseA, part.phaseB, part.phaseC, part.phaseD);
-    if ((patternRow & 31) < 2) part.flashLevel = 64.0f;
+    if (patternRow % flashRowPeriod < 2) part.flashLevel = 64.0f;
     const float frameStep = timeStep(elapsed, showState.clock.previousElapsed, 15.0);
     // The fraction of each advance is dropped: a phase moves only when it reaches the next
     // whole number within one frame.
@@ -70,7 +70,7 @@ bool interferenceFrame()
     part.phaseC = advancePhase(part.phaseC, 5.0f, frameStep);
     part.phaseD = advancePhase(part.phaseD, 3.0f, frameStep);
     showState.clock.previousElapsed = elapsed;
-    if (songPosition <= 16) drawWords(pixels);
+    if (!reached(wordsGone, songPosition, patternRow)) drawWords(pixels);
     part.flashLevel = fallenFlashLevel(part.flashLevel, frameStep, songPosition);
     if (pixels && part.flashLevel > 0.0f)
         blendFrames(backBuffer, backgroundBuffer, backBuffer, truncToInt(part.flashLevel));

@@ -62,7 +62,8 @@ bool openingFrame()
         else
             updateScene(&openingScene, opening.sceneTime);
     }
-    if (songPosition > 1 && songPosition < 4) drawCredits(pixels);
+    if (reached(creditsShown, songPosition, patternRow) && !reached(creditsGone, songPosition, patternRow))
+        drawCredits(pixels);
     if (pixels)
         presentFrame(backBuffer);
     else

@@ -2,9 +2,7 @@
 #pragma once
 #include <cstdint>
 
-// The generator's seed; its running state is ShowState::random.
-constexpr uint32_t initialRandomState[8] = {0x00000009, 0x000BFF91, 0x0095E5B8, 0x00C24F17,
-                                            0x1829ABF9, 0x9AD7B3F8, 0xD9AC431B, 0x49BEF123};
+// Its running state is ShowState::random, from initialRandomState (show_state.h).
 
 uint32_t nextRandom();
 // One draw turned into a jitter of 0 .. 2k - 1.

@@ -8,7 +8,6 @@
 #include "control/cue_sheet.h"
 #include "control/music_clock.h"
 #include "control/show_state.h"
-#include "control/startup.h"
 #include "control/timeline.h"
 #include "core/arena.h"
 #include "core/display_description.h"
@@ -26,6 +25,7 @@ struct Snapshot {
 struct SnapshotStore {
     Snapshot snapshots[showOrderCount];
     uint8_t* block = nullptr;
+    uint8_t* sceneRecords = nullptr;
     uint32_t frameBytesEach = 0;
     uint32_t sceneBytes = 0;
     uint32_t bytesEach = 0;
@@ -50,7 +50,7 @@ void copyOut(Snapshot* snapshot)
     uint8_t* to = snapshot->bytes;
     for (int32_t i = 0; i < carriedBufferCount; ++i, to += store.frameBytesEach)
         std::memcpy(to, *carriedBuffers[i], store.frameBytesEach);
-    std::memcpy(to, sceneRecordsBegin, store.sceneBytes);
+    std::memcpy(to, store.sceneRecords, store.sceneBytes);
 }
 
 void copyIn(const Snapshot& snapshot)
@@ -58,7 +58,7 @@ void copyIn(const Snapshot& snapshot)
     const uint8_t* from = snapshot.bytes;
     for (int32_t i = 0; i < carriedBufferCount; ++i, from += store.frameBytesEach)
         std::memcpy(*carriedBuffers[i], from, store.frameBytesEach);
-    std::memcpy(sceneRecordsBegin, from, store.sceneBytes);
+    std::memcpy(store.sceneRecords, from, store.sceneBytes);
 }
 
 bool atOrBefore(const ClockReading& reading, int32_t position, int32_t row)
@@ -67,15 +67,18 @@ bool atOrBefore(const ClockReading& reading, int32_t position, int32_t row)
 }
 }  // namespace
 
-void prepareShowSnapshots()
+void prepareShowSnapshots(uint8_t* sceneRecords, uint8_t* sceneRecordsEnd)
 {
+    store.sceneRecords = sceneRecords;
     store.frameBytesEach = static_cast<uint32_t>(frameBytes);
-    store.sceneBytes = static_cast<uint32_t>(sceneRecordsEnd - sceneRecordsBegin);
+    store.sceneBytes = static_cast<uint32_t>(sceneRecordsEnd - sceneRecords);
     store.bytesEach = carriedBufferCount * store.frameBytesEach + store.sceneBytes;
     if (store.block == nullptr)
         store.block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(store.bytesEach) * showOrderCount));
     // Without the memory jumps still work, by replaying the show from its start.
     if (store.block == nullptr) return;
+    // Touched now, so that no page of it is first taken from the system while frames are drawn.
+    std::memset(store.block, 0, static_cast<size_t>(store.bytesEach) * showOrderCount);
     for (int32_t i = 0; i < showOrderCount; ++i)
         store.snapshots[i].bytes = store.block + static_cast<size_t>(store.bytesEach) * static_cast<size_t>(i);
 }

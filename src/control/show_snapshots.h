@@ -14,7 +14,8 @@
 #include "platform/platform.h"
 
 // Obtains the snapshot store, once at start-up: nothing is allocated while frames are drawn.
-void prepareShowSnapshots();
+// sceneRecords to sceneRecordsEnd: the arena bytes the scenes' records were carved into.
+void prepareShowSnapshots(uint8_t* sceneRecords, uint8_t* sceneRecordsEnd);
 // After every frame of the driver.
 void noteShowFrame();
 // A restart of the show: the snapshots stay (the show from its start is the same show).

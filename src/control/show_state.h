@@ -5,8 +5,11 @@
 #pragma once
 #include <cstdint>
 
-#include "control/random.h"
 #include "render/screen_vertex.h"
+
+// The random generator's seed (random.h draws from ShowState::random).
+constexpr uint32_t initialRandomState[8] = {0x00000009, 0x000BFF91, 0x0095E5B8, 0x00C24F17,
+                                            0x1829ABF9, 0x9AD7B3F8, 0xD9AC431B, 0x49BEF123};
 
 struct OpeningState {
     float sceneTime = 200.0f;

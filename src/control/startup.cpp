@@ -73,11 +73,10 @@ void prepareShowData()
 
 void startUp()
 {
-    platformSetShowEnd(showEndPosition);
     selectDisplay();
     prepareShowData();
     resetShowState();
-    prepareShowSnapshots();
+    prepareShowSnapshots(sceneRecordsBegin, sceneRecordsEnd);
     musicStart("sonora.xm");
 }
 

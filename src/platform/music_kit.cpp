@@ -39,6 +39,10 @@ struct MusicKit {
     bool paused = false;
     int64_t ticksAtLastRead = 0;  // real time: the ticks heard at the last clock read
     int64_t reads = 0;            // clock reads so far
+    bool tickAligned = false;     // real time above 60 Hz: reads give the middle of their tick
+    // Reads give the ticks rendered so far, each handed to the watcher (set by the run backend).
+    bool renderedClock = false;
+    void (*renderedReadWatcher)(const KitPlayInfo& info) = nullptr;
     char moduleFile[4200] = {};
 };
 
@@ -155,14 +159,14 @@ int kitGetInfo(void* play, KitPlayInfo** info)
 {
     if (play != &kit.play || !kit.playing) return fail(KitFailure::badHandle);
     ++kit.reads;
-    if (!runBackend().clockIsHeard()) {
+    if (kit.renderedClock) {
         // Whole ticks as rendered: a stepped run, or the fast-forward of a real-time one, whose
         // ticks are counted here because no device hears them.
         for (; kit.refreshesRun < audioStreamTicks(); ++kit.refreshesRun)
             if (kit.perRefresh != nullptr) kit.perRefresh();
         const AudioPlayState state = audioStreamPlayState();
         kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, -1};
-        runBackend().noteRenderedClock(kit.info);
+        if (kit.renderedReadWatcher != nullptr) kit.renderedReadWatcher(kit.info);
         *info = &kit.info;
         return 0;
     }
@@ -175,7 +179,11 @@ int kitGetInfo(void* play, KitPlayInfo** info)
     AudioPlayState state{};
     if (ticksHeard > 0 && !audioStreamTickState(static_cast<uint32_t>(ticksHeard - 1), &state))
         state = audioStreamPlayState();
-    kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, heard};
+    // Faster than the ticks, a read would land anywhere within its tick and the show's steps
+    // (whose fractions its phases drop) would vary from frame to frame: it reads the middle of the
+    // tick being heard instead, where the pacer puts the reads of a 60 Hz display.
+    const int64_t shown = kit.tickAligned ? ticksHeard * samplesPerTick + samplesPerTick / 2 : heard;
+    kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, shown};
     kit.ticksAtLastRead = ticksHeard;
     *info = &kit.info;
     return 0;
@@ -189,6 +197,14 @@ bool musicTogglePause()
 }
 
 void musicSetPictureDelay(int64_t ns) { kit.pictureDelayNs = ns; }
+
+void musicAlignReadsToTicks(bool aligned) { kit.tickAligned = aligned; }
+
+void musicReadRenderedTicks(bool rendered, void (*watcher)(const KitPlayInfo& info))
+{
+    kit.renderedClock = rendered;
+    kit.renderedReadWatcher = watcher;
+}
 
 bool musicNewTickHeard()
 {

@@ -9,10 +9,8 @@
 #include <cstring>
 
 #include "glimmora_version.h"
-#include "platform/interrupt.h"
 #include "platform/platform.h"
-#include "platform/run_backend.h"
-#include "platform/show_position.h"
+#include "platform/show_end.h"
 
 PlatformOptions platformOptions;
 
@@ -57,7 +55,8 @@ const char* const helpText =
     "  --stats                    render as fast as possible and print the speed of each part\n"
     "  --video FILE.mp4           encode the show with ffmpeg (H.264 and AAC, 960 x 720)\n"
     "  --key FRAME:CODE           press the key with character code CODE before frame FRAME is\n"
-    "                             drawn (27 is Escape; 128 is F12, 129 Right, 130 Left); may be\n"
+    "                             drawn (27 is Escape; 128 is F12, 129 Right, 130 Left, 131\n"
+    "                             pause); may be\n"
     "                             repeated\n"
     "\n"
     "  --version                  print the program's version\n"
@@ -132,7 +131,7 @@ bool parseFrom(const char* text, int32_t* position, int32_t* row)
     std::memcpy(positionText, text, length);
     positionText[length] = '\0';
     *row = 0;
-    if (!parseWhole(positionText, 0, lastFromPosition, position)) return false;
+    if (!parseWhole(positionText, 0, platformShowEnd, position)) return false;
     return colon == nullptr || parseWhole(colon + 1, 0, rowsPerPattern - 1, row);
 }
 
@@ -265,8 +264,12 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
             options->moduleFile = value;
         } else if (isOption(name, "--from")) {
             const char* value = takeValue();
-            if (!parseFrom(value, &options->fromPosition, &options->fromRow))
-                return fail(name, "needs a song position from 0 to 28, or POSITION:ROW with a row from 0 to 63", value);
+            if (!parseFrom(value, &options->fromPosition, &options->fromRow)) {
+                char range[96];
+                std::snprintf(range, sizeof range, "needs a song position from 0 to %d, or POSITION:ROW with a row from 0 to %d",
+                              platformShowEnd, rowsPerPattern - 1);
+                return fail(name, range, value);
+            }
         } else if (isOption(name, "--loop")) {
             if (!flagOnly()) return false;
             options->loop = true;
@@ -302,7 +305,7 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions* options, bool*
     return parseArguments(argc, argv, options, showHelp);
 }
 
-bool platformConfigure(int argc, char** argv, int* exitCode)
+bool readPlatformOptions(int argc, char** argv, int* exitCode)
 {
     bool showHelp = false;
     if (!parsePlatformOptions(argc, argv, &platformOptions, &showHelp)) {
@@ -319,16 +322,6 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
         errno = 0;
         std::printf("glimmora %s\n", glimmoraVersion);
         *exitCode = flushStandardOutput("the version");
-        return false;
-    }
-    interruptInstall();
-    if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)
-        seekTo(platformOptions.fromPosition, platformOptions.fromRow);
-    if (!runBackend().start(exitCode)) {
-        if (interruptSignal() != 0) {
-            std::fprintf(stderr, "glimmora: stopped by %s before the show began\n", interruptSignalName());
-            *exitCode = interruptExitCode();
-        }
         return false;
     }
     return true;

@@ -40,10 +40,8 @@ struct RunBackend {
     // Starts it; false when it cannot run. Returns in *heardCallback the callback the kit runs
     // itself once per tick heard (null when the stream runs perRefresh as it renders each tick).
     bool (*startTicks)(KitCallback perRefresh, KitCallback* heardCallback);
-    // True when a clock read gives the sound heard now; false when it gives the ticks rendered
-    // so far (a stepped run, or a fast-forward of a real-time one).
-    bool (*clockIsHeard)();
-    // Every clock read of rendered ticks, after the fast-forward has seen it.
+    // A clock read of rendered ticks, as a jump back stands it for the read a replay would have
+    // made (the backend's watcher of the kit's rendered reads).
     void (*noteRenderedClock)(const KitPlayInfo& info);
     // After the stepped clock has rendered a frame's music.
     void (*musicStepped)();

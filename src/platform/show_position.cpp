@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "platform/music_backend.h"
-#include "platform/options.h"
 #include "platform/run_backend.h"
+#include "platform/show_end.h"
 #include "platform/window.h"
 
 namespace {
@@ -89,7 +89,7 @@ void seekCheckTarget(int32_t orderCount, const char* fileName)
 void seekNextPosition()
 {
     const int32_t next = currentPosition() + 1;
-    if (next > lastFromPosition || next >= musicOrderCount()) return;
+    if (next > platformShowEnd || next >= musicOrderCount()) return;
     seekTo(next, 0);
 }
 

@@ -1,6 +1,8 @@
 // The run's loop: between two frames of the show it gathers the input, acts on the keys that are
 // the run's own (screenshot, jumps, pause), and then asks the show for one frame, unless the show
 // is paused or no new tick has been heard since the last one.
+#include <cstdio>
+
 #include "platform/interrupt.h"
 #include "platform/keyboard_queue.h"
 #include "platform/music_backend.h"
@@ -31,13 +33,36 @@ void actOn(int key, const ShowSteps& steps)
 {
     switch (key) {
         case screenshotKeyCode: takeScreenshot(); break;
-        case nextPositionKeyCode: seekNextPosition(); break;
-        case previousPositionKeyCode: seekPreviousPosition(steps); break;
+        // A jump plays on from its target: it ends a pause first (the music with it).
+        case nextPositionKeyCode:
+            if (run.paused) togglePause();
+            seekNextPosition();
+            break;
+        case previousPositionKeyCode:
+            if (run.paused) togglePause();
+            seekPreviousPosition(steps);
+            break;
         case pauseKeyCode: togglePause(); break;
         default: break;
     }
 }
 }  // namespace
+
+bool platformConfigure(int argc, char** argv, int* exitCode)
+{
+    if (!readPlatformOptions(argc, argv, exitCode)) return false;
+    interruptInstall();
+    if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)
+        seekTo(platformOptions.fromPosition, platformOptions.fromRow);
+    if (!runBackend().start(exitCode)) {
+        if (interruptSignal() != 0) {
+            std::fprintf(stderr, "glimmora: stopped by %s before the show began\n", interruptSignalName());
+            *exitCode = interruptExitCode();
+        }
+        return false;
+    }
+    return true;
+}
 
 bool platformRunStep(const ShowSteps& steps)
 {

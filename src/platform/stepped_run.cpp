@@ -35,24 +35,23 @@ bool finish(int exitCode)
 
 int openTicks() { return 0; }
 
-// The stream runs the refresh callback as it renders each tick.
-bool startTicks(KitCallback perRefresh, KitCallback* heardCallback)
-{
-    audioDeviceLock();
-    audioStreamSetTickCallback(perRefresh);
-    audioDeviceUnlock();
-    *heardCallback = nullptr;
-    return steppedClockArm(platformOptions.ticksPerFrame);
-}
-
-bool clockIsHeard() { return false; }
-
 // clock.txt logs the reads of the frames that are written, not those of a fast-forward (the read
 // that ends one is written).
 void noteRenderedClock(const KitPlayInfo& info)
 {
     seekNoteClock(info);
     if (!seekHidesFrames()) captureClockRead(static_cast<int32_t>(audioStreamTicks()), info.songPosition, info.row);
+}
+
+// The stream runs the refresh callback as it renders each tick; every read gives those ticks.
+bool startTicks(KitCallback perRefresh, KitCallback* heardCallback)
+{
+    audioDeviceLock();
+    audioStreamSetTickCallback(perRefresh);
+    audioDeviceUnlock();
+    *heardCallback = nullptr;
+    musicReadRenderedTicks(true, noteRenderedClock);
+    return steppedClockArm(platformOptions.ticksPerFrame);
 }
 
 void endIfLooped()
@@ -124,7 +123,6 @@ extern const RunBackend steppedRunBackend = {
     .framesSkipped = framesSkipped,
     .openTicks = openTicks,
     .startTicks = startTicks,
-    .clockIsHeard = clockIsHeard,
     .noteRenderedClock = noteRenderedClock,
     .musicStepped = endIfLooped,
     .pauseMusic = pauseMusic,

@@ -20,6 +20,9 @@
 
 namespace {
 FramePacer pacer;
+
+// The reads of a fast-forward: the one at the target ends it.
+void noteRenderedClock(const KitPlayInfo& info) { seekNoteClock(info); }
 FILE* presentLog = nullptr;
 
 // GLIMMORA_PRESENT_LOG=FILE: one line per shown frame, "monotonic-ns refreshCount heard-frame",
@@ -88,14 +91,14 @@ bool startTicks(KitCallback perRefresh, KitCallback* heardCallback)
     audioStreamSetTickCallback(nullptr);
     audioDeviceUnlock();
     *heardCallback = perRefresh;
-    if (seekHidesFrames()) return steppedClockArm(1);
+    if (seekHidesFrames()) {
+        musicReadRenderedTicks(true, noteRenderedClock);
+        return steppedClockArm(1);
+    }
+    musicReadRenderedTicks(false, nullptr);
     return audioDeviceStart();
 }
 
-bool clockIsHeard() { return !seekHidesFrames(); }
-
-// The reads of a fast-forward: the one at the target ends it.
-void noteRenderedClock(const KitPlayInfo& info) { seekNoteClock(info); }
 
 // A fast-forward runs on the stepped clock too; there the player may go round freely.
 void musicStepped() {}
@@ -106,11 +109,13 @@ bool holdRealTime()
 {
     audioDeviceSuspend();
     steppedClockArm(1);
+    musicReadRenderedTicks(true, noteRenderedClock);
     return true;
 }
 
 void resumeRealTime()
 {
+    musicReadRenderedTicks(false, nullptr);
     steppedClockDisarm();
     audioDeviceStart();
 }
@@ -132,8 +137,9 @@ int32_t displayRate()
 bool frameDue()
 {
     const int32_t rate = displayRate();
-    if (rate > 0 && rate <= 65) return true;
-    return musicNewTickHeard();
+    const bool fasterThanTicks = rate == 0 || rate > 65;
+    musicAlignReadsToTicks(fasterThanTicks);
+    return !fasterThanTicks || musicNewTickHeard();
 }
 
 // The picture stays up: shown again and paced like a frame, neither drawn nor logged.
@@ -175,7 +181,6 @@ extern const RunBackend windowRunBackend = {
     .framesSkipped = framesSkipped,
     .openTicks = openTicks,
     .startTicks = startTicks,
-    .clockIsHeard = clockIsHeard,
     .noteRenderedClock = noteRenderedClock,
     .musicStepped = musicStepped,
     .pauseMusic = pauseMusic,

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "control/cue_sheet.h"
 #include "support/program_run.h"
 
 extern char** environ;
@@ -86,6 +87,12 @@ TEST_F(ProgramRun, HelpListsEveryOptionAndBadOptionsExitWith2)
                                "--ticks-per-frame", "--stats",         "--video",      "--key",           "--help",
                                "--module",          "--from",          "--loop",       "--shots",         "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    // The range of --from is the cue sheet's, in the help as in the refusal.
+    const std::string lastPosition = std::to_string(showEndPosition);
+    EXPECT_NE(help.out.find("song position 0-" + lastPosition + " "), std::string::npos) << help.out;
+    const Outcome beyond = run("--from " + std::to_string(showEndPosition + 1));
+    EXPECT_EQ(beyond.exitCode, 2);
+    EXPECT_NE(beyond.err.find("from 0 to " + lastPosition + ","), std::string::npos) << beyond.err;
 
     const Outcome bad = run("--scale huge");
     EXPECT_EQ(bad.exitCode, 2);

@@ -1,7 +1,8 @@
 # The web build's program: one instance per run of the show (the page makes a fresh one to play
 # again). The browser calls the run once per animation frame and each call returns, so the
-# program needs no Asyncify. The memory is fixed: room for the show's jump snapshots (29 of about
-# 1 MB), and a malloc that fails returns null as natively, for the program to report or do without.
+# program needs no Asyncify. The memory is fixed: the arena and the snapshot store of the jumps
+# (about 40 MB), and a malloc that fails returns null as natively, for the program to report or
+# do without.
 target_link_options(glimmora PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createGlimmora -sENVIRONMENT=web
   -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=0 -sABORTING_MALLOC=0 -sEXIT_RUNTIME=1
