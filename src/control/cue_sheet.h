@@ -35,9 +35,8 @@ constexpr SyncRow showEnds{28, 0, "the last chord: the show ends", 0.0};
 constexpr int32_t flashRowPeriod = 32;
 
 constexpr SyncRow showSyncRows[] = {
-    creditsShown, creditsGone, flightStarts, windowPulse, letterboxCloses, interferenceStarts, wordsGone,
-    secondFlash,  thirdFlash,  fourthFlash,  finaleStarts, trailGone,      edgesGone,          textsShown,
-    fadeStarts,   showEnds,
+    creditsShown, creditsGone, flightStarts, windowPulse, letterboxCloses, interferenceStarts, wordsGone,  secondFlash,
+    thirdFlash,   fourthFlash, finaleStarts, trailGone,   edgesGone,       textsShown,         fadeStarts, showEnds,
 };
 
 // True from the sync row on (at a clock read's position and row).

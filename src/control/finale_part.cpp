@@ -104,6 +104,5 @@ bool finaleFrame()
 void finalePart()
 {
     if (!finaleBegin()) return;
-    while (finaleFrame()) {
-    }
+    while (finaleFrame()) {}
 }

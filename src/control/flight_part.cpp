@@ -95,6 +95,5 @@ bool flightFrame()
 void flightPart()
 {
     if (!flightBegin()) return;
-    while (flightFrame()) {
-    }
+    while (flightFrame()) {}
 }

@@ -84,6 +84,5 @@ bool interferenceFrame()
 void interferencePart()
 {
     if (!interferenceBegin()) return;
-    while (interferenceFrame()) {
-    }
+    while (interferenceFrame()) {}
 }

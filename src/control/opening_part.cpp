@@ -80,6 +80,5 @@ bool openingFrame()
 void openingPart()
 {
     if (!openingBegin()) return;
-    while (openingFrame()) {
-    }
+    while (openingFrame()) {}
 }

@@ -3,10 +3,10 @@
 
 #include <cstdio>
 
+#include "control/cue_sheet.h"
 #include "control/music_clock.h"
 #include "control/show_snapshots.h"
 #include "control/show_state.h"
-#include "control/cue_sheet.h"
 #include "core/arena.h"
 #include "data/embedded_data.h"
 #include "fx/font.h"

@@ -252,8 +252,7 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
     digestDisplayMemory();
     if (run.framesLog != nullptr) {
         run.lastFrameHash = fnv1a64Words(frame, words);
-        if (std::fprintf(run.framesLog, "%d %016" PRIx64 "\n", index, run.lastFrameHash) < 0)
-            failWriting("frames.txt");
+        if (std::fprintf(run.framesLog, "%d %016" PRIx64 "\n", index, run.lastFrameHash) < 0) failWriting("frames.txt");
     }
     writePictures(index);
 }
@@ -263,8 +262,7 @@ void captureHeldFrame()
     const int32_t index = run.frameIndex++;
     if (seekHidesFrames()) return;
     if (run.framesLog != nullptr) {
-        if (std::fprintf(run.framesLog, "%d %016" PRIx64 "\n", index, run.lastFrameHash) < 0)
-            failWriting("frames.txt");
+        if (std::fprintf(run.framesLog, "%d %016" PRIx64 "\n", index, run.lastFrameHash) < 0) failWriting("frames.txt");
     }
     writePictures(index);
 }

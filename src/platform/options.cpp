@@ -266,7 +266,8 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
             const char* value = takeValue();
             if (!parseFrom(value, &options->fromPosition, &options->fromRow)) {
                 char range[96];
-                std::snprintf(range, sizeof range, "needs a song position from 0 to %d, or POSITION:ROW with a row from 0 to %d",
+                std::snprintf(range, sizeof range,
+                              "needs a song position from 0 to %d, or POSITION:ROW with a row from 0 to %d",
                               platformShowEnd, rowsPerPattern - 1);
                 return fail(name, range, value);
             }

@@ -99,7 +99,6 @@ bool startTicks(KitCallback perRefresh, KitCallback* heardCallback)
     return audioDeviceStart();
 }
 
-
 // A fast-forward runs on the stepped clock too; there the player may go round freely.
 void musicStepped() {}
 

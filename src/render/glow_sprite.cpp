@@ -39,7 +39,8 @@ bool below(double a, double b) { return a < b; }
 // Nothing to draw or measure: outside the window, behind the near plane, or of no extent.
 bool squareIsEmpty(const Square& s, int32_t depthMeasure)
 {
-    return below(renderSettings.clipBottom, s.y0) || below(s.y1, renderSettings.clipTop) || below(renderSettings.clipRight, s.x0) || below(s.x1, renderSettings.clipLeft) ||
+    return below(renderSettings.clipBottom, s.y0) || below(s.y1, renderSettings.clipTop) ||
+           below(renderSettings.clipRight, s.x0) || below(s.x1, renderSettings.clipLeft) ||
            below(depthMeasure, renderSettings.nearZ) || s.x0 == s.x1 || s.y0 == s.y1;
 }
 

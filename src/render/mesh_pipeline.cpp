@@ -90,7 +90,9 @@ bool faceIsVisible(const float* p0, const float* p1, const float* p2, float hw, 
         if (sy[k] < minY) minY = sy[k];
         if (sy[k] > maxY) maxY = sy[k];
     }
-    if (maxX < renderSettings.clipLeft || minX > renderSettings.clipRight || minY > renderSettings.clipBottom || maxY < renderSettings.clipTop) return false;
+    if (maxX < renderSettings.clipLeft || minX > renderSettings.clipRight || minY > renderSettings.clipBottom ||
+        maxY < renderSettings.clipTop)
+        return false;
     const double cross = (sx[0] - sx[2]) * (sy[1] - sy[2]) - (sx[1] - sx[2]) * (sy[0] - sy[2]);
     return cross < 0.0;  // 0 or more: facing away or edge-on
 }
@@ -145,8 +147,10 @@ ScreenVertex interpolateAtNearPlane(const ScreenVertex& a, const ScreenVertex& b
 int32_t clipFacesToNearPlane(const SceneObject* object, const float* cameraSpace, ScreenVertex* vertices,
                              uint32_t* triangles, int32_t* triangleCount)
 {
-    const float hw = static_cast<float>((static_cast<double>(renderSettings.clipRight) - renderSettings.clipLeft) * 0.5);
-    const float hh = static_cast<float>((static_cast<double>(renderSettings.clipBottom) - renderSettings.clipTop) * 0.5);
+    const float hw =
+        static_cast<float>((static_cast<double>(renderSettings.clipRight) - renderSettings.clipLeft) * 0.5);
+    const float hh =
+        static_cast<float>((static_cast<double>(renderSettings.clipBottom) - renderSettings.clipTop) * 0.5);
     int32_t vertexCount = 0;
     int32_t triangleTotal = 0;
 
@@ -192,8 +196,10 @@ int32_t clipFacesToNearPlane(const SceneObject* object, const float* cameraSpace
 
 void projectVertices(ScreenVertex* vertices, int32_t count)
 {
-    const float hw = static_cast<float>((static_cast<double>(renderSettings.clipRight) - renderSettings.clipLeft) * 0.5);
-    const float hh = static_cast<float>((static_cast<double>(renderSettings.clipBottom) - renderSettings.clipTop) * 0.5);
+    const float hw =
+        static_cast<float>((static_cast<double>(renderSettings.clipRight) - renderSettings.clipLeft) * 0.5);
+    const float hh =
+        static_cast<float>((static_cast<double>(renderSettings.clipBottom) - renderSettings.clipTop) * 0.5);
     for (int32_t i = 0; i < count; ++i) {
         ScreenVertex& vertex = vertices[i];
         if (vertex.z < 1.0f) vertex.z = 1.0f;
@@ -242,7 +248,9 @@ void drawObject(const SceneObject* object, const PlacementMatrix* placement, con
                       static_cast<float>(truncToInt(c.y)), &minY, &maxY);
         // Compared on truncated corners, unlike the early face test: a face whose smallest x is
         // exactly renderSettings.clipRight passes there and is dropped here.
-        if (!(minX < renderSettings.clipRight && maxX >= renderSettings.clipLeft && minY < renderSettings.clipBottom && maxY >= renderSettings.clipTop && cross < 0.0)) continue;
+        if (!(minX < renderSettings.clipRight && maxX >= renderSettings.clipLeft && minY < renderSettings.clipBottom &&
+              maxY >= renderSettings.clipTop && cross < 0.0))
+            continue;
 
         const int32_t n = clipPolygonToWindow(output, input);
         if (fills)

@@ -89,7 +89,8 @@ TEST(Arena, StartUpSetsTheClipWindowAndTablesForTheDisplay)
     const int32_t heights[] = {240, 200};
     for (const int32_t height : heights) {
         setScreen(320, height);
-        renderSettings.clipLeft = renderSettings.clipTop = renderSettings.clipRight = renderSettings.clipBottom = renderSettings.nearZ = 0.0f;
+        renderSettings.clipLeft = renderSettings.clipTop = renderSettings.clipRight = renderSettings.clipBottom =
+            renderSettings.nearZ = 0.0f;
         prepareShowData();
         EXPECT_EQ(renderSettings.clipRight, 318.0f) << height;
         EXPECT_EQ(renderSettings.clipBottom, static_cast<float>(height - 2));

@@ -165,8 +165,9 @@ TEST(ShowPosition, EveryPositionReachedByFromOrAJumpBackShowsTheWholeRunsFrames)
         const Capture back = capture(show.path(), "--key " + std::to_string(leftAt) + ":130");
         ASSERT_GT(back.frames.size(), static_cast<size_t>(leftAt)) << "back to " << p;
         EXPECT_EQ(static_cast<size_t>(back.frames[leftAt].index - leftAt), first) << "back to " << p;
-        expectSameAsWhole(whole, Capture{{back.frames.begin() + leftAt, back.frames.end()},
-                                         back.wav.substr(static_cast<size_t>(leftAt) * wavBytesPerFrame)},
+        expectSameAsWhole(whole,
+                          Capture{{back.frames.begin() + leftAt, back.frames.end()},
+                                  back.wav.substr(static_cast<size_t>(leftAt) * wavBytesPerFrame)},
                           first, "back to " + std::to_string(p));
     }
 
@@ -202,13 +203,17 @@ TEST(ShowPosition, PauseHoldsThePictureAndTheShowGoesOnWhereItStopped)
         capture(show.path(), "--shots shots --key 100:131 --key 110:128 --key 140:128 --key 160:131 --key 360:27");
     ASSERT_EQ(paused.frames.size(), 360u);
     for (size_t i = 100; i < 160; ++i) EXPECT_EQ(paused.frames[i].hash, whole.frames[99].hash) << "frame " << i;
-    expectSameAsWhole(whole, Capture{{paused.frames.begin(), paused.frames.begin() + 100}, paused.wav.substr(0, 100 * wavBytesPerFrame)}, 0,
-                      "before the pause");
+    expectSameAsWhole(
+        whole,
+        Capture{{paused.frames.begin(), paused.frames.begin() + 100}, paused.wav.substr(0, 100 * wavBytesPerFrame)}, 0,
+        "before the pause");
     // No music while paused: the WAV goes on from where it stopped.
-    expectSameAsWhole(whole, Capture{{paused.frames.begin() + 160, paused.frames.end()}, paused.wav.substr(100 * wavBytesPerFrame)},
-                      100, "after the pause");
+    expectSameAsWhole(
+        whole, Capture{{paused.frames.begin() + 160, paused.frames.end()}, paused.wav.substr(100 * wavBytesPerFrame)},
+        100, "after the pause");
     std::vector<std::string> pictures;
-    for (const auto& entry : std::filesystem::directory_iterator(shots)) pictures.push_back(readWholeFile(entry.path().string()));
+    for (const auto& entry : std::filesystem::directory_iterator(shots))
+        pictures.push_back(readWholeFile(entry.path().string()));
     ASSERT_EQ(pictures.size(), 2u);
     EXPECT_TRUE(pictures[0] == pictures[1]);
 }

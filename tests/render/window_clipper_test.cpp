@@ -146,8 +146,10 @@ TEST_F(ClipperTest, RandomTrianglesStayWithinTheLimits)
         ASSERT_LE(arrays.createdRecords(), 8) << trial;
         for (int32_t k = 0; k < n; ++k) {
             const float slack = 1e-3f;
-            ASSERT_TRUE(arrays.output[k].x >= renderSettings.clipLeft - slack && arrays.output[k].x <= renderSettings.clipRight + slack &&
-                        arrays.output[k].y >= renderSettings.clipTop - slack && arrays.output[k].y <= renderSettings.clipBottom + slack)
+            ASSERT_TRUE(arrays.output[k].x >= renderSettings.clipLeft - slack &&
+                        arrays.output[k].x <= renderSettings.clipRight + slack &&
+                        arrays.output[k].y >= renderSettings.clipTop - slack &&
+                        arrays.output[k].y <= renderSettings.clipBottom + slack)
                 << trial;
             ASSERT_GE(arrays.output[k].z, 5.0f - slack);
         }
