@@ -29,8 +29,7 @@ bool standardOutputWritten()
 // The run's loop is the program's own: the window paces it, a stepped run goes as fast as it can.
 void platformRunShow(const ShowSteps& steps)
 {
-    while (platformRunStep(steps)) {
-    }
+    while (platformRunStep(steps)) {}
 }
 
 void platformBeginPart(const char* name)

@@ -55,8 +55,7 @@ void platformRunShow(const ShowSteps& steps)
         emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
         emscripten_exit_with_live_runtime();
     }
-    while (platformRunStep(steps)) {
-    }
+    while (platformRunStep(steps)) {}
 }
 
 void platformBeginPart(const char* name)
