@@ -224,6 +224,21 @@ for (const clock of clocks) {
   });
 }
 
+// The show reads keys only as it draws, and draws nothing while paused: Escape must still end it.
+check('real time: Escape while paused ends the show', async (browser, base) => {
+  const page = await browser.newPage();
+  await page.goto(`${base}/index.html`);
+  await page.click('#panel');
+  await waitFor('a picture that is not black', async () => (await canvasSample(page)).lit > 0, 2000);
+  await page.keyboard.press(' ');
+  await sleep(300);
+  expect(await distinctPictures(page, 2, 200) === 1, 'the picture still changes while paused');
+  await page.keyboard.press('Escape');
+  await waitFor('the end after Escape while paused', async () => (await pageState(page)) === 'ended', 2000);
+  expect(await page.evaluate(() => window.glimmora.exitCode) === 0, 'Escape did not end the show with code 0');
+  await page.close();
+});
+
 // A module that cannot be played: the kit's message of the native program, on the page.
 const badModules = [
   { name: 'missing.xm', bytes: null, what: 'a missing module' },
