@@ -155,7 +155,8 @@ check('?stats: the frame counts and digest of the native show', async (browser, 
   expect(digestOf(run.log) === stored.digest, `digest ${digestOf(run.log)}, expected ${stored.digest}\n${run.log}`);
   expect(run.title === run.log.trim().split('\n').pop(), `the title is not the show's line: ${run.title}`);
   expect(run.console.includes(run.title), 'the show line is not on the console');
-  measured.push(...run.log.trim().split('\n'), `warm-up before the show ${run.warmUpMs.toFixed(0)} ms`);
+  measured.push(...run.log.trim().split('\n'));
+  if (run.warmUpMs !== null && run.warmUpMs !== undefined) measured.push(`warm-up before the show ${run.warmUpMs.toFixed(0)} ms`);
 });
 
 // The display forms: the same pictures and display memory as the native program's.
