@@ -42,4 +42,5 @@ const ShowSteps showSteps = {
     .frame = showDriverFrame,
     .restart = restartShow,
     .rewind = rewindShow,
+    .end = shutDown,
 };

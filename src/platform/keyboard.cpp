@@ -36,6 +36,13 @@ void keyboardPush(int code) { put(code >= firstPlatformKeyCode ? &platformKeys :
 
 int keyboardNextPlatformKey() { return take(&platformKeys); }
 
+bool keyboardEscapeWaiting()
+{
+    for (int32_t i = 0; i < showKeys.count; ++i)
+        if (showKeys.codes[(showKeys.head + i) % keyboardQueueCapacity] == 27) return true;
+    return false;
+}
+
 void keyboardPressScriptedKeys(int32_t frameIndex)
 {
     for (int32_t i = 0; i < platformOptions.scriptedKeyCount; ++i)

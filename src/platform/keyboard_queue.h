@@ -18,6 +18,8 @@ constexpr int firstPlatformKeyCode = screenshotKeyCode;
 void keyboardPush(int code);
 // The next key for the run to act on, or 0 when none waits.
 int keyboardNextPlatformKey();
+// True when Escape waits in the show's queue (it stays there).
+bool keyboardEscapeWaiting();
 // Stepped runs: the --key presses for the frame about to be drawn.
 void keyboardPressScriptedKeys(int32_t frameIndex);
 void keyboardClear();

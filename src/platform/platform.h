@@ -30,6 +30,9 @@ struct ShowSteps {
     // Restores the latest saved state at or before position:row and starts the music from its
     // first position again; the run brings the music to at->tick. False when nothing fits.
     bool (*rewind)(int32_t position, int32_t row, ShowRewindPoint* at);
+    // Ends the show and the program (text mode back, music stopped, platformExit(0)): for a run
+    // that does not return into the program entry (the page), and for Escape while paused.
+    void (*end)();  // does not return
 };
 // Runs the show until it is over and not to start again: a loop over platformRunStep (the page
 // calls platformRunStep once per animation frame instead).

@@ -76,6 +76,8 @@ bool platformRunStep(const ShowSteps& steps)
     if (interruptSignal() != 0) platformExitOnSignal();
     backend.pollInput();
     for (int key = keyboardNextPlatformKey(); key != 0; key = keyboardNextPlatformKey()) actOn(key, steps);
+    // Paused, no clock read comes to see Escape (or the window closed): the show ends here.
+    if (run.paused && keyboardEscapeWaiting()) steps.end();
     if (run.paused || (!seekHidesFrames() && !backend.frameDue())) {
         backend.holdPicture(run.paused);
         return true;

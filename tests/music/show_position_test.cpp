@@ -216,6 +216,11 @@ TEST(ShowPosition, PauseHoldsThePictureAndTheShowGoesOnWhereItStopped)
         pictures.push_back(readWholeFile(entry.path().string()));
     ASSERT_EQ(pictures.size(), 2u);
     EXPECT_TRUE(pictures[0] == pictures[1]);
+
+    // Escape while paused (closing the window) ends the show there, without another frame.
+    const Capture ended = capture(show.path(), "--key 100:131 --key 120:27");
+    ASSERT_EQ(ended.frames.size(), 120u);
+    EXPECT_EQ(ended.frames.back().hash, whole.frames[99].hash);
 }
 
 TEST(ShowPosition, F12SavesThePictureShownInItsDisplayForm)
