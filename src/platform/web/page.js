@@ -211,9 +211,6 @@ window.addEventListener('keydown', event => {
   event.preventDefault();
   if (event.repeat) return;
   if (event.key === ' ' || event.key === 'p' || event.key === 'P') show.pageKeys.push(pauseKey);
-  else if (event.key === 'Escape' && show.clock.pausedAt !== null) {
-    show.pageKeys.push(pauseKey, 27);   // the show reads keys only as it draws: resume, then end
-  }
   else if (event.key === 'f' || event.key === 'F') toggleFullscreen();
   else if (characterOf(event) >= 0) show.pageKeys.push(characterOf(event));
 });

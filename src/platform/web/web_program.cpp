@@ -27,20 +27,21 @@ EM_JS(double, pageSliceMs, (), { return Module.stepSliceMs || 0; });
 EM_JS(int, pageAsksToStop, (), { return Module.stopAsked ? 1 : 0; });
 // clang-format on
 
-// One animation frame's pass of the run; the last one ends the program.
+// One animation frame's pass of the run; the last one ends the show as the program entry would
+// (main was left for the browser's event loop).
 void runAnimationFrame()
 {
-    if (!platformRunStep(*pageSteps)) platformExit(0);
+    if (!platformRunStep(*pageSteps)) pageSteps->end();
 }
 
 // Frames of a stepped run for one slice of time, then back to the browser.
 void runSlice()
 {
-    const double end = emscripten_get_now() + pageSliceMs();
+    const double until = emscripten_get_now() + pageSliceMs();
     do {
-        if (!platformRunStep(*pageSteps)) platformExit(0);
-    } while (emscripten_get_now() < end);
-    if (pageAsksToStop()) platformExit(0);
+        if (!platformRunStep(*pageSteps)) pageSteps->end();
+    } while (emscripten_get_now() < until);
+    if (pageAsksToStop()) pageSteps->end();
 }
 }  // namespace
 
