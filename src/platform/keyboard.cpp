@@ -36,13 +36,6 @@ void keyboardPush(int code) { put(code >= firstPlatformKeyCode ? &platformKeys :
 
 int keyboardNextPlatformKey() { return take(&platformKeys); }
 
-bool keyboardEscapeWaiting()
-{
-    for (int32_t i = 0; i < showKeys.count; ++i)
-        if (showKeys.codes[(showKeys.head + i) % keyboardQueueCapacity] == 27) return true;
-    return false;
-}
-
 void keyboardPressScriptedKeys(int32_t frameIndex)
 {
     for (int32_t i = 0; i < platformOptions.scriptedKeyCount; ++i)
@@ -56,5 +49,12 @@ void keyboardClear()
 }
 
 bool keyboardKeyWaiting() { return showKeys.count > 0; }
+
+bool keyboardEscapeWaiting()
+{
+    for (int32_t i = 0; i < showKeys.count; ++i)
+        if (showKeys.codes[(showKeys.head + i) % keyboardQueueCapacity] == escapeKeyCode) return true;
+    return false;
+}
 
 int keyboardReadChar() { return take(&showKeys); }

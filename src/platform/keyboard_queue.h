@@ -12,6 +12,7 @@ constexpr int nextPositionKeyCode = 129;      // Right, Page Down
 constexpr int previousPositionKeyCode = 130;  // Left, Page Up
 constexpr int pauseKeyCode = 131;             // Space, P
 constexpr int firstPlatformKeyCode = screenshotKeyCode;
+constexpr int escapeKeyCode = 27;  // the show's own key that ends it
 
 // Adds one character; dropped when the queue is full, as the BIOS buffer drops keys. Codes from
 // firstPlatformKeyCode on go to the run's queue instead.

@@ -11,6 +11,7 @@
 #include "platform/music_kit_file.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "platform/printable_name.h"
 #include "platform/run_backend.h"
 #include "platform/show_end.h"
 #include "platform/stepped_clock.h"
@@ -125,7 +126,7 @@ int kitLoadModule(const char* fileName, int /*loadSamples*/, void* /*sampleCallb
         std::fprintf(stderr,
                      "glimmora: %s has %d order positions, fewer than the %d (0 to %d) the show is timed for; "
                      "the music may loop back before the show ends\n",
-                     fileName, kit.module.orderCount, ordersTheShowNeeds, ordersTheShowNeeds - 1);
+                     printableName(fileName), kit.module.orderCount, ordersTheShowNeeds, ordersTheShowNeeds - 1);
     }
     *module = &kit.module;
     return 0;

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
+#include "platform/audio_device.h"
 #include "platform/interrupt.h"
 #include "platform/music_backend.h"
 #include "platform/platform.h"
@@ -49,7 +52,8 @@ void platformExit(int code)
     const bool complete = runBackend().finish(code);
     musicShutdownAudio();
     windowClose();
-    SDL_Quit();
+    // A device thread that never returned is left to the process's end: SDL_Quit would join it.
+    if (!audioDeviceHeld()) SDL_Quit();
     const bool written = standardOutputWritten();
     if (code == 0 && interruptSignal() != 0) {
         // It came while the outputs were being finished: the run still ends as interrupted.
@@ -57,6 +61,11 @@ void platformExit(int code)
         code = interruptExitCode();
     } else if (code == 0 && (!complete || !written)) {
         code = outputFailure;
+    }
+    if (audioDeviceHeld()) {
+        // exit() would flush every stdio stream, the audio driver's own blocked one too.
+        std::fflush(stderr);
+        _exit(code);
     }
     std::exit(code);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/music_backend.h"
+#include "platform/printable_name.h"
 #include "platform/run_backend.h"
 #include "platform/show_end.h"
 #include "platform/window.h"
@@ -82,7 +83,7 @@ void seekCheckTarget(int32_t orderCount, const char* fileName)
 {
     if (!show.seeking || show.targetPosition < orderCount) return;
     std::fprintf(stderr, "glimmora: --from %d is beyond the music: %s has order positions 0 to %d\n",
-                 show.targetPosition, fileName, orderCount - 1);
+                 show.targetPosition, printableName(fileName), orderCount - 1);
     platformExit(badUsage);
 }
 

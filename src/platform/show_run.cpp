@@ -17,6 +17,9 @@ namespace {
 struct ShowRun {
     bool started = false;
     bool paused = false;
+    // A jump while paused: the show runs on to the target and draws its picture once, then
+    // holds there, still paused.
+    bool showTarget = false;
 };
 
 ShowRun run;
@@ -33,14 +36,14 @@ void actOn(int key, const ShowSteps& steps)
 {
     switch (key) {
         case screenshotKeyCode: takeScreenshot(); break;
-        // A jump plays on from its target: it ends a pause first (the music with it).
+        // A jump while paused shows its target and stays paused (the music with it).
         case nextPositionKeyCode:
-            if (run.paused) togglePause();
             seekNextPosition();
+            run.showTarget = run.paused;
             break;
         case previousPositionKeyCode:
-            if (run.paused) togglePause();
             seekPreviousPosition(steps);
+            run.showTarget = run.paused;
             break;
         case pauseKeyCode: togglePause(); break;
         default: break;
@@ -76,12 +79,17 @@ bool platformRunStep(const ShowSteps& steps)
     if (interruptSignal() != 0) platformExitOnSignal();
     backend.pollInput();
     for (int key = keyboardNextPlatformKey(); key != 0; key = keyboardNextPlatformKey()) actOn(key, steps);
-    // Paused, no clock read comes to see Escape (or the window closed): the show ends here.
-    if (run.paused && keyboardEscapeWaiting()) steps.end();
-    if (run.paused || (!seekHidesFrames() && !backend.frameDue())) {
+    const bool hidden = seekHidesFrames();
+    // Paused, nothing is drawn, so no clock read comes to see Escape (or the window closed): the
+    // show ends here, as it would at its next read.
+    if (run.paused && !hidden && keyboardEscapeWaiting()) steps.end();
+    // Paused, the show's frame runs only to reach a jump's target and show its picture.
+    const bool held = run.paused && !hidden && !run.showTarget;
+    if (held || (!run.paused && !hidden && !backend.frameDue())) {
         backend.holdPicture(run.paused);
         return true;
     }
+    if (!hidden) run.showTarget = false;  // this frame is the target's picture
     if (steps.frame()) return true;
     if (!platformOptions.loop) return false;
     seekRestart(steps);

@@ -11,6 +11,7 @@
 #include "platform/music_backend.h"
 #include "platform/options.h"
 #include "platform/run_backend.h"
+#include "platform/screenshot.h"
 #include "platform/show_position.h"
 #include "platform/stepped_clock.h"
 
@@ -20,6 +21,10 @@ constexpr int loopExitCode = 3;
 
 bool start(int* exitCode)
 {
+    if (!screenshotFolderUsable()) {
+        *exitCode = 1;
+        return false;
+    }
     if (!captureStart(exitCode)) return false;
     keyboardPressScriptedKeys(0);
     return true;

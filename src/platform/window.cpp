@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/audio_device.h"
 #include "platform/display_scanout.h"
 #include "platform/display_state.h"
 #include "platform/keyboard_queue.h"
@@ -252,6 +253,8 @@ void windowPumpEvents()
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             keyboardPush(27);
+        } else if (event.type == SDL_AUDIODEVICEREMOVED) {
+            if (!event.adevice.iscapture) audioDeviceNoteRemoved(event.adevice.which);
         } else if (event.type == SDL_KEYDOWN) {
             const SDL_Keysym& key = event.key.keysym;
             if (key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT))) {

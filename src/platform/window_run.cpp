@@ -14,6 +14,7 @@
 #include "platform/music_kit_failures.h"
 #include "platform/options.h"
 #include "platform/run_backend.h"
+#include "platform/screenshot.h"
 #include "platform/show_position.h"
 #include "platform/stepped_clock.h"
 #include "platform/window.h"
@@ -63,8 +64,12 @@ void paceFrame()
     std::this_thread::sleep_for(std::chrono::nanoseconds(delayNs));
 }
 
-bool start(int* /*exitCode*/)
+bool start(int* exitCode)
 {
+    if (!screenshotFolderUsable()) {
+        *exitCode = 1;
+        return false;
+    }
     openPresentLog();
     return true;
 }

@@ -246,3 +246,36 @@ TEST(ShowPosition, F12SavesThePictureShownInItsDisplayForm)
             << display;
     }
 }
+
+// A jump while paused shows the target's picture and stays paused: after the held frames, the
+// next frame written is the whole run's frame at the target, and every frame after it repeats it
+// until Escape (the show does not start playing again). Right and Left alike.
+TEST(ShowPosition, AJumpWhilePausedShowsTheTargetAndStaysPaused)
+{
+    const ShowDirectory show({.rows = rows});
+    const Capture whole = capture(show.path(), "");
+    struct Case {
+        const char* arguments;
+        size_t pausedAt;  // the frame index of the pause key
+        int32_t target;   // the song position jumped to
+    };
+    for (const Case& c : {Case{"--key 100:131 --key 120:129 --key 300:27", 100, 1},
+                          Case{"--key 450:131 --key 470:130 --key 900:27", 450, 1}}) {
+        const Capture run = capture(show.path(), c.arguments);
+        ASSERT_GT(run.frames.size(), c.pausedAt + 40) << c.arguments;
+        for (size_t i = c.pausedAt; i < c.pausedAt + 20; ++i)
+            ASSERT_EQ(run.frames[i].hash, whole.frames[c.pausedAt - 1].hash) << c.arguments << ", frame " << i;
+        size_t landing = c.pausedAt;
+        while (landing < run.frames.size() && run.frames[landing].hash == whole.frames[c.pausedAt - 1].hash) ++landing;
+        ASSERT_LT(landing, run.frames.size()) << c.arguments << ": the jump never showed its target";
+        // The picture --from gives for the target (the pause keeps the music back, so the frame
+        // numbers after it differ from a whole run's).
+        const FrameLine& target = run.frames[landing];
+        EXPECT_EQ(target.hash, whole.frames[static_cast<size_t>(c.target * framesPerPosition + 1)].hash)
+            << c.arguments << ", frame " << target.index;
+        for (size_t i = landing; i < run.frames.size(); ++i)
+            ASSERT_EQ(run.frames[i].hash, target.hash)
+                << c.arguments << ": playing again at frame " << run.frames[i].index;
+        EXPECT_GT(run.frames.size() - landing, 20u) << c.arguments << ": held until Escape";
+    }
+}

@@ -241,9 +241,12 @@ check('real time: Escape while paused ends the show', async (browser, base) => {
 });
 
 // A module that cannot be played: the kit's message of the native program, on the page.
+// A module the page cannot fetch is named as asked for, with the HTTP status.
 const badModules = [
-  { name: 'missing.xm', bytes: null, what: 'a missing module' },
-  { name: 'broken.xm', bytes: brokenModule, what: 'a broken module' },
+  { name: 'missing.xm', bytes: null, what: 'a missing module',
+    lines: ['glimmora: the page could not fetch the music module missing.xm: HTTP 404',
+            'glimmora: the music module missing.xm (/missing.xm): there is no such file'] },
+  { name: 'broken.xm', bytes: brokenModule, what: 'a broken module', lines: [] },
 ];
 for (const bad of badModules) {
   check(`${bad.what}: the kit's message on the page`, async (browser, base) => {
@@ -255,6 +258,7 @@ for (const bad of badModules) {
     await waitFor('the failed state', async () => (await pageState(page)) === 'failed', 5000);
     const shown = await page.evaluate(() => document.getElementById('message').textContent);
     expect(shown.includes(expected), `the page says "${shown}", expected "${expected}"`);
+    for (const line of bad.lines) expect(shown.includes(line), `the page says "${shown}", expected "${line}"`);
     expect(await page.evaluate(() => window.glimmora.exitCode) !== 0, 'exit code 0');
     await page.close();
   });

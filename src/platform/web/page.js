@@ -24,10 +24,12 @@ function setState(state) {
   document.body.className = stepped ? 'stats' : state;
 }
 
-function programArguments() {
+function programArguments(module) {
   const list = [];
   if (stepped) list.push('--stats');
   if (query.get('display')) list.push('--display', query.get('display'));
+  // A module that could not be fetched is asked for by its own name, so the kit's line names it.
+  if (!module.bytes) list.push('--module', module.name);
   return list;
 }
 
@@ -47,8 +49,8 @@ function compileProgram() {
 // as it went). Whatever happens to it, the show starts afterwards.
 let warmUpRun = null;   // the throwaway instance's settings object while it runs
 
-function warmUp(compiled, moduleBytes) {
-  if (!moduleBytes) return Promise.resolve();
+function warmUp(compiled, module) {
+  if (!module.bytes) return Promise.resolve();
   const startedAt = performance.now();
   return new Promise(done => {
     const resolve = () => {
@@ -67,7 +69,7 @@ function warmUp(compiled, moduleBytes) {
         WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled)).catch(resolve);
         return {};
       },
-      preRun: [instance => instance.FS.writeFile('/sonora.xm', moduleBytes)],
+      preRun: [instance => instance.FS.writeFile('/sonora.xm', module.bytes)],
       onExit: resolve,
       onAbort: resolve,
     };
@@ -75,12 +77,15 @@ function warmUp(compiled, moduleBytes) {
   });
 }
 
+// The module's bytes, or null and what went wrong (the HTTP status, or why the request failed).
 async function fetchModule(name) {
   try {
     const response = await fetch(name, { cache: 'no-cache' });
-    return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+    if (response.ok) return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
+    const status = `HTTP ${response.status}${response.statusText ? ' ' + response.statusText : ''}`;
+    return { name, bytes: null, problem: status };
   } catch (error) {
-    return null;
+    return { name, bytes: null, problem: `the request failed (${error.message})` };
   }
 }
 
@@ -126,14 +131,15 @@ async function play() {
   glimmora.firstPictureMs = null;
   glimmora.pictures = 0;
   setState('playing');
-  const moduleBytes = await moduleFile;
+  const module = await moduleFile;
+  if (!module.bytes) glimmora.errors.push(`glimmora: the page could not fetch the music module ${module.name}: ${module.problem}`);
   if (warmUpRun && !stepped) warmUpRun.stopAsked = true;
   await warmedUp;
   // The stepped show measures its frames: the browser's optimising compiler, which the warm-up
   // set going on other threads, finishes first (on a single core it would share the show's).
   if (stepped) await new Promise(resolve => setTimeout(resolve, settleMs));
   show = {
-    arguments: programArguments(),
+    arguments: programArguments(module),
     canvas,
     audioContext,
     clock,
@@ -153,7 +159,7 @@ async function play() {
         .catch(error => { glimmora.errors.push(String(error)); finished(1); });
       return {};
     },
-    preRun: [instance => { if (moduleBytes) instance.FS.writeFile('/sonora.xm', moduleBytes); }],
+    preRun: [instance => { if (module.bytes) instance.FS.writeFile('/sonora.xm', module.bytes); }],
     onPicture: () => {
       if (glimmora.firstPictureMs === null) glimmora.firstPictureMs = performance.now() - startedAt;
       ++glimmora.pictures;
@@ -219,7 +225,7 @@ panel.addEventListener('click', () => { if (show === null && !stepped) play(); }
 const program = compileProgram();
 const moduleFile = fetchModule(query.get('module') || 'sonora.xm');
 const settleMs = 400;
-const warmedUp = Promise.all([program, moduleFile]).then(([compiled, moduleBytes]) => warmUp(compiled, moduleBytes))
+const warmedUp = Promise.all([program, moduleFile]).then(([compiled, module]) => warmUp(compiled, module))
   .catch(() => {});
 if (stepped) play();
 else setState('start');
