@@ -1,4 +1,4 @@
-// The program's beginning of parts and its end.
+// The program's run of the show, its beginning of parts and its end.
 #include <SDL.h>
 
 #include <cerrno>
@@ -28,6 +28,12 @@ bool standardOutputWritten()
     return false;
 }
 }  // namespace
+
+// The run's loop is the program's own: the window paces it, a stepped run goes as fast as it can.
+void platformRunShow(const ShowSteps& steps)
+{
+    while (platformRunStep(steps)) {}
+}
 
 void platformBeginPart(const char* name)
 {

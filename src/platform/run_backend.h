@@ -2,7 +2,7 @@
 // or the silent timer, the window's presentation and pacing: window_run.cpp), or stepped frame by
 // frame (the stepped clock, the capture files, statistics, video: stepped_run.cpp). Only
 // run_backend.cpp chooses, from the options read at start-up; the rest of the platform layer asks
-// runBackend() what to do. Each backend's file also supplies its half of displayFrameDone.
+// runBackend() what to do.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +19,9 @@ struct RunBackend {
     void (*reportSignal)(const char* signalName);
     // Finishes the run's outputs as the process ends; false when one could not be finished.
     bool (*finish)(int exitCode);
+    // After every presentation (displayFrameDone): shows or records the frame and moves the
+    // clock on by the frame's ticks.
+    void (*frameDone)(const uint32_t* frame, uint32_t frameBytes);
 
     // ---- Between frames (show_run.cpp) ----------------------------------------------------
     // Gathers the input that came since the last frame into the keyboard queues.

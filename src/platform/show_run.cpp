@@ -129,8 +129,3 @@ bool platformRunStep(const ShowSteps& steps)
     seekRestart(steps);
     return true;
 }
-
-void platformRunShow(const ShowSteps& steps)
-{
-    while (platformRunStep(steps)) {}
-}

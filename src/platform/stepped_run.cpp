@@ -105,15 +105,15 @@ void framesSkipped(int32_t count)
         keyboardPressScriptedKeys(captureFrameIndex());
     }
 }
-}  // namespace
 
-void steppedFrameDone(const uint32_t* frame, uint32_t frameBytes)
+void frameDone(const uint32_t* frame, uint32_t frameBytes)
 {
     captureFrame(frame, frameBytes);
     musicStepFrame(platformOptions.ticksPerFrame);
     captureFrameComplete();
     keyboardPressScriptedKeys(captureFrameIndex());
 }
+}  // namespace
 
 extern const RunBackend steppedRunBackend = {
     .start = start,
@@ -121,6 +121,7 @@ extern const RunBackend steppedRunBackend = {
     .tell = tell,
     .reportSignal = captureReportStop,
     .finish = finish,
+    .frameDone = frameDone,
     .pollInput = pollInput,
     .frameDue = frameDue,
     .holdPicture = holdPicture,

@@ -161,9 +161,8 @@ void holdPicture(bool paused)
 }
 
 void framesSkipped(int32_t /*count*/) {}
-}  // namespace
 
-void windowFrameDone(const uint32_t* /*frame*/, uint32_t /*frameBytes*/)
+void frameDone(const uint32_t* /*frame*/, uint32_t /*frameBytes*/)
 {
     if (seekHidesFrames()) {
         musicStepFrame(1);  // a fast-forward: computed, not shown
@@ -176,6 +175,7 @@ void windowFrameDone(const uint32_t* /*frame*/, uint32_t /*frameBytes*/)
     logPresent();
     paceFrame();
 }
+}  // namespace
 
 extern const RunBackend windowRunBackend = {
     .start = start,
@@ -183,6 +183,7 @@ extern const RunBackend windowRunBackend = {
     .tell = tell,
     .reportSignal = reportSignal,
     .finish = finish,
+    .frameDone = frameDone,
     .pollInput = pollInput,
     .frameDue = frameDue,
     .holdPicture = holdPicture,
