@@ -25,7 +25,9 @@ build: bootstrap $(BUILD)/build.ninja
 module: build
 
 # A sonora.xm of the user's own in this folder plays; otherwise the composed one.
-run: build
+# Only the program and the module it plays are built first; `make test` builds the rest.
+run: bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target glimmora module
 	@if [ -e sonora.xm ]; then set -x; $(BUILD)/glimmora $(ARGS); \
 	else set -x; $(BUILD)/glimmora --module $(BUILD)/sonora.xm $(ARGS); fi
 
@@ -64,9 +66,9 @@ web: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target compose
 	scripts/build-web $(BUILD) $(WEB_BUILD) $(JOBS)
 
+# Serves only the page's own files; Ctrl+C or SIGTERM stops it cleanly.
 web-run: web
-	@echo "open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
-	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+	@scripts/serve-web $(WEB_BUILD) $(WEB_PORT)
 
 web-test: build
 	scripts/test-web $(BUILD) $(WEB_BUILD) $(JOBS)

@@ -15,11 +15,14 @@ endif()
 set(expected
   bin/glimmora
   share/applications/glimmora.desktop
+  share/doc/glimmora/CHANGELOG.md.gz
+  share/doc/glimmora/changelog.gz
+  share/doc/glimmora/copyright
   share/glimmora/sonora.xm
   share/icons/hicolor/128x128/apps/glimmora.png
   share/icons/hicolor/256x256/apps/glimmora.png
   share/icons/hicolor/48x48/apps/glimmora.png
-  share/man/man6/glimmora.6)
+  share/man/man6/glimmora.6.gz)
 file(GLOB_RECURSE installed RELATIVE ${prefix} ${prefix}/*)
 list(SORT installed)
 if(NOT installed STREQUAL expected)
@@ -30,8 +33,13 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${BINARY_DIR}/sonora.x
 if(different)
   message(FATAL_ERROR "the installed module is not the composed one")
 endif()
-file(READ ${prefix}/share/man/man6/glimmora.6 page)
-foreach(text ".TH GLIMMORA 6" "\\-\\-from" "\\-\\-module" "\\-\\-capture")
+execute_process(COMMAND gzip -dc ${prefix}/share/man/man6/glimmora.6.gz OUTPUT_VARIABLE page RESULT_VARIABLE code)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "the installed man page is not gzip: ${code}")
+endif()
+# The options, and the keys and exit codes as sections of their own, each from --help's tables.
+foreach(text ".TH GLIMMORA 6" "\\-\\-from" "\\-\\-module" "\\-\\-capture" ".SH \"KEYS\"\n.TP\n\\fBEscape, q\\fR"
+             ".SH \"EXIT STATUS\"\n.TP\n\\fB0\\fR" "\\fB129, 130, 143\\fR" "\\fB255\\fR")
   string(FIND "${page}" "${text}" at)
   if(at LESS 0)
     message(FATAL_ERROR "the man page has no '${text}'")

@@ -7,6 +7,8 @@
 #include "control/music_clock.h"
 #include "control/show_snapshots.h"
 #include "control/show_state.h"
+#include "control/timeline.h"
+#include "control/timeline_steps.h"
 #include "core/arena.h"
 #include "data/embedded_data.h"
 #include "fx/font.h"
@@ -71,8 +73,26 @@ void prepareShowData()
               paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
 }
 
+// The finale's fade in clock reads one tick apart, from the cue sheet's fadeStarts on: what the
+// platform needs to tell where the show really ends.
+void tellShowFade()
+{
+    const int32_t firstPosition = fadeStarts.position;
+    float level = 64.0f;
+    int32_t reads = 0;
+    int32_t previous = elapsedFromRefreshes(0);
+    while (level > 0.0f && reads < 1000000) {
+        ++reads;
+        const int32_t elapsed = elapsedFromRefreshes(reads);
+        level = fallenFadeLevel(level, timeStep(elapsed, previous, 50.0), firstPosition);
+        previous = elapsed;
+    }
+    platformSetShowFade(firstPosition, reads);
+}
+
 void startUp()
 {
+    tellShowFade();
     selectDisplay();
     prepareShowData();
     resetShowState();

@@ -86,6 +86,11 @@ struct RealTimeAudio {
     HeardClock heard;                             // the show's thread only
     SDL_AudioDeviceID removed[deviceSlots] = {};  // reported by SDL, not yet handled
     int removedCount = 0;
+    std::atomic<int32_t> gainPercent{100};  // the listener's volume, applied to what the device plays
+    // Why there is no device, told once the show starts without one (not before the module's own
+    // line, and not at all for a run that never plays).
+    char noDeviceReason[256] = {};
+    bool noDeviceTold = false;
 };
 
 RealTimeAudio audio;
@@ -132,7 +137,13 @@ void SDLCALL fillDeviceBuffer(void* slotRecord, Uint8* bytes, int length)
     const int64_t now = monotonicNs();
     if (slot->role.load() == playing) {
         const int32_t frames = length / static_cast<int>(2 * sizeof(int16_t));
-        audioStreamRender(reinterpret_cast<int16_t*>(bytes), frames);
+        int16_t* samples = reinterpret_cast<int16_t*>(bytes);
+        audioStreamRender(samples, frames);
+        // The volume acts on the device's copy only, after the mixing: the stream, and with it
+        // every capture and digest, never sees it.
+        const int32_t gain = audio.gainPercent.load(std::memory_order_relaxed);
+        if (gain != 100)
+            for (int32_t i = 0; i < 2 * frames; ++i) samples[i] = static_cast<int16_t>(samples[i] * gain / 100);
         noteHandover(frames, playTimeNs(audio.timeline, now));
     } else {
         std::memset(bytes, 0, static_cast<size_t>(length));
@@ -389,7 +400,7 @@ bool audioDeviceOpen()
     restoreStderr(savedStderr);
     if (id == 0) {
         slot.role.store(unused);
-        std::fprintf(stderr, "glimmora: no audio device (%s); the music plays silently\n", SDL_GetError());
+        std::snprintf(audio.noDeviceReason, sizeof audio.noDeviceReason, "%s", SDL_GetError());
         return false;
     }
     slot.id = id;
@@ -421,6 +432,10 @@ bool audioDeviceStart()
         return true;
     }
     if (audio.source != Source::timer) return true;
+    if (audio.noDeviceReason[0] != '\0' && !audio.noDeviceTold) {
+        std::fprintf(stderr, "glimmora: no audio device (%s); the music plays silently\n", audio.noDeviceReason);
+        audio.noDeviceTold = true;
+    }
     return startTimer();
 }
 
@@ -442,6 +457,8 @@ void audioDeviceClose()
     audio.source = Source::none;
     audio.active = -1;
     audio.fallenBack = false;
+    audio.noDeviceReason[0] = '\0';
+    audio.noDeviceTold = false;
     if (!audio.subsystemOpen) return;
     audio.subsystemOpen = false;
     // Closing joins each device's thread, which a stalled device never lets go of: the program
@@ -519,3 +536,5 @@ int64_t audioDeviceHeardFrame(int64_t aheadNs)
 }
 
 void musicShutdownAudio() { audioDeviceClose(); }
+
+void audioDeviceSetGain(int32_t percent) { audio.gainPercent.store(percent < 0 ? 0 : percent > 100 ? 100 : percent); }

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-// Opens the audio device, paused. False (after one line on stderr) when there is none; the
-// timer takes its place then.
+// Opens the audio device, paused. False when there is none: the timer takes its place then, and
+// the first audioDeviceStart says so on stderr.
 bool audioDeviceOpen();
 // Starts pulling the stream: unpauses the device, or starts the timer thread. False when the
 // timer thread cannot be created. A pause made while it was suspended holds: the clock starts
@@ -26,6 +26,9 @@ int64_t audioDeviceHeardFrame(int64_t aheadNs);
 // Stops the device or the timer and closes everything; safe to call when nothing runs. Waits at
 // most 500 ms for the devices to close: a device thread blocked for good is left behind.
 void audioDeviceClose();
+// The listener's volume in percent (0-100) of what the stream gives, applied to the device's
+// samples only; the silent timer has nothing to scale.
+void audioDeviceSetGain(int32_t percent);
 // True once a close has left a device thread behind: SDL's audio must not be shut down then
 // (SDL_Quit would wait for that thread).
 bool audioDeviceHeld();

@@ -11,6 +11,14 @@ constexpr int screenshotKeyCode = 128;        // F12
 constexpr int nextPositionKeyCode = 129;      // Right, Page Down
 constexpr int previousPositionKeyCode = 130;  // Left, Page Up
 constexpr int pauseKeyCode = 131;             // Space, P
+constexpr int startKeyCode = 132;             // Home
+constexpr int endKeyCode = 133;               // End
+constexpr int positionLineKeyCode = 134;      // i, o
+constexpr int muteKeyCode = 135;              // m
+constexpr int louderKeyCode = 136;            // Up
+constexpr int softerKeyCode = 137;            // Down
+// 256 + P: a jump to song position P (the control bar's position bar; never a key of --key).
+constexpr int jumpToPositionKeyCode = 256;
 constexpr int firstPlatformKeyCode = screenshotKeyCode;
 constexpr int escapeKeyCode = 27;  // the show's own key that ends it
 

@@ -28,6 +28,8 @@ void musicAlignReadsToTicks(bool aligned);
 bool musicNewTickHeard();
 // The song position of the last clock read.
 int32_t musicLastSongPosition();
+// The pattern row of the last clock read.
+int32_t musicLastPatternRow();
 // How many clock reads the kit has answered.
 int64_t musicClockReadCount();
 // The module file the kit loaded (empty before).

@@ -14,6 +14,7 @@
 #include "platform/printable_name.h"
 #include "platform/run_backend.h"
 #include "platform/show_end.h"
+#include "platform/show_length.h"
 #include "platform/stepped_clock.h"
 
 namespace {
@@ -105,13 +106,14 @@ int kitLoadModule(const char* fileName, int /*loadSamples*/, void* /*sampleCallb
     if (failure == KitFailure::none) {
         failure = playerFailureFromResult(xmp_load_module_from_memory(kit.player, bytes, static_cast<long>(size)));
     }
-    std::free(bytes);
     xmp_module_info moduleInfo{};
     if (failure == KitFailure::none) {
         xmp_get_module_info(kit.player, &moduleInfo);
         failure = refuseSilentModule(moduleInfo.mod);
         if (failure != KitFailure::none) xmp_release_module(kit.player);
     }
+    if (failure == KitFailure::none) showLengthBegin(bytes, size);
+    std::free(bytes);
     if (failure != KitFailure::none) {
         reportModuleFailure(fileName, failure);
         return fail(failure);
@@ -214,6 +216,8 @@ bool musicNewTickHeard()
 }
 
 int32_t musicLastSongPosition() { return kit.info.songPosition; }
+
+int32_t musicLastPatternRow() { return kit.info.row; }
 
 int64_t musicClockReadCount() { return kit.reads; }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "glimmora_version.h"
+#include "platform/help_tables.h"
 #include "platform/platform.h"
 #include "platform/show_end.h"
 
@@ -17,50 +18,6 @@ PlatformOptions platformOptions;
 namespace {
 constexpr int outputFailure = 1;
 constexpr int badUsage = 2;
-
-const char* const helpText =
-    "Usage: glimmora [OPTION]...\n"
-    "Plays the show in a window, in step with the music module sonora.xm: the one in the current\n"
-    "directory, else the installed one (share/glimmora/sonora.xm beside the program's bin/).\n"
-    "\n"
-    "Music and start:\n"
-    "  --module FILE              play FILE instead of the sonora.xm found as above\n"
-    "  --from POSITION[:ROW]      start the show at song position 0-28 (and row 0-63)\n"
-    "  --loop                     start the show again when it ends, until Escape\n"
-    "  --shots DIR                F12 writes its screenshots into DIR (default: the current\n"
-    "                             directory)\n"
-    "  Right or Page Down, Left or Page Up jump one song position forward or back; F12 saves\n"
-    "  the picture as shown in glimmora-YYYYMMDD-HHMMSS.png.\n"
-    "\n"
-    "Display:\n"
-    "  --display 32|16|15|planar  offer only this form of the display (default: 32, 16 and 15;\n"
-    "                             the show takes the first it can use)\n"
-    "  --scale N                  window of N x 320 x 240 pixels (default 3)\n"
-    "  --fullscreen               fill the desktop, keeping the picture 4:3\n"
-    "  --integer-scale            scale by whole multiples only\n"
-    "  --no-vsync                 do not wait for the display's vertical blank\n"
-    "  --max-fps N                without a working vertical blank, draw at most N frames a second\n"
-    "                             (default: the display's refresh rate, or 60; 0: no limit)\n"
-    "  --audio-latency MS         the sound reaches you MS milliseconds later than the audio device\n"
-    "                             says: the picture waits for it (default 0)\n"
-    "  Alt+Enter or F11 toggles fullscreen; Space or P pauses; closing the window ends the show\n"
-    "  like Escape.\n"
-    "\n"
-    "Stepped runs (no window, no sound; every frame advances the music by the same amount):\n"
-    "  --capture [DIR]            write DIR/frame-NNNNNN.png, frames.txt, clock.txt and\n"
-    "                             sonora.wav (without DIR: run the stepped show, write nothing)\n"
-    "  --every N                  write every N-th frame as PNG (default 1; 0 writes none)\n"
-    "  --frames A-B               write PNGs only of frames A to B (A- runs to the end)\n"
-    "  --ticks-per-frame K        advance the music by K sixtieths of a second per frame (default 1)\n"
-    "  --stats                    render as fast as possible and print the speed of each part\n"
-    "  --video FILE.mp4           encode the show with ffmpeg (H.264 and AAC, 960 x 720)\n"
-    "  --key FRAME:CODE           press the key with character code CODE before frame FRAME is\n"
-    "                             drawn (27 is Escape; 128 is F12, 129 Right, 130 Left, 131\n"
-    "                             pause); may be\n"
-    "                             repeated\n"
-    "\n"
-    "  --version                  print the program's version\n"
-    "  --help                     show this text\n";
 
 struct Argument {
     const char* name;  // the option as written, without any "=value"
@@ -151,6 +108,147 @@ bool parseDisplay(const char* text, DisplayOffer* offer)
     return true;
 }
 
+}  // namespace
+
+// One row an option: its place in the help and how its value is read. A flag's value is null.
+extern const OptionRow optionRows[] = {
+    // Music and start
+    {"--module", nullptr, "FILE", OptionValue::required, OptionGroup::music, false,
+     "play FILE instead of the sonora.xm found as above",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         if (v == nullptr || *v == '\0') return "needs the name of a module file";
+         o->moduleFile = v;
+         return nullptr;
+     }},
+    {"--from", nullptr, "POSITION[:ROW]", OptionValue::required, OptionGroup::music, false,
+     "start the show at song position 0-28 (and row 0-63), before the show's end",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         if (parseFrom(v, &o->fromPosition, &o->fromRow)) return nullptr;
+         static char range[96];
+         std::snprintf(range, sizeof range,
+                       "needs a song position from 0 to %d, or POSITION:ROW with a row from 0 to %d", platformShowEnd,
+                       rowsPerPattern - 1);
+         return range;
+     }},
+    {"--loop", nullptr, nullptr, OptionValue::none, OptionGroup::music, false,
+     "start the show again when it ends, until Escape",
+     [](const char*, PlatformOptions* o) -> const char* {
+         o->loop = true;
+         return nullptr;
+     }},
+    {"--shots", nullptr, "DIR", OptionValue::required, OptionGroup::music, false,
+     "F12 writes its screenshots into DIR (default: the current directory)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         if (v == nullptr || *v == '\0') return "needs a directory name";
+         o->shotsDir = v;
+         return nullptr;
+     }},
+    // Display
+    {"--display", nullptr, "32|16|15|planar", OptionValue::required, OptionGroup::display, false,
+     "offer only this form of the display (default: 32, 16 and 15; the show takes the first it can use)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         return parseDisplay(v, &o->display) ? nullptr : "needs 32, 16, 15 or planar";
+     }},
+    {"--scale", nullptr, "N", OptionValue::required, OptionGroup::display, false,
+     "window of N x 320 x 240 pixels (default 3)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         return parseWhole(v, 1, 16, &o->scale) ? nullptr : "needs a whole number from 1 to 16";
+     }},
+    {"--fullscreen", nullptr, nullptr, OptionValue::none, OptionGroup::display, false,
+     "fill the desktop, keeping the picture 4:3",
+     [](const char*, PlatformOptions* o) -> const char* {
+         o->fullscreen = true;
+         return nullptr;
+     }},
+    {"--integer-scale", nullptr, nullptr, OptionValue::none, OptionGroup::display, false,
+     "scale by whole multiples only",
+     [](const char*, PlatformOptions* o) -> const char* {
+         o->integerScale = true;
+         return nullptr;
+     }},
+    {"--no-vsync", nullptr, nullptr, OptionValue::none, OptionGroup::display, false,
+     "do not wait for the display's vertical blank",
+     [](const char*, PlatformOptions* o) -> const char* {
+         o->vsync = false;
+         return nullptr;
+     }},
+    {"--max-fps", nullptr, "N", OptionValue::required, OptionGroup::display, false,
+     "without a working vertical blank, draw at most N frames a second (default: the display's refresh rate, "
+     "or 60; 0: no limit)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         return parseWhole(v, 0, 1000, &o->maxFps) ? nullptr : "needs a whole number from 0 to 1000";
+     }},
+    {"--audio-latency", nullptr, "MS", OptionValue::required, OptionGroup::display, false,
+     "the sound reaches you MS milliseconds later than the audio device says: the picture waits for it "
+     "(default 0)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         if (parseWhole(v, 0, 2000, &o->audioLatencyMs)) return nullptr;
+         return "needs a whole number of milliseconds from 0 to 2000";
+     }},
+    // Stepped runs
+    {"--capture", nullptr, "[DIR]", OptionValue::optional, OptionGroup::stepped, false,
+     "write DIR/frame-NNNNNN.png, frames.txt, clock.txt and sonora.wav (without DIR: run the stepped show, "
+     "write nothing)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         if (v != nullptr && *v == '\0') return "needs a directory name";
+         o->captureDir = v;
+         o->stepped = true;
+         return nullptr;
+     }},
+    {"--every", nullptr, "N", OptionValue::required, OptionGroup::stepped, true,
+     "write every N-th frame as PNG (default 1; 0 writes none)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         return parseWhole(v, 0, INT32_MAX, &o->every) ? nullptr : "needs a whole number of 0 or more";
+     }},
+    {"--frames", nullptr, "A-B", OptionValue::required, OptionGroup::stepped, true,
+     "write PNGs only of frames A to B (A- runs to the end)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         if (parseFrameRange(v, &o->firstFrame, &o->lastFrame)) return nullptr;
+         return "needs a range of frames A-B with A <= B (or A-)";
+     }},
+    {"--ticks-per-frame", nullptr, "K", OptionValue::required, OptionGroup::stepped, true,
+     "advance the music by K sixtieths of a second per frame (default 1)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         return parseWhole(v, 1, 60, &o->ticksPerFrame) ? nullptr : "needs a whole number from 1 to 60";
+     }},
+    {"--stats", nullptr, nullptr, OptionValue::none, OptionGroup::stepped, false,
+     "render as fast as possible and print the speed of each part",
+     [](const char*, PlatformOptions* o) -> const char* {
+         o->stats = true;
+         o->stepped = true;
+         return nullptr;
+     }},
+    {"--video", nullptr, "FILE.mp4", OptionValue::required, OptionGroup::stepped, false,
+     "encode the show with ffmpeg (H.264 and AAC, 960 x 720)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         if (v == nullptr || *v == '\0') return "needs the name of the video file to write";
+         o->videoFile = v;
+         o->stepped = true;
+         return nullptr;
+     }},
+    {"--key", nullptr, "FRAME:CODE", OptionValue::required, OptionGroup::stepped, true,
+     "press the key with character code CODE before frame FRAME is drawn (27 is Escape; 128 is F12, 129 Right, "
+     "130 Left, 131 pause, 132 Home, 133 End, 134 i, 135 m, 136 Up, 137 Down); may be repeated",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         int32_t frame = 0, code = 0;
+         if (!parseKey(v, &frame, &code)) return "needs FRAME:CODE with a character code from 1 to 255";
+         if (o->scriptedKeyCount == 64) return "can be given at most 64 times";
+         o->scriptedKeyFrame[o->scriptedKeyCount] = frame;
+         o->scriptedKeyCode[o->scriptedKeyCount] = code;
+         ++o->scriptedKeyCount;
+         return nullptr;
+     }},
+    // The program
+    {"--version", nullptr, nullptr, OptionValue::none, OptionGroup::program, false, "print the program's version",
+     [](const char*, PlatformOptions* o) -> const char* {
+         o->showVersion = true;
+         return nullptr;
+     }},
+    {"--help", "-h", nullptr, OptionValue::none, OptionGroup::program, false, "show this text", nullptr},
+};
+extern const int32_t optionRowCount = sizeof optionRows / sizeof optionRows[0];
+
+namespace {
 // Splits "--name=value"; a name too long for the store cannot be an option anyway.
 void splitArgument(const char* text, Argument* argument)
 {
@@ -166,7 +264,15 @@ void splitArgument(const char* text, Argument* argument)
     argument->value = equals + 1;
 }
 
-bool isOption(const char* name, const char* option) { return std::strcmp(name, option) == 0; }
+const OptionRow* findRow(const char* name)
+{
+    for (int32_t i = 0; i < optionRowCount; ++i) {
+        const OptionRow& row = optionRows[i];
+        if (std::strcmp(name, row.name) == 0 || (row.alias != nullptr && std::strcmp(name, row.alias) == 0))
+            return &row;
+    }
+    return nullptr;
+}
 
 bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showHelp)
 {
@@ -175,114 +281,23 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
         Argument argument;
         splitArgument(argv[i], &argument);
         const char* name = argument.name;
-        // The value of an option that takes one: after "=", or the next argument.
-        auto takeValue = [&]() -> const char* {
-            if (argument.value != nullptr) return argument.value;
-            if (i + 1 < argc) return argv[++i];
-            return nullptr;
-        };
-        auto flagOnly = [&]() -> bool {
-            if (argument.value == nullptr) return true;
-            return fail(name, "takes no value", argument.value);
-        };
-
-        if (isOption(name, "--help") || isOption(name, "-h")) {
+        const OptionRow* row = findRow(name);
+        if (row == nullptr && name[0] == '-') return fail(name, "is not an option of glimmora", nullptr);
+        if (row == nullptr) return fail(name, "is not an option: glimmora takes no other arguments", nullptr);
+        if (row->apply == nullptr) {  // --help: nothing after it is read
             *showHelp = true;
             return true;
-        } else if (isOption(name, "--display")) {
-            const char* value = takeValue();
-            if (!parseDisplay(value, &options->display)) return fail(name, "needs 32, 16, 15 or planar", value);
-        } else if (isOption(name, "--scale")) {
-            const char* value = takeValue();
-            if (!parseWhole(value, 1, 16, &options->scale))
-                return fail(name, "needs a whole number from 1 to 16", value);
-        } else if (isOption(name, "--fullscreen")) {
-            if (!flagOnly()) return false;
-            options->fullscreen = true;
-        } else if (isOption(name, "--integer-scale")) {
-            if (!flagOnly()) return false;
-            options->integerScale = true;
-        } else if (isOption(name, "--no-vsync")) {
-            if (!flagOnly()) return false;
-            options->vsync = false;
-        } else if (isOption(name, "--max-fps")) {
-            const char* value = takeValue();
-            if (!parseWhole(value, 0, 1000, &options->maxFps))
-                return fail(name, "needs a whole number from 0 to 1000", value);
-        } else if (isOption(name, "--audio-latency")) {
-            const char* value = takeValue();
-            if (!parseWhole(value, 0, 2000, &options->audioLatencyMs))
-                return fail(name, "needs a whole number of milliseconds from 0 to 2000", value);
-        } else if (isOption(name, "--capture")) {
-            // The directory may be left out: a stepped run that writes nothing.
-            const char* value = argument.value;
-            if (value == nullptr && i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) value = argv[++i];
-            if (value != nullptr && *value == '\0') return fail(name, "needs a directory name", value);
-            options->captureDir = value;
-            options->stepped = true;
-        } else if (isOption(name, "--every")) {
-            const char* value = takeValue();
-            if (!parseWhole(value, 0, INT32_MAX, &options->every))
-                return fail(name, "needs a whole number of 0 or more", value);
-            steppedOnlyOption = "--every";
-        } else if (isOption(name, "--frames")) {
-            const char* value = takeValue();
-            if (!parseFrameRange(value, &options->firstFrame, &options->lastFrame))
-                return fail(name, "needs a range of frames A-B with A <= B (or A-)", value);
-            steppedOnlyOption = "--frames";
-        } else if (isOption(name, "--ticks-per-frame")) {
-            const char* value = takeValue();
-            if (!parseWhole(value, 1, 60, &options->ticksPerFrame))
-                return fail(name, "needs a whole number from 1 to 60", value);
-            steppedOnlyOption = "--ticks-per-frame";
-        } else if (isOption(name, "--stats")) {
-            if (!flagOnly()) return false;
-            options->stats = true;
-            options->stepped = true;
-        } else if (isOption(name, "--video")) {
-            const char* value = takeValue();
-            if (value == nullptr || *value == '\0')
-                return fail(name, "needs the name of the video file to write", value);
-            options->videoFile = value;
-            options->stepped = true;
-        } else if (isOption(name, "--key")) {
-            const char* value = takeValue();
-            int32_t frame = 0, code = 0;
-            if (!parseKey(value, &frame, &code))
-                return fail(name, "needs FRAME:CODE with a character code from 1 to 255", value);
-            if (options->scriptedKeyCount == 64) return fail(name, "can be given at most 64 times", nullptr);
-            options->scriptedKeyFrame[options->scriptedKeyCount] = frame;
-            options->scriptedKeyCode[options->scriptedKeyCount] = code;
-            ++options->scriptedKeyCount;
-            steppedOnlyOption = "--key";
-        } else if (isOption(name, "--version")) {
-            if (!flagOnly()) return false;
-            options->showVersion = true;
-        } else if (isOption(name, "--module")) {
-            const char* value = takeValue();
-            if (value == nullptr || *value == '\0') return fail(name, "needs the name of a module file", value);
-            options->moduleFile = value;
-        } else if (isOption(name, "--from")) {
-            const char* value = takeValue();
-            if (!parseFrom(value, &options->fromPosition, &options->fromRow)) {
-                char range[96];
-                std::snprintf(range, sizeof range,
-                              "needs a song position from 0 to %d, or POSITION:ROW with a row from 0 to %d",
-                              platformShowEnd, rowsPerPattern - 1);
-                return fail(name, range, value);
-            }
-        } else if (isOption(name, "--loop")) {
-            if (!flagOnly()) return false;
-            options->loop = true;
-        } else if (isOption(name, "--shots")) {
-            const char* value = takeValue();
-            if (value == nullptr || *value == '\0') return fail(name, "needs a directory name", value);
-            options->shotsDir = value;
-        } else if (name[0] == '-') {
-            return fail(name, "is not an option of glimmora", nullptr);
-        } else {
-            return fail(name, "is not an option: glimmora takes no other arguments", nullptr);
         }
+        // The value: after "=", or the next argument; an optional one is never an option.
+        const char* value = argument.value;
+        if (row->takes == OptionValue::none && value != nullptr) return fail(name, "takes no value", value);
+        if (row->takes == OptionValue::required && value == nullptr && i + 1 < argc) value = argv[++i];
+        if (row->takes == OptionValue::optional && value == nullptr && i + 1 < argc &&
+            std::strncmp(argv[i + 1], "--", 2) != 0)
+            value = argv[++i];
+        const char* problem = row->apply(value, options);
+        if (problem != nullptr) return fail(name, problem, value);
+        if (row->steppedOnly) steppedOnlyOption = row->name;
     }
     if (steppedOnlyOption != nullptr && !options->stepped)
         return fail(steppedOnlyOption, "only applies to a stepped run (--capture, --stats or --video)", nullptr);
@@ -315,7 +330,7 @@ bool readPlatformOptions(int argc, char** argv, int* exitCode)
     }
     if (showHelp) {
         errno = 0;
-        std::fputs(helpText, stdout);
+        writeHelpText(stdout);
         *exitCode = flushStandardOutput("the help text");
         return false;
     }

@@ -47,6 +47,10 @@ bool platformFramesHidden(int32_t* target);
 // The order position at which the show ends, given by the show before its music starts: the
 // music kit warns about a module with fewer positions, and video progress runs up to it.
 void platformSetShowEnd(int32_t lastPosition);
+// How the show fades out at its end: from the first clock read at song position firstPosition or
+// later, it ends after ticks reads one tick apart (the real end, checked against --from and shown
+// as the show's total time).
+void platformSetShowFade(int32_t firstPosition, int32_t ticks);
 // Ends the process: finishes any capture (logs, PNG, WAV, video, statistics) first.
 [[noreturn]] void platformExit(int code);
 

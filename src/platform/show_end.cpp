@@ -1,7 +1,10 @@
 // The show's end position: the show's own timing, handed to the platform once at start-up.
 #include "platform/show_end.h"
 #include "platform/platform.h"
+#include "platform/show_length.h"
 
 int32_t platformShowEnd = 0;
 
 void platformSetShowEnd(int32_t lastPosition) { platformShowEnd = lastPosition; }
+
+void platformSetShowFade(int32_t firstPosition, int32_t ticks) { showLengthSetFade(firstPosition, ticks); }

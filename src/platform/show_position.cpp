@@ -7,6 +7,7 @@
 #include "platform/printable_name.h"
 #include "platform/run_backend.h"
 #include "platform/show_end.h"
+#include "platform/show_length.h"
 #include "platform/window.h"
 
 namespace {
@@ -33,14 +34,12 @@ void holdRealTime()
     show.realTimeHeld = runBackend().holdRealTime();
 }
 
-void releaseRealTime(int32_t position)
+void releaseRealTime()
 {
     if (!show.realTimeHeld) return;
     show.realTimeHeld = false;
     runBackend().resumeRealTime();
-    char line[64];
-    std::snprintf(line, sizeof line, "%s  position %d", show.partName, position);
-    windowShowLine(line);
+    windowShowPositionLine();
 }
 
 bool reached(int32_t position, int32_t row)
@@ -76,14 +75,27 @@ void seekNoteClock(const KitPlayInfo& info)
 {
     if (!show.seeking || !reached(info.songPosition, info.row)) return;
     show.seeking = false;
-    releaseRealTime(info.songPosition);
+    releaseRealTime();
 }
 
 void seekCheckTarget(int32_t orderCount, const char* fileName)
 {
-    if (!show.seeking || show.targetPosition < orderCount) return;
-    std::fprintf(stderr, "glimmora: --from %d is beyond the music: %s has order positions 0 to %d\n",
-                 show.targetPosition, printableName(fileName), orderCount - 1);
+    if (!show.seeking) return;
+    if (show.targetPosition >= orderCount) {
+        std::fprintf(stderr, "glimmora: --from %d is beyond the music: %s has order positions 0 to %d\n",
+                     show.targetPosition, printableName(fileName), orderCount - 1);
+        platformExit(badUsage);
+    }
+    // Past the show's last clock read nothing would be shown: the run would end at once.
+    const ShowLength* length = showLengthWait();
+    if (length == nullptr) return;
+    const bool past = show.targetPosition > length->endPosition ||
+                      (show.targetPosition == length->endPosition && show.targetRow > length->endRow);
+    if (!past) return;
+    std::fprintf(stderr, "glimmora: --from %d:%d is past the show's end: the show ends at %d:%02d%s%s%s\n",
+                 show.targetPosition, show.targetRow, length->endPosition, length->endRow,
+                 length->moduleEndsFirst ? ", where the music of " : "",
+                 length->moduleEndsFirst ? printableName(fileName) : "", length->moduleEndsFirst ? " ends" : "");
     platformExit(badUsage);
 }
 
@@ -97,7 +109,11 @@ void seekNextPosition()
 void seekPreviousPosition(const ShowSteps& steps)
 {
     const int32_t from = currentPosition();
-    const int32_t position = from > 0 ? from - 1 : 0;
+    seekBackTo(from > 0 ? from - 1 : 0, steps);
+}
+
+void seekBackTo(int32_t position, const ShowSteps& steps)
+{
     seekTo(position, 0);
     ShowRewindPoint at{};
     if (!steps.rewind(position, 0, &at)) {
@@ -121,5 +137,24 @@ void seekRestart(const ShowSteps& steps)
     // Target 0:0 is reached at the first clock read; until then the restart is not shown.
     seekTo(0, 0);
 }
+
+void seekJumpTo(int32_t position, const ShowSteps& steps)
+{
+    if (position <= currentPosition()) {
+        seekBackTo(position, steps);
+        return;
+    }
+    seekTo(position, 0);
+}
+
+void seekCurrent(int32_t* position, int32_t* row, const char** part)
+{
+    const bool landed = !show.seeking && musicClockReadCount() == show.readsAtLanding;
+    if (position != nullptr) *position = currentPosition();
+    if (row != nullptr) *row = show.seeking || landed ? 0 : musicLastPatternRow();
+    if (part != nullptr) *part = show.partName;
+}
+
+int32_t seekTargetPosition() { return show.targetPosition; }
 
 void seekNoteBeginPart(const char* name) { show.partName = name; }

@@ -28,5 +28,16 @@ void seekNextPosition();
 void seekPreviousPosition(const ShowSteps& steps);
 // The show starts again after its end (--loop).
 void seekRestart(const ShowSteps& steps);
+// Back to song position P, row 0: the latest snapshot before it, or the show from its start, then
+// a fast-forward to it.
+void seekBackTo(int32_t position, const ShowSteps& steps);
+// To song position P, row 0 (Home, End, the control bar's position bar): ahead by a
+// fast-forward, back (or to where the show is) like Left.
+void seekJumpTo(int32_t position, const ShowSteps& steps);
+// Where the show is: the song position and row of the last clock read (the target while a jump
+// runs, the landing right after one back), and the part; any may be null.
+void seekCurrent(int32_t* position, int32_t* row, const char** part);
+// While frames are hidden: the song position the jump goes to.
+int32_t seekTargetPosition();
 // The part the show is in, for the line shown after a jump.
 void seekNoteBeginPart(const char* name);

@@ -1,6 +1,7 @@
 // The run's loop: between two frames of the show it gathers the input, acts on the keys that are
 // the run's own (screenshot, jumps, pause), and then asks the show for one frame, unless the show
 // is paused or no new tick has been heard since the last one.
+#include <chrono>
 #include <cstdio>
 
 #include "platform/interrupt.h"
@@ -11,6 +12,7 @@
 #include "platform/run_backend.h"
 #include "platform/screenshot.h"
 #include "platform/show_position.h"
+#include "platform/viewer.h"
 #include "platform/window.h"
 
 namespace {
@@ -46,8 +48,40 @@ void actOn(int key, const ShowSteps& steps)
             run.showTarget = run.paused;
             break;
         case pauseKeyCode: togglePause(); break;
-        default: break;
+        case startKeyCode:
+            viewerJumpToStart(steps);
+            run.showTarget = run.paused;
+            break;
+        case endKeyCode:
+            viewerJumpToEnd(steps);
+            run.showTarget = run.paused;
+            break;
+        case positionLineKeyCode: viewerShowPosition(); break;
+        case muteKeyCode: viewerToggleMute(); break;
+        case louderKeyCode: viewerChangeVolume(1); break;
+        case softerKeyCode: viewerChangeVolume(-1); break;
+        default:
+            if (key < jumpToPositionKeyCode) break;
+            viewerJumpTo(key - jumpToPositionKeyCode, steps);
+            run.showTarget = run.paused;
+            break;
     }
+}
+
+// How long one step may go on with the hidden frames of a jump in real time: the page's run gets
+// one step per animation frame, so a jump would otherwise take one frame's time per hidden frame.
+constexpr auto hiddenFramesPerStep = std::chrono::milliseconds(8);
+
+// One frame, or in real time while a jump's frames are hidden, as many as fit in a few
+// milliseconds (input is polled again at the next step). False when the show is over.
+bool runFrames(const ShowSteps& steps)
+{
+    if (platformOptions.stepped || !seekHidesFrames()) return steps.frame();
+    const auto until = std::chrono::steady_clock::now() + hiddenFramesPerStep;
+    do {
+        if (!steps.frame()) return false;
+    } while (seekHidesFrames() && std::chrono::steady_clock::now() < until);
+    return true;
 }
 }  // namespace
 
@@ -90,7 +124,7 @@ bool platformRunStep(const ShowSteps& steps)
         return true;
     }
     if (!hidden) run.showTarget = false;  // this frame is the target's picture
-    if (steps.frame()) return true;
+    if (runFrames(steps)) return true;
     if (!platformOptions.loop) return false;
     seekRestart(steps);
     return true;

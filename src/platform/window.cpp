@@ -1,6 +1,9 @@
 // The window: the display memory shown scaled with nearest-neighbour filtering into the largest
-// 4:3 area of the window, letterboxed. Alt+Enter and F11 toggle fullscreen here; Space, P, F12 and
-// the position keys go to the run's queue, so the show never sees them; closing the window is Escape.
+// 4:3 area of the window, letterboxed, with the viewer's overlay drawn over it (never into the
+// show's frame): the pause mark, the position line, notes, the progress of a long jump and the
+// control bar. Alt+Enter, F11, f and double-clicks toggle fullscreen here; Space, P, F12, the
+// position and viewer keys and the bar's buttons go to the run's queue, so the show never sees
+// them; q and closing the window are Escape.
 #include "platform/window.h"
 
 #include <SDL.h>
@@ -11,6 +14,7 @@
 #include <initializer_list>
 
 #include "platform/audio_device.h"
+#include "platform/control_bar.h"
 #include "platform/display_scanout.h"
 #include "platform/display_state.h"
 #include "platform/keyboard_queue.h"
@@ -36,8 +40,22 @@ struct Window {
     bool vsyncClaimed = false;
     int32_t presentsTimed = 0;
     uint64_t firstTimedPresent = 0;
-    char line[64] = {};  // drawn over the picture until lineUntil (SDL ticks)
+    char line[192] = {};  // drawn over the picture until lineUntil (SDL ticks)
     uint32_t lineUntil = 0;
+    char note[32] = {};  // the volume, at the top, until noteUntil
+    uint32_t noteUntil = 0;
+    uint32_t barUntil = 0;  // the control bar shows until then (0: hidden)
+    bool textureShown = false;
+    // A jump whose frames are hidden: when it began, and when its progress was last shown.
+    bool jumping = false;
+    uint32_t jumpSince = 0;
+    uint32_t jumpShownAt = 0;
+    // GLIMMORA_OVERLAY_LOG=FILE: a line whenever what the overlay shows changes (for the tests
+    // that drive the window with xdotool), "SDL-ticks | paused ... | line ... | note ... | bar".
+    FILE* overlayLog = nullptr;
+    char overlayLogged[512] = {};
+    bool overlayLogChecked = false;
+    WindowOverlayStatus status{"0:00", "", 0, 28, 0};
     bool paused = false;
     char titleNote[4096] = {};  // shown in the title until titleUntil
     uint32_t titleUntil = 0;
@@ -48,6 +66,8 @@ constexpr int32_t presentsBeforeTiming = 10;
 constexpr int32_t presentsTimedForVsync = 30;
 constexpr uint32_t titleNoteMs = 1000;
 constexpr uint32_t lineMs = 2000;
+constexpr uint32_t barMs = 2000;
+constexpr uint32_t jumpNoteAfterMs = 100;  // a jump that takes longer shows its progress
 
 Window win;
 uint32_t planarPicture[displayPictureCapacity];
@@ -117,6 +137,8 @@ void updateTitle()
     SDL_SetWindowTitle(win.window, title);
 }
 
+void presentPicture(bool picture);
+
 void toggleFullscreen()
 {
     win.fullscreen = !win.fullscreen;
@@ -133,8 +155,8 @@ int characterOfKey(const SDL_Keysym& key)
     return static_cast<int>(code);
 }
 
-// The keys the run handles itself (screenshot, position jumps, pause), as their --key codes; 0
-// for any other key.
+// The keys the run handles itself (screenshot, pause, jumps, the position line, the volume), as
+// their --key codes; 0 for any other key.
 int platformKeyCode(SDL_Keycode key)
 {
     switch (key) {
@@ -145,7 +167,157 @@ int platformKeyCode(SDL_Keycode key)
         case SDLK_PAGEDOWN: return nextPositionKeyCode;
         case SDLK_LEFT:
         case SDLK_PAGEUP: return previousPositionKeyCode;
+        case SDLK_HOME: return startKeyCode;
+        case SDLK_END: return endKeyCode;
+        case SDLK_i:
+        case SDLK_o: return positionLineKeyCode;
+        case SDLK_m: return muteKeyCode;
+        case SDLK_UP: return louderKeyCode;
+        case SDLK_DOWN: return softerKeyCode;
         default: return 0;
+    }
+}
+
+bool isFullscreenKey(const SDL_Keysym& key)
+{
+    return key.sym == SDLK_F11 || key.sym == SDLK_f || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT));
+}
+
+bool passed(uint32_t until) { return until == 0 || SDL_TICKS_PASSED(SDL_GetTicks(), until); }
+
+PictureRect pictureRect()
+{
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(win.renderer, &outputWidth, &outputHeight);
+    return letterboxRect(outputWidth, outputHeight, platformOptions.integerScale);
+}
+
+void fillRect(const PictureRect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+{
+    SDL_SetRenderDrawBlendMode(win.renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(win.renderer, red, green, blue, alpha);
+    const SDL_Rect rect{r.x, r.y, r.width, r.height};
+    SDL_RenderFillRect(win.renderer, &rect);
+    SDL_SetRenderDrawBlendMode(win.renderer, SDL_BLENDMODE_NONE);
+}
+
+void drawCentredLine(const char* text, int32_t centreX, int32_t y, int32_t pixel)
+{
+    drawOverlayLine(win.renderer, text, centreX - overlayLineWidth(text, pixel) / 2, y, pixel);
+}
+
+void drawControlBar(const PictureRect& rect)
+{
+    const ControlBarLayout layout = controlBarLayout(rect);
+    const int32_t pixel = layout.pixel;
+    fillRect(layout.band, 0, 0, 0, 150);
+    const char* labels[] = {"prev", win.paused ? "play" : "pause", "next", "full", "exit"};
+    for (int i = 0; i < static_cast<int>(BarButton::count); ++i) {
+        const PictureRect& button = layout.buttons[i];
+        fillRect(button, 70, 70, 90, 200);
+        drawCentredLine(labels[i], button.x + button.width / 2,
+                        button.y + (button.height - overlayLineHeight(pixel)) / 2, pixel);
+    }
+    // The track: one stretch per song position, those played so far lit.
+    const int32_t last = win.status.lastPosition;
+    const PictureRect& track = layout.track;
+    const int32_t y = track.y + track.height / 2 - 2 * pixel;
+    fillRect({track.x, y, track.width, 4 * pixel}, 90, 90, 90, 220);
+    const int32_t position = win.status.position;
+    const int32_t lit = static_cast<int32_t>(static_cast<int64_t>(track.width) * (position + 1) / (last + 1));
+    fillRect({track.x, y, lit, 4 * pixel}, 230, 190, 90, 255);
+    for (int32_t p = 1; p <= last; ++p) {
+        const int32_t x = track.x + static_cast<int32_t>(static_cast<int64_t>(track.width) * p / (last + 1));
+        fillRect({x, y, pixel, 4 * pixel}, 0, 0, 0, 255);
+    }
+}
+
+void logOverlay(const char* paused, const char* jump, bool bar)
+{
+    if (!win.overlayLogChecked) {
+        win.overlayLogChecked = true;
+        const char* file = std::getenv("GLIMMORA_OVERLAY_LOG");
+        if (file != nullptr) win.overlayLog = std::fopen(file, "w");
+        if (win.overlayLog != nullptr) std::setvbuf(win.overlayLog, nullptr, _IOLBF, 0);
+    }
+    if (win.overlayLog == nullptr) return;
+    char shown[sizeof win.overlayLogged];
+    std::snprintf(shown, sizeof shown, "paused %s | jump %s | line %s | note %s | bar %s", paused, jump, win.line,
+                  win.note, bar ? "shown" : "-");
+    if (std::strcmp(shown, win.overlayLogged) == 0) return;
+    std::snprintf(win.overlayLogged, sizeof win.overlayLogged, "%s", shown);
+    std::fprintf(win.overlayLog, "%u %s %s\n", SDL_GetTicks(), win.fullscreen ? "fullscreen" : "window", shown);
+}
+
+// Everything over the picture, each part while it lasts.
+void drawOverlay(const PictureRect& rect)
+{
+    char pausedText[128] = "";
+    char jumpText[64] = "";
+    const int32_t pixel = overlayPixel(rect.height);
+    const int32_t centreX = rect.x + rect.width / 2;
+    if (win.paused) {
+        const char* time = win.status.time;
+        std::snprintf(pausedText, sizeof pausedText, "paused  %s", time);
+        drawCentredLine(pausedText, centreX, rect.y + rect.height / 2 - overlayLineHeight(2 * pixel) / 2, 2 * pixel);
+    }
+    if (win.jumping) {
+        std::snprintf(jumpText, sizeof jumpText, "jumping to position %d ...", win.status.jumpTarget);
+        drawCentredLine(jumpText, centreX, rect.y + rect.height / 2 + 2 * overlayLineHeight(pixel), pixel);
+    }
+    if (win.note[0] != '\0' && passed(win.noteUntil)) win.note[0] = '\0';
+    if (win.note[0] != '\0')
+        drawOverlayLine(win.renderer, win.note, rect.x + rect.width - overlayLineWidth(win.note, pixel) - 4 * pixel,
+                        rect.y + 4 * pixel, pixel);
+    const bool bar = !passed(win.barUntil);
+    const int32_t barHeight = bar ? controlBarLayout(rect).band.height : 0;
+    if (win.line[0] != '\0' && passed(win.lineUntil)) win.line[0] = '\0';
+    if (win.line[0] != '\0') std::snprintf(win.line, sizeof win.line, "%s", win.status.positionLine);
+    if (win.line[0] != '\0')
+        drawOverlayLine(win.renderer, win.line, rect.x + 4 * pixel,
+                        rect.y + rect.height - barHeight - overlayLineHeight(pixel) - 4 * pixel, pixel);
+    if (bar) drawControlBar(rect);
+    logOverlay(pausedText, jumpText, bar);
+}
+
+// The picture last uploaded, with the overlay, cleared around.
+void presentPicture(bool picture)
+{
+    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(win.renderer);
+    const PictureRect rect = pictureRect();
+    if (picture) {
+        const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
+        SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
+    }
+    drawOverlay(rect);
+    SDL_RenderPresent(win.renderer);
+}
+
+void showBar() { win.barUntil = SDL_GetTicks() + barMs; }
+
+// A click: on the bar it acts, anywhere it shows the bar (or keeps it up).
+void click(int32_t windowX, int32_t windowY)
+{
+    const bool barShown = !passed(win.barUntil);
+    showBar();
+    if (!barShown || win.renderer == nullptr) return;
+    int windowWidth = 0, windowHeight = 0, outputWidth = 0, outputHeight = 0;
+    SDL_GetWindowSize(win.window, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(win.renderer, &outputWidth, &outputHeight);
+    if (windowWidth <= 0 || windowHeight <= 0) return;
+    const int32_t x = windowX * outputWidth / windowWidth;
+    const int32_t y = windowY * outputHeight / windowHeight;
+    const BarHit hit = controlBarHit(controlBarLayout(pictureRect()), x, y, win.status.lastPosition);
+    if (hit.onTrack) keyboardPush(jumpToPositionKeyCode + hit.position);
+    if (!hit.onButton) return;
+    switch (hit.button) {
+        case BarButton::previous: keyboardPush(previousPositionKeyCode); break;
+        case BarButton::pause: keyboardPush(pauseKeyCode); break;
+        case BarButton::next: keyboardPush(nextPositionKeyCode); break;
+        case BarButton::fullscreen: toggleFullscreen(); break;
+        case BarButton::exit: keyboardPush(27); break;
+        case BarButton::count: break;
     }
 }
 
@@ -222,23 +394,9 @@ void windowShowDisplay()
 {
     if (win.window == nullptr) windowOpen();
     if (win.renderer == nullptr || win.hidden) return;
-    const bool picture = uploadDisplay();
-    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(win.renderer);
-    if (picture) {
-        int outputWidth = 0, outputHeight = 0;
-        SDL_GetRendererOutputSize(win.renderer, &outputWidth, &outputHeight);
-        const PictureRect rect = letterboxRect(outputWidth, outputHeight, platformOptions.integerScale);
-        const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
-        SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
-        if (win.line[0] != '\0' && SDL_TICKS_PASSED(SDL_GetTicks(), win.lineUntil)) win.line[0] = '\0';
-        if (win.line[0] != '\0') {
-            const int pixel = rect.height >= 480 ? rect.height / 240 : 2;
-            drawOverlayLine(win.renderer, win.line, rect.x + 4 * pixel,
-                            rect.y + rect.height - overlayLineHeight(pixel) - 4 * pixel, pixel);
-        }
-    }
-    SDL_RenderPresent(win.renderer);
+    win.jumping = false;
+    win.textureShown = uploadDisplay();
+    presentPicture(win.textureShown);
     timePresentForVsync();
     if (win.titleNote[0] != '\0' && SDL_TICKS_PASSED(SDL_GetTicks(), win.titleUntil)) {
         win.titleNote[0] = '\0';
@@ -257,19 +415,63 @@ void windowPumpEvents()
             if (!event.adevice.iscapture) audioDeviceNoteRemoved(event.adevice.which);
         } else if (event.type == SDL_KEYDOWN) {
             const SDL_Keysym& key = event.key.keysym;
-            if (key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT))) {
+            if (isFullscreenKey(key)) {
                 if (!event.key.repeat) toggleFullscreen();
+                continue;
+            }
+            if (key.sym == SDLK_q && (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {
+                keyboardPush(27);  // q quits as Escape does
                 continue;
             }
             const int platformKey = platformKeyCode(key.sym);
             if (platformKey != 0) {
-                if (!event.key.repeat) keyboardPush(platformKey);
+                // The volume may be held down; a jump or a picture is one per press.
+                const bool repeats = platformKey == louderKeyCode || platformKey == softerKeyCode;
+                if (!event.key.repeat || repeats) keyboardPush(platformKey);
                 continue;
             }
             const int character = characterOfKey(key);
             if (character >= 0) keyboardPush(character);
+        } else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+            if (event.button.clicks == 2)
+                toggleFullscreen();
+            else
+                click(event.button.x, event.button.y);
+        } else if (event.type == SDL_MOUSEMOTION && !passed(win.barUntil)) {
+            showBar();  // the bar stays while the pointer moves over the picture
         }
     }
+}
+
+void windowShowJumpProgress()
+{
+    const uint32_t now = SDL_GetTicks();
+    if (!win.jumping) {
+        win.jumping = true;
+        win.jumpSince = now;
+        win.jumpShownAt = now;
+        return;
+    }
+    if (now - win.jumpSince < jumpNoteAfterMs || now - win.jumpShownAt < jumpNoteAfterMs) return;
+    win.jumpShownAt = now;
+    if (win.window == nullptr) windowOpen();
+    if (win.renderer == nullptr || win.hidden) return;
+    presentPicture(win.textureShown);
+    windowPumpEvents();
+}
+
+void windowSetOverlayStatus(const WindowOverlayStatus& status) { win.status = status; }
+
+void windowShowPositionLine()
+{
+    std::snprintf(win.line, sizeof win.line, "%s", win.status.positionLine);
+    win.lineUntil = SDL_GetTicks() + lineMs;
+}
+
+void windowShowNote(const char* text)
+{
+    std::snprintf(win.note, sizeof win.note, "%s", text);
+    win.noteUntil = SDL_GetTicks() + lineMs;
 }
 
 void windowHide()
@@ -306,12 +508,6 @@ void windowShowTitleNote(const char* text)
     std::snprintf(win.titleNote, sizeof win.titleNote, "%s", text);
     win.titleUntil = SDL_GetTicks() + titleNoteMs;
     updateTitle();
-}
-
-void windowShowLine(const char* text)
-{
-    std::snprintf(win.line, sizeof win.line, "%s", text);
-    win.lineUntil = SDL_GetTicks() + lineMs;
 }
 
 bool windowIsOpen() { return win.window != nullptr; }

@@ -20,8 +20,24 @@ bool windowWaitsForVsync();
 int32_t windowRefreshRate();
 // A note in the window's title for a second (a screenshot was saved).
 void windowShowTitleNote(const char* text);
-// A line drawn over the picture for two seconds (the part and position after a jump).
-void windowShowLine(const char* text);
 bool windowIsOpen();
-// "(paused)" in the title while the run is paused.
+// What the overlay says about where the show is, given by the run before each picture (and each
+// note of a jump's progress) is shown.
+struct WindowOverlayStatus {
+    char time[112];          // "m:ss / m:ss": heard so far, and the show's length
+    char positionLine[192];  // the part, the song position and row, and the time
+    int32_t position;        // the song position, and the last one the show plays
+    int32_t lastPosition;
+    int32_t jumpTarget;  // the song position a jump goes to
+};
+void windowSetOverlayStatus(const WindowOverlayStatus& status);
+// The position line over the picture for two seconds, as the status gives it for every picture
+// shown meanwhile.
+void windowShowPositionLine();
+// A note at the top of the picture for two seconds (the volume).
+void windowShowNote(const char* text);
+// A frame of a jump was computed without being shown: after 100 ms the last picture is shown
+// again with a note that the jump is under way, and again every 100 ms.
+void windowShowJumpProgress();
+// "(paused)" in the title and the pause mark over the picture while the run is paused.
 void windowShowPaused(bool paused);

@@ -3,8 +3,9 @@
 #pragma once
 #include <SDL.h>
 
-// Draws text (lowercase letters, digits and spaces; other characters stay blank) on a dark band
+// Draws text (letters, shown in lowercase, digits, spaces and : / % . -; other characters stay blank) on a dark band
 // with its top-left corner at x, y, each font pixel a square of the given size.
 void drawOverlayLine(SDL_Renderer* renderer, const char* text, int x, int y, int pixel);
-// Height in window pixels of the band drawOverlayLine draws.
+// Height and width in window pixels of the band drawOverlayLine draws.
 int overlayLineHeight(int pixel);
+int overlayLineWidth(const char* text, int pixel);

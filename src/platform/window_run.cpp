@@ -17,6 +17,7 @@
 #include "platform/screenshot.h"
 #include "platform/show_position.h"
 #include "platform/stepped_clock.h"
+#include "platform/viewer.h"
 #include "platform/window.h"
 
 namespace {
@@ -149,6 +150,7 @@ bool frameDue()
 // The picture stays up: shown again and paced like a frame, neither drawn nor logged.
 void holdPicture(bool paused)
 {
+    viewerNoteStatus();
     windowShowDisplay();
     if (!windowWaitsForVsync() && displayRate() == 0) {
         // Unlimited: nothing paces the passes, so they wait a little for the next tick.
@@ -164,8 +166,11 @@ void frameDone(const uint32_t* /*frame*/, uint32_t /*frameBytes*/)
 {
     if (seekHidesFrames()) {
         musicStepFrame(1);  // a fast-forward: computed, not shown
+        viewerNoteStatus();
+        windowShowJumpProgress();
         return;
     }
+    viewerNoteStatus();
     windowShowDisplay();
     logPresent();
     paceFrame();

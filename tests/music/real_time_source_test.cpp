@@ -26,6 +26,7 @@ struct RealTimeKit {
     void* module = nullptr;
     void* play = nullptr;
     std::string detectMessage;                      // what the device detection said on stderr
+    std::string startMessage;                       // what the kit said from loading to playing
     std::chrono::steady_clock::time_point started;  // just before the timer synchronisation
 };
 
@@ -42,10 +43,12 @@ void startRealTimeKit(const char* driver, const std::string& file, RealTimeKit* 
     kit->detectMessage = testing::internal::GetCapturedStderr();
     ASSERT_EQ(kitMeasureRefresh(&period), 0);
     ASSERT_EQ(kitInit(), 0);
+    testing::internal::CaptureStderr();
     ASSERT_EQ(kitLoadModule(file.c_str(), 1, nullptr, &kit->module), 0);
     realTimeTicks.store(0);
     kit->started = std::chrono::steady_clock::now();
     ASSERT_EQ(kitSyncTimer(period, countRealTimeTick, nullptr, nullptr), 0);
+    kit->startMessage = testing::internal::GetCapturedStderr();
     ASSERT_EQ(kitPlayModule(kit->module, 0, &kit->play), 0);
 }
 }  // namespace
@@ -64,8 +67,11 @@ TEST(RealTimeSource, DeviceAndSilentTimerTickSixtyTimesASecond)
         ASSERT_NO_FATAL_FAILURE(startRealTimeKit(c.driver, file, &kit));
         void* module = kit.module;
         void* play = kit.play;
-        EXPECT_EQ(kit.detectMessage.find("the music plays silently") != std::string::npos, c.silent)
-            << kit.detectMessage;
+        // Said once the music starts without a device, never before the module has loaded (a
+        // module that cannot be played has its own line first, and no other).
+        EXPECT_EQ(kit.startMessage.find("the music plays silently") != std::string::npos, c.silent)
+            << kit.startMessage;
+        EXPECT_EQ(kit.detectMessage.find("the music plays silently"), std::string::npos) << kit.detectMessage;
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - kit.started).count();
         // The query counts the ticks heard so far.

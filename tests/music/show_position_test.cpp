@@ -99,6 +99,13 @@ TEST(ShowPosition, FromOutsideTheShowIsRefusedWithExitCode2)
     const ProgramRunResult beyond = runGlimmora(show.path(), "--capture --from 12", 30);
     EXPECT_EQ(beyond.exitCode, 2) << beyond.err;
     EXPECT_NE(beyond.err.find("order positions 0 to 9"), std::string::npos) << beyond.err;
+    // Within its order positions, but past the last row its music plays (its patterns have 4).
+    const ProgramRunResult pastTheEnd = runGlimmora(show.path(), "--capture --from 9:10", 30);
+    EXPECT_EQ(pastTheEnd.exitCode, 2) << pastTheEnd.err;
+    EXPECT_NE(pastTheEnd.err.find("--from 9:10 is past the show's end: the show ends at 9:03, where the music of "
+                                  "sonora.xm ends"),
+              std::string::npos)
+        << pastTheEnd.err;
 }
 
 TEST(ShowPosition, LoopAndJumpsShowWhatAWholeRunShows)

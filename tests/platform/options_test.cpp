@@ -1,10 +1,13 @@
 // Reading the command line: every option's value, and clear refusals of bad ones.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "control/cue_sheet.h"
+#include "platform/help_tables.h"
 #include "platform/options.h"
 #include "platform/platform.h"
 
@@ -115,6 +118,43 @@ TEST(Options, MusicAndStartOptions)
     ASSERT_TRUE(plain.ok) << plain.errors;
     EXPECT_EQ(plain.options.fromPosition, 15);
     EXPECT_EQ(plain.options.fromRow, 0);
+}
+
+std::string helpText()
+{
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    writeHelpText(out);
+    std::fclose(out);
+    std::string help(text, size);
+    std::free(text);
+    return help;
+}
+
+// Each row of the three tables is one entry of --help (where the README block and the man page
+// come from), in its group, and no line runs past 96 columns.
+TEST(Options, HelpIsWrittenFromTheTables)
+{
+    const std::string help = helpText();
+    const size_t keys = help.find("\nKeys:\n");
+    const size_t exits = help.find("\nExit status:\n");
+    ASSERT_NE(keys, std::string::npos);
+    ASSERT_NE(exits, std::string::npos);
+    ASSERT_LT(keys, exits);
+    for (int32_t i = 0; i < optionRowCount; ++i) {
+        const size_t at = help.find(std::string("\n  ") + optionRows[i].name + (optionRows[i].value ? " " : ""));
+        EXPECT_LT(at, keys) << optionRows[i].name;
+    }
+    for (int32_t i = 0; i < keyRowCount; ++i) {
+        const size_t at = help.find(std::string("\n  ") + keyRows[i].keys + "  ");
+        EXPECT_TRUE(at > keys && at < exits) << keyRows[i].keys;
+    }
+    for (int32_t i = 0; i < exitCodeRowCount; ++i)
+        EXPECT_GT(help.find(std::string("\n  ") + exitCodeRows[i].codes + "  "), exits) << exitCodeRows[i].codes;
+    size_t start = 0;
+    for (size_t end = help.find('\n'); end != std::string::npos; start = end + 1, end = help.find('\n', start))
+        EXPECT_LE(end - start, 96u) << help.substr(start, end - start);
 }
 
 TEST(Options, HelpStopsReading)

@@ -31,9 +31,9 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-// A module of 29 orders of one empty 64-row pattern, speed 6 at 150 BPM by default: silence, but
-// a clock.
-std::string silentModule(uint32_t speed = 6, uint32_t bpm = 150)
+// A module of `orders` orders (29: as many as the show) of one empty 64-row pattern, speed 6 at
+// 150 BPM by default: silence, but a clock.
+std::string silentModule(uint32_t orders = 29, uint32_t speed = 6, uint32_t bpm = 150)
 {
     std::string xm = "Extended Module: ";
     xm += std::string("silence") + std::string(13, ' ');
@@ -49,7 +49,7 @@ std::string silentModule(uint32_t speed = 6, uint32_t bpm = 150)
     };
     put16(0x0104);
     put32(276);
-    for (uint32_t v : {29u, 0u, 2u, 1u, 0u, 1u, speed, bpm}) put16(v);
+    for (uint32_t v : {orders, 0u, 2u, 1u, 0u, 1u, speed, bpm}) put16(v);
     xm += std::string(256, '\0');
     put32(9);
     xm += '\0';
@@ -126,6 +126,83 @@ TEST_F(ProgramRun, ModuleOptionNamesTheFileAndItsFailuresAreTheKits)
     const Outcome missing = run("--capture --module nowhere.xm");
     EXPECT_EQ(missing.exitCode, 255);
     EXPECT_NE(missing.err.find("MIDAS Error: File does not exist"), std::string::npos) << missing.err;
+}
+
+TEST_F(ProgramRun, FromPastTheShowsEndIsRefusedWithTheRealEnd)
+{
+    // The show ends where the finale's fade is over with the composed module (27:25), and where the
+    // music ends with one shorter than the show; a start before the end still runs.
+    std::ofstream(dir + "/short.xm", std::ios::binary) << silentModule(5);
+    const std::string composed = GLIMMORA_BINARY_DIR "/sonora.xm";
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        const char* message;  // on stderr
+    };
+    const Case cases[] = {
+        {"--module " + composed + " --from 28", 2, "--from 28:0 is past the show's end: the show ends at 27:25\n"},
+        {"--module " + composed + " --from 27:63", 2, "the show ends at 27:25"},
+        {"--module " + composed + " --from 27:26", 2, "the show ends at 27:25"},
+        {"--module " + composed + " --from 27:25 --frames 0-0", 0, ""},
+        {"--module short.xm --from 5", 2, "--from 5 is beyond the music: short.xm has order positions 0 to 4"},
+        {"--module short.xm --from 4:63 --frames 0-0", 3, ""},  // the music goes back before the show ends
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::system(("rm -rf '" + dir + "/cap'").c_str());
+        const Outcome outcome = run("--capture cap --every 0 " + c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_EQ(exists(dir + "/cap/frames.txt"), c.exitCode != 2);
+    }
+}
+
+std::vector<std::string> linesOf(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The hashes of frames.txt lines (what follows the frame number), from line `from` on.
+std::vector<std::string> hashesOf(const std::vector<std::string>& lines, size_t from)
+{
+    std::vector<std::string> hashes;
+    for (size_t i = from; i < lines.size(); ++i) hashes.push_back(lines[i].substr(lines[i].find(' ') + 1));
+    return hashes;
+}
+
+TEST_F(ProgramRun, ViewerKeysLeaveCapturesAloneAndHomeAndEndGiveTheirFromRuns)
+{
+    const std::string common = "--every 0 --module " GLIMMORA_BINARY_DIR "/sonora.xm ";
+    ASSERT_EQ(run("--capture plain " + common + "--key 600:27").exitCode, 0);
+    // i, m, Up, Down and m again: the position line, the mute and the volume are the viewer's.
+    ASSERT_EQ(run("--capture keys " + common +
+                  "--key 100:134 --key 200:135 --key 300:136 --key 400:137 --key 500:135 --key 600:27")
+                  .exitCode,
+              0);
+    for (const char* file : {"frames.txt", "clock.txt", "sonora.wav"})
+        EXPECT_EQ(readWholeFile(dir + "/keys/" + file), readWholeFile(dir + "/plain/" + file)) << file;
+
+    // Home at frame 300 starts the show again: from there the pictures are the whole run's.
+    ASSERT_EQ(run("--capture home " + common + "--key 300:132 --key 600:27").exitCode, 0);
+    const std::vector<std::string> plain = linesOf(dir + "/plain/frames.txt");
+    const std::vector<std::string> home = linesOf(dir + "/home/frames.txt");
+    ASSERT_EQ(home.size(), 600u);
+    EXPECT_EQ(std::vector<std::string>(home.begin(), home.begin() + 300),
+              std::vector<std::string>(plain.begin(), plain.begin() + 300));
+    std::vector<std::string> fromStart = hashesOf(plain, 0);
+    fromStart.resize(300);
+    EXPECT_EQ(hashesOf(home, 300), fromStart);
+
+    // End at frame 100 goes to the finale's last position: the frames of a run from --from 27.
+    ASSERT_EQ(run("--capture end " + common + "--key 100:133").exitCode, 0);
+    ASSERT_EQ(run("--capture from " + common + "--from 27").exitCode, 0);
+    const std::vector<std::string> end = linesOf(dir + "/end/frames.txt");
+    const std::vector<std::string> from = linesOf(dir + "/from/frames.txt");
+    ASSERT_GT(end.size(), 100u);
+    EXPECT_EQ(std::vector<std::string>(end.begin() + 100, end.end()), from);
 }
 
 // --shots is checked before the show, not when F12 is first pressed.
@@ -485,11 +562,12 @@ TEST_F(ProgramRun, MessagesCountOnlyTheFramesAfterTheStartPoint)
         << video.err;
 
     // The slowest module XM allows (speed 31 at 32 BPM, 145 frames a row) makes the fast-forward to
-    // 28 long enough (about half a second here) to be stopped in it.
+    // 26 long enough (about half a second here) to be stopped in it. (With it the show ends at 26:03,
+    // the finale's fade being over so soon: a later start is refused.)
     std::system(("rm -rf '" + dir + "/cap'").c_str());
-    std::ofstream(dir + "/slow.xm", std::ios::binary) << silentModule(31, 32);
+    std::ofstream(dir + "/slow.xm", std::ios::binary) << silentModule(29, 31, 32);
     const Interrupted stopped =
-        interruptRun(dir, "--module slow.xm --capture cap --every 0 --from 28", "", SIGTERM, [&] {
+        interruptRun(dir, "--module slow.xm --capture cap --every 0 --from 26", "", SIGTERM, [&] {
             return exists(dir + "/cap/frames.txt");  // opened as the first part begins, early in it
         });
     const std::string err = readWholeFile(dir + "/err.txt");

@@ -224,7 +224,7 @@ TEST_F(PipelineTest, PerTriangleTestTruncatesWhereTheEarlyTestDoesNot)
     };
     const Case cases[] = {
         // Window half-extents 128 and 100; at depth 64, x maps to 128 + 2x. The face's smallest
-        // projected x is exactly clipRight: the early test keeps it, the truncated test drops it.
+        // projected x is exactly renderSettings.clipRight: the early test keeps it, the truncated test drops it.
         {"smallest x on clipRight", {0, 0, 256, 200}, {{64, 0, 64}, {64, 20, 64}, {80, 0, 64}}, 3, false},
         // Crossing the near plane skips the early test; a back face is dropped per triangle.
         {"back face across the near plane", {0, 0, 256, 200}, {{0, 0, 2}, {20, 0, 50}, {0, 20, 50}}, -1, false},

@@ -225,6 +225,84 @@ for (const clock of clocks) {
   });
 }
 
+// The viewer by touch and keys: a tap shows the control bar, its buttons pause and end the show,
+// its position bar jumps, it hides after 2 s; a double tap toggles fullscreen; the pause mark
+// carries the time; m, Up and Down set the volume, i shows the position line, Home and End jump.
+check('touch and keys: the control bar, the pause mark, the position bar, double tap, volume, Home/End, q',
+      async (browser, base) => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 600, hasTouch: true });
+  await page.goto(`${base}/index.html`);
+  await page.touchscreen.tap(400, 300);
+  await waitFor('pictures after the tap on the start screen',
+                async () => (await page.evaluate(() => window.glimmora.pictures)) > 10, 3000);
+  const shown = id => page.evaluate(name => !document.getElementById(name).hidden, id);
+  const centreOf = selector => page.evaluate(name => {
+    const r = document.querySelector(name).getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2, r.left, r.width];
+  }, selector);
+  const tapOn = async selector => { const [x, y] = await centreOf(selector); await page.touchscreen.tap(x, y); };
+  const status = () => page.evaluate(() => window.glimmoraPage.show().viewerStatus);
+  const note = () => page.evaluate(() => document.getElementById('note').textContent);
+
+  expect(!(await shown('bar')), 'the control bar shows before any tap');
+  await page.touchscreen.tap(400, 200);
+  await waitFor('the bar after a tap', () => shown('bar'), 1000);
+  await tapOn('#bar [data-act="pause"]');
+  await waitFor('the pause mark after the pause button', () => shown('pause-mark'), 1000);
+  const mark = await page.evaluate(() => document.getElementById('pause-mark').textContent);
+  expect(/^paused {2}\d+:\d\d \/ 2:55$/.test(mark), `the pause mark reads "${mark}"`);
+  expect(await page.evaluate(() => window.glimmoraPage.show().clock.pausedAt !== null), 'the pause button did not pause');
+  await tapOn('#bar [data-act="pause"]');
+  await waitFor('the mark gone after play', async () => !(await shown('pause-mark')), 1000);
+
+  const [, y, left, width] = await centreOf('#track');
+  const last = (await status()).last;
+  expect(last === 27, `the position bar ends at position ${last}, expected 27 (the finale's last)`);
+  await page.touchscreen.tap(left + width * 20.5 / (last + 1), y);
+  await waitFor('position 20 after a tap on the position bar', async () => (await status()).position === 20, 15000);
+  await sleep(2300);
+  expect(!(await shown('bar')), 'the bar does not hide 2 s after the last tap');
+
+  await page.touchscreen.tap(400, 200);
+  await sleep(120);
+  await page.touchscreen.tap(400, 200);
+  await waitFor('fullscreen after a double tap', () => page.evaluate(() => document.fullscreenElement !== null), 2000);
+  await sleep(500);
+  await page.touchscreen.tap(400, 200);
+  await sleep(120);
+  await page.touchscreen.tap(400, 200);
+  await waitFor('a window after a second double tap', () => page.evaluate(() => document.fullscreenElement === null),
+                2000);
+
+  for (const [key, text] of [['ArrowDown', 'volume 90%'], ['m', 'muted'], ['m', 'volume 90%'], ['ArrowUp', 'volume 100%']]) {
+    await page.keyboard.press(key);
+    await waitFor(`"${text}" after ${key}`, async () => (await note()) === text, 2000);
+  }
+  await page.keyboard.press('i');
+  await waitFor('the position line after i', async () => /position \d+ row \d+ {2}\d+:\d\d \/ 2:55/.test(await note()), 2000);
+  await page.keyboard.press('End');
+  await waitFor('position 27 after End', async () => (await status()).position === 27, 15000);
+  await page.keyboard.press('Home');
+  await waitFor('position 0 after Home', async () => (await status()).position === 0, 15000);
+
+  await page.touchscreen.tap(400, 200);
+  await waitFor('the bar before exit', () => shown('bar'), 1000);
+  await tapOn('#bar [data-act="exit"]');
+  await waitFor('the end after the exit button', async () => (await pageState(page)) === 'ended', 3000);
+  expect(await page.evaluate(() => window.glimmora.exitCode) === 0, 'the exit button did not end the show with code 0');
+  await page.touchscreen.tap(400, 300);
+  await waitFor('pictures of a second run', async () => (await pageState(page)) === 'playing' &&
+                (await page.evaluate(() => window.glimmora.pictures)) > 10, 3000);
+  await page.keyboard.press('q');
+  await waitFor('the end after q', async () => (await pageState(page)) === 'ended', 3000);
+  expect(await page.evaluate(() => window.glimmora.exitCode) === 0, 'q did not end the show with code 0');
+  const hints = await page.evaluate(() => document.getElementById('panel').textContent);
+  for (const control of ['Escape', 'Space', 'fullscreen', 'M mutes', 'volume', 'Home', 'End', 'tap', 'double tap'])
+    expect(hints.includes(control), `the page's hints do not name "${control}"`);
+  await page.close();
+});
+
 // The show reads keys only as it draws, and draws nothing while paused: Escape must still end it.
 check('real time: Escape while paused ends the show', async (browser, base) => {
   const page = await browser.newPage();

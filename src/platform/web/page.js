@@ -229,3 +229,6 @@ const warmedUp = Promise.all([program, moduleFile]).then(([compiled, module]) =>
   .catch(() => {});
 if (stepped) play();
 else setState('start');
+
+// What the page's overlay (viewer.js: the pause mark, the control bar, the viewer's keys) reads.
+window.glimmoraPage = { canvas, show: () => show };

@@ -73,7 +73,13 @@ EM_JS(void, pageAudioQueue, (const int16_t* samples, int frames), {
     }
     const source = context.createBufferSource();
     source.buffer = buffer;
-    source.connect(context.destination);
+    // The listener's volume, after the mixing: one gain node between the buffers and the output.
+    if (!Module.gainNode || Module.gainNode.context !== context) {
+        Module.gainNode = context.createGain();
+        Module.gainNode.gain.value = Module.audioGain === undefined ? 1 : Module.audioGain;
+        Module.gainNode.connect(context.destination);
+    }
+    source.connect(Module.gainNode);
     const at = Math.max(Module.audioEnd || 0, context.currentTime + 0.02);
     source.start(at);
     Module.audioEnd = at + frames / 44100;
@@ -82,6 +88,10 @@ EM_JS(void, pageAudioQueue, (const int16_t* samples, int frames), {
 EM_JS(double, pageSeconds, (), { return Module.pageClock() / 1000; });
 EM_JS(int, pagePaused, (), { return Module.clock.pausedAt !== null ? 1 : 0; });
 EM_JS(void, pageSetPaused, (int pause), { if (Module.setPaused) Module.setPaused(pause !== 0); });
+EM_JS(void, pageSetGain, (int percent), {
+    Module.audioGain = percent / 100;
+    if (Module.gainNode) Module.gainNode.gain.value = Module.audioGain;
+});
 EM_JS(void, pageAudioClose, (), {
     const context = Module.audioContext;
     if (context && context.state !== 'closed') context.close();
@@ -187,3 +197,5 @@ void audioDeviceLock() {}
 void audioDeviceUnlock() {}
 
 void musicShutdownAudio() { audioDeviceClose(); }
+
+void audioDeviceSetGain(int32_t percent) { pageSetGain(percent < 0 ? 0 : percent > 100 ? 100 : percent); }

@@ -9,6 +9,6 @@ target_link_options(glimmora PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS)
 
 # The page beside the program.
-foreach(page_file index.html page.js)
+foreach(page_file index.html page.js viewer.js)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${page_file} ${CMAKE_BINARY_DIR}/${page_file} COPYONLY)
 endforeach()

@@ -11,6 +11,7 @@
 #include "platform/keyboard_queue.h"
 #include "platform/options.h"
 #include "platform/web/web_audio.h"
+#include "platform/web/web_viewer.h"
 #include "platform/window.h"
 #include "platform/window_layout.h"
 
@@ -81,6 +82,7 @@ void windowShowDisplay()
     } else {
         toRgba(width * height);
     }
+    webViewerNoteFrame();
     pagePresent(rgba, width, height, rect.x, rect.y, rect.width, rect.height);
 }
 
