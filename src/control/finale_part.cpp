@@ -43,8 +43,8 @@ void mixTrail()
 void drawTexts()
 {
     for (const Text& text : texts) {
-        const int32_t y = text.y + jitter(2);
-        const int32_t x = text.x + jitter(2);
+        const int32_t y = scaledLength(text.y + jitter(2));
+        const int32_t x = scaledLength(text.x + jitter(2));
         drawText(text.text, &textFont, text.shift, x, y);
     }
 }

@@ -35,22 +35,24 @@ void pulseWindow(FlightWindow* window, float frameStep)
     const double xInset = screenWidth * static_cast<double>(y) * sixth * sixtyFourth;
     const double yInset = screenHeight * static_cast<double>(x) * sixth * sixtyFourth;
     window->openAmount = static_cast<float>(window->openAmount - frameStep * twoThirds);
-    clipLeft = static_cast<float>(2.0 + xInset);
-    clipRight = static_cast<float>((screenWidth - 2) - xInset);
-    clipTop = static_cast<float>(2.0 + yInset);
-    clipBottom = static_cast<float>((screenHeight - 2) - yInset);
+    const int32_t margin = scaledLength(2);
+    clipLeft = static_cast<float>(margin + xInset);
+    clipRight = static_cast<float>((screenWidth - margin) - xInset);
+    clipTop = static_cast<float>(margin + yInset);
+    clipBottom = static_cast<float>((screenHeight - margin) - yInset);
 }
 
 // Closes to a line: at 63 the top bound passes the bottom one and nothing is drawn.
 void closeLetterbox(FlightWindow* window, float frameStep)
 {
     if (window->closeAmount > 63.0f) window->closeAmount = 63.0f;
-    clipLeft = 2.0f;
-    clipRight = static_cast<float>(screenWidth - 2);
+    const int32_t margin = scaledLength(2);
+    clipLeft = static_cast<float>(margin);
+    clipRight = static_cast<float>(screenWidth - margin);
     const double v = screenHeight * static_cast<double>(window->closeAmount) * static_cast<double>(0.5f) * sixtyFourth;
     window->closeAmount = static_cast<float>(window->closeAmount + frameStep * twoThirds);
-    clipTop = static_cast<float>(2.0 + v);
-    clipBottom = static_cast<float>((screenHeight - 2) - v);
+    clipTop = static_cast<float>(margin + v);
+    clipBottom = static_cast<float>((screenHeight - margin) - v);
 }
 }  // namespace
 

@@ -29,8 +29,8 @@ void drawWords()
         nextRandom();
         nextRandom();
         for (int32_t copy = 0; copy < word.copies; ++copy) {
-            const int32_t y = word.y + jitter(word.jitter);
-            const int32_t x = word.x + jitter(word.jitter);
+            const int32_t y = scaledLength(word.y + jitter(word.jitter));
+            const int32_t x = scaledLength(word.x + jitter(word.jitter));
             drawText(word.text, &textFont, word.shift, x, y);
         }
     }

@@ -20,18 +20,19 @@ const char* const credits[5] = {"brisko", "k ran", "tandemo", "quillona", "pallo
 
 void jitteredClipWindow()
 {
-    clipLeft = static_cast<float>(1 + jitter(4));
-    clipRight = static_cast<float>((screenWidth - 1) - jitter(4));
-    clipTop = static_cast<float>(1 + jitter(4));
-    clipBottom = static_cast<float>((screenHeight - 1) - jitter(4));
+    // One pixel in from each edge and a jitter of up to three more, in pixels of the 320 x 240 grid.
+    clipLeft = static_cast<float>(scaledLength(1 + jitter(4)));
+    clipRight = static_cast<float>(screenWidth - scaledLength(1 + jitter(4)));
+    clipTop = static_cast<float>(scaledLength(1 + jitter(4)));
+    clipBottom = static_cast<float>(screenHeight - scaledLength(1 + jitter(4)));
     nearZ = 5.0f;
 }
 
 void drawCredits()
 {
     for (uint32_t i = 0; i < 5; ++i) {
-        const int32_t y = creditBaseY(i) + jitter(4);
-        const int32_t x = 170 + jitter(4);
+        const int32_t y = creditBaseY(i) + scaledLength(jitter(4));
+        const int32_t x = scaledLength(170 + jitter(4));
         drawText(credits[i], &textFont, 2, x, y);
     }
 }

@@ -8,6 +8,7 @@
 #include "control/timeline.h"
 #include "core/arena.h"
 #include "data/embedded_data.h"
+#include "fx/fine_pictures.h"
 #include "fx/font.h"
 #include "fx/lookup_tables.h"
 #include "fx/palette_image.h"
@@ -56,14 +57,26 @@ void prepareShowData()
     loadScene(sceneBlob2, &openingScene);
     loadScene(sceneBlob1, &flightScene);
     loadScene(sceneBlob3, &finaleScene);
-    // Ten rounds bring every track's cursor to the key interval that holds its part's start.
+    // Ten rounds bring every track's cursor to the key interval that holds its part's start. What
+    // they would draw is cleared before any part shows a frame, so they draw through an empty
+    // window (nothing passes it), which spares the pixels on the finer grids.
+    clipLeft = 1.0f;
+    clipRight = 0.0f;
+    clipTop = 1.0f;
+    clipBottom = 0.0f;
     for (int round = 0; round < 10; ++round) {
         drawScene(&openingScene, 200.0f);
         drawScene(&flightScene, 500.0f);
         drawScene(&finaleScene, 1300.0f);
     }
-    buildFont(paletteImagePixels(fontImage), paletteImagePalette(fontImage), paletteImageWidth(fontImage),
-              paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
+    setDefaultClipWindow();
+    if (showScale == 1) {
+        buildFont(paletteImagePixels(fontImage), paletteImagePalette(fontImage), paletteImageWidth(fontImage),
+                  paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
+    } else if (!buildFineFont(fontImage, &textFont, embeddedFontFirstCode)) {
+        std::fputs("glimmora: the embedded font master is damaged\n", stderr);
+        platformExit(1);
+    }
 }
 
 void startUp()

@@ -15,6 +15,57 @@ int32_t clampLevel(int32_t level)
 }
 
 uint32_t topSixBits(uint32_t word, int channelShift) { return (word >> channelShift) & 63; }
+
+// Per column of a finer grid: x / S and 6x / S, the coordinate of the 320 x 240 grid the pattern
+// is defined on and the finer step of the sine index along the row.
+uint32_t columnOnBaseGrid[baseWidth * largestShowScale];
+uint32_t columnSineStep[baseWidth * largestShowScale];
+
+// The pattern on the 320 x 240 grid is a formula of x and y. On a grid S times finer it is the
+// same formula of x / S and y / S: the sine indices (8y, 15y, 2y, 4y and 6x) take the fine
+// coordinates (8y / S rounded down, ...), and the texture offsets take x / S and y / S rounded
+// down, which is exactly the rounded-down half of (u + y / S) and of (x / S + v) as well.
+template <bool fine>
+void drawInterferenceRows(uint32_t a, uint32_t b, uint32_t c3, uint32_t d4)
+{
+    const uint32_t tunnelSlide = 257u * a;
+    const uint32_t* texture = textureBank[interferenceSlot];
+    const uint32_t width = static_cast<uint32_t>(screenWidth);
+    const uint32_t height = static_cast<uint32_t>(screenHeight);
+    const uint32_t scale = static_cast<uint32_t>(showScale);
+    if (fine) {
+        for (uint32_t x = 0; x < width; ++x) {
+            columnOnBaseGrid[x] = x / scale;
+            columnSineStep[x] = 6u * x / scale;
+        }
+    }
+
+    uint32_t* out = backBuffer;
+    const uint16_t* tunnel = tunnelTable;
+    const uint16_t* ripple = rippleTable;
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint32_t baseY = fine ? y / scale : y;
+        const uint32_t s1 = sineTable[(2u * a + (fine ? 8u * y / scale : 8u * y)) & 1023];
+        const uint32_t t1 = sineTable[(c3 - (fine ? 15u * y / scale : 15u * y)) & 1023];
+        const uint32_t s2 = sineTable[(b + (fine ? 2u * y / scale : 2u * y)) & 1023] >> 1;
+        const uint32_t s3 = sineTable[(d4 + (fine ? 4u * y / scale : 4u * y)) & 1023] >> 1;
+        const uint32_t v = sineTable[(s1 - s2) & 1023];
+        const uint32_t uBase = s3 + t1;
+        // The part of the ripple index that stays the same along the row.
+        const uint32_t secondRowOffset = ((baseY + (v >> 1)) & 255) + a;
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t baseX = fine ? columnOnBaseGrid[x] : x;
+            const uint32_t u = sineTable[(uBase + (fine ? columnSineStep[x] : 6u * x)) & 1023];
+            const uint32_t first =
+                (tunnel[x] + (((u + baseY) >> 1) & 255) * 256u + (((baseX + v) >> 1) & 255) + tunnelSlide) & 0xFFFF;
+            const uint32_t second = (ripple[x] + ((((u >> 1) + baseX) & 255) * 256u) + secondRowOffset) & 0xFFFF;
+            out[x] = ((texture[first] >> 1) & 0x7F7F7F) + ((texture[second] >> 2) & 0x3F3F3F);
+        }
+        out += width;
+        tunnel += width;
+        ripple += width;
+    }
+}
 }  // namespace
 
 void blendFrames(uint32_t* destination, const uint32_t* first, const uint32_t* second, int32_t level)
@@ -55,32 +106,8 @@ void drawInterference(int32_t phaseA, int32_t phaseB, int32_t phaseC, int32_t ph
     const uint32_t b = static_cast<uint32_t>(phaseB);
     const uint32_t c3 = 3u * static_cast<uint32_t>(phaseC);
     const uint32_t d4 = 4u * static_cast<uint32_t>(phaseD);
-    const uint32_t tunnelSlide = 257u * a;
-    const uint32_t* texture = textureBank[interferenceSlot];
-    const uint32_t width = static_cast<uint32_t>(screenWidth);
-    const uint32_t height = static_cast<uint32_t>(screenHeight);
-
-    uint32_t* out = backBuffer;
-    const uint16_t* tunnel = tunnelTable;
-    const uint16_t* ripple = rippleTable;
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint32_t s1 = sineTable[(2u * a + 8u * y) & 1023];
-        const uint32_t t1 = sineTable[(c3 - 15u * y) & 1023];
-        const uint32_t s2 = sineTable[(b + 2u * y) & 1023] >> 1;
-        const uint32_t s3 = sineTable[(d4 + 4u * y) & 1023] >> 1;
-        const uint32_t v = sineTable[(s1 - s2) & 1023];
-        const uint32_t uBase = s3 + t1;
-        // The part of the ripple index that stays the same along the row.
-        const uint32_t secondRowOffset = ((y + (v >> 1)) & 255) + a;
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint32_t u = sineTable[(uBase + 6u * x) & 1023];
-            const uint32_t first = (tunnel[x] + (((u + y) >> 1) & 255) * 256u + (((x + v) >> 1) & 255) + tunnelSlide) &
-                                   0xFFFF;
-            const uint32_t second = (ripple[x] + ((((u >> 1) + x) & 255) * 256u) + secondRowOffset) & 0xFFFF;
-            out[x] = ((texture[first] >> 1) & 0x7F7F7F) + ((texture[second] >> 2) & 0x3F3F3F);
-        }
-        out += width;
-        tunnel += width;
-        ripple += width;
-    }
+    if (showScale == 1)
+        drawInterferenceRows<false>(a, b, c3, d4);
+    else
+        drawInterferenceRows<true>(a, b, c3, d4);
 }

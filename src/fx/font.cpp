@@ -90,8 +90,8 @@ void drawText(const char* text, const BitmapFont* font, int32_t shift, int32_t x
     for (const char* c = text; *c != 0; ++c) {
         const int32_t code = static_cast<uint8_t>(*c);
         if (code == ' ')
-            x += spaceAdvance;
+            x += scaledLength(spaceAdvance);
         else
-            x += drawGlyph(font, code, shift, x, y) + 1;
+            x += drawGlyph(font, code, shift, x, y) + scaledLength(1);
     }
 }

@@ -50,7 +50,7 @@ struct CaptureRun {
 };
 
 CaptureRun run;
-uint32_t picture[displayPictureCapacity];
+uint32_t* picture = nullptr;  // the shown picture, from shownPictureStore
 char pathBuffer[4200];
 
 const char* capturePath(const char* name)
@@ -254,7 +254,8 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
     const bool png = pngWanted(index);
     if (!png && platformOptions.videoFile == nullptr) return;
     int32_t width = 0, height = 0;
-    if (!scanOutDisplay(picture, &width, &height)) return;
+    picture = shownPictureStore();
+    if (picture == nullptr || !scanOutDisplay(picture, &width, &height)) return;
     if (png) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06d.png", index);

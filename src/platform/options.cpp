@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/run_backend.h"
 #include "platform/show_position.h"
+#include "platform/window.h"
 
 PlatformOptions platformOptions;
 
@@ -37,7 +38,11 @@ const char* const helpText =
     "Display:\n"
     "  --display 32|16|15|planar  offer only this form of the display (default: 32, 16 and 15;\n"
     "                             the show takes the first it can use)\n"
-    "  --scale N                  window of N x 320 x 240 pixels (default 3)\n"
+    "  --resolution WxH|native    draw the show natively at S x 320 x 240 for a whole S from 1 to\n"
+    "                             12 (640x480, 960x720, ..., 1920x1440, 2880x2160, 3840x2880;\n"
+    "                             default 320x240); native: the largest that fits the display\n"
+    "  --scale N                  window of N x 320 x 240 pixels (default 3; with --resolution,\n"
+    "                             the picture's own size)\n"
     "  --fullscreen               fill the desktop, keeping the picture 4:3\n"
     "  --integer-scale            scale by whole multiples only\n"
     "  --no-vsync                 do not wait for the display's vertical blank\n"
@@ -55,7 +60,8 @@ const char* const helpText =
     "  --frames A-B               write PNGs only of frames A to B (A- runs to the end)\n"
     "  --ticks-per-frame K        advance the music by K sixtieths of a second per frame (default 1)\n"
     "  --stats                    render as fast as possible and print the speed of each part\n"
-    "  --video FILE.mp4           encode the show with ffmpeg (H.264 and AAC, 960 x 720)\n"
+    "  --video FILE.mp4           encode the show with ffmpeg (H.264 and AAC, 960 x 720; from\n"
+    "                             960x720 on, the resolution itself)\n"
     "  --key FRAME:CODE           press the key with character code CODE before frame FRAME is\n"
     "                             drawn (27 is Escape; 128 is F12, 129 Right, 130 Left); may be\n"
     "                             repeated\n"
@@ -136,6 +142,20 @@ bool parseFrom(const char* text, int32_t* position, int32_t* row)
     return colon == nullptr || parseWhole(colon + 1, 0, rowsPerPattern - 1, row);
 }
 
+bool parseResolution(const char* text, PlatformOptions* options)
+{
+    if (text == nullptr) return false;
+    options->resolutionText = text;
+    if (std::strcmp(text, "native") == 0) {
+        options->resolutionNative = true;
+        options->resolutionScale = 1;
+        return true;
+    }
+    options->resolutionNative = false;
+    options->resolutionScale = resolutionScaleOf(text);
+    return options->resolutionScale != 0;
+}
+
 bool parseDisplay(const char* text, DisplayOffer* offer)
 {
     if (text == nullptr) return false;
@@ -197,6 +217,14 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
             const char* value = takeValue();
             if (!parseWhole(value, 1, 16, &options->scale))
                 return fail(name, "needs a whole number from 1 to 16", value);
+            options->scaleGiven = true;
+        } else if (isOption(name, "--resolution")) {
+            const char* value = takeValue();
+            if (!parseResolution(value, options))
+                return fail(name,
+                            "needs WxH of 320 x S by 240 x S for a whole S from 1 to 12 (320x240, 640x480, "
+                            "960x720, ..., 3840x2880) or native",
+                            value);
         } else if (isOption(name, "--fullscreen")) {
             if (!flagOnly()) return false;
             options->fullscreen = true;
@@ -280,6 +308,14 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
             return fail(name, "is not an option: glimmora takes no other arguments", nullptr);
         }
     }
+    if (options->display == DisplayOffer::planarOnly && (options->resolutionScale != 1 || options->resolutionNative)) {
+        std::fprintf(stderr,
+                     "glimmora: --resolution %s cannot be used with --display planar: the planar form is "
+                     "320 x 200 only\n",
+                     options->resolutionText);
+        std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
+        return false;
+    }
     if (steppedOnlyOption != nullptr && !options->stepped)
         return fail(steppedOnlyOption, "only applies to a stepped run (--capture, --stats or --video)", nullptr);
     return true;
@@ -294,6 +330,29 @@ int flushStandardOutput(const char* what)
 }
 
 }  // namespace
+
+int32_t resolutionScaleOf(const char* text)
+{
+    const char* cross = std::strchr(text, 'x');
+    if (cross == nullptr || cross == text || std::strlen(text) >= 32) return 0;
+    char widthText[32];
+    std::memcpy(widthText, text, static_cast<size_t>(cross - text));
+    widthText[cross - text] = '\0';
+    int32_t width = 0, height = 0;
+    if (!parseWhole(widthText, 1, 100000, &width) || !parseWhole(cross + 1, 1, 100000, &height)) return 0;
+    const int32_t scale = width / 320;
+    if (scale < 1 || scale > 12 || width != 320 * scale || height != 240 * scale) return 0;
+    return scale;
+}
+
+int32_t largestScaleWithin(int32_t width, int32_t height)
+{
+    int32_t scale = width / 320 < height / 240 ? width / 320 : height / 240;
+    if (scale > 12) scale = 12;
+    return scale < 1 ? 0 : scale;
+}
+
+int32_t platformShowScale() { return platformOptions.resolutionScale; }
 
 bool parsePlatformOptions(int argc, char** argv, PlatformOptions* options, bool* showHelp)
 {
@@ -320,6 +379,17 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
         std::printf("glimmora %s\n", glimmoraVersion);
         *exitCode = flushStandardOutput("the version");
         return false;
+    }
+    if (platformOptions.resolutionNative) {
+        int32_t width = 0, height = 0;
+        if (!windowMeasureDisplay(platformOptions.fullscreen, &width, &height)) {
+            std::fprintf(stderr, "glimmora: --resolution native needs a display to measure, and there is none; "
+                                 "give --resolution WxH instead\n");
+            *exitCode = badUsage;
+            return false;
+        }
+        const int32_t scale = largestScaleWithin(width, height);
+        platformOptions.resolutionScale = scale > 0 ? scale : 1;
     }
     interruptInstall();
     if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)

@@ -13,6 +13,8 @@ void platformBeginPart(const char* name);
 // After the last part: true when the show is to start again (--loop, or a jump back to an
 // earlier song position), after restartShow.
 bool platformShowAgain();
+// The grid the show is drawn on: S for S x 320 x 240 (--resolution; 1 unless told).
+int32_t platformShowScale();
 // The order position at which the show ends, given by the show before its music starts: the
 // music kit warns about a module with fewer positions, and video progress runs up to it.
 void platformSetShowEnd(int32_t lastPosition);

@@ -22,3 +22,6 @@ void windowShowTitleNote(const char* text);
 // A line drawn over the picture for two seconds (the part and position after a jump).
 void windowShowLine(const char* text);
 bool windowIsOpen();
+// The size in pixels a picture may take on the display: the whole desktop for fullscreen, else
+// the desktop's usable area less the window frame. False without a real display.
+bool windowMeasureDisplay(bool fullscreen, int32_t* width, int32_t* height);

@@ -12,9 +12,10 @@ RenderMode renderMode = RenderMode::filled;
 
 void setDefaultClipWindow()
 {
-    clipLeft = 2.0f;
-    clipTop = 2.0f;
-    clipRight = static_cast<float>(screenWidth - 2);
-    clipBottom = static_cast<float>(screenHeight - 2);
+    const int32_t margin = scaledLength(2);
+    clipLeft = static_cast<float>(margin);
+    clipTop = static_cast<float>(margin);
+    clipRight = static_cast<float>(screenWidth - margin);
+    clipBottom = static_cast<float>(screenHeight - margin);
     nearZ = 5.0f;
 }

@@ -152,7 +152,8 @@ float measureVisibility(int32_t x, int32_t y, int32_t z, int32_t size)
     if (below(clipBottom, s.y1)) s.y1 = truncToInt(clipBottom);
 
     // The counted square has one more row and column than the area: an uncovered light measures
-    // area / (area + 1), a covered one slightly below zero.
+    // area / (area + 1), a covered one slightly below zero. The 1 is one pixel of the 320 x 240
+    // grid: S x S pixels of a grid S times finer.
     const int32_t area = static_cast<int32_t>(static_cast<uint32_t>(wrappingSubtract(s.x1, s.x0)) *
                                               static_cast<uint32_t>(wrappingSubtract(s.y1, s.y0)));
     const uint32_t depthMeasure = static_cast<uint32_t>(D);
@@ -163,5 +164,7 @@ float measureVisibility(int32_t x, int32_t y, int32_t z, int32_t size)
             if (depth[column] >= depthMeasure) ++covered;
     }
     if (area == 0) return 0.0f;
-    return static_cast<float>(static_cast<double>(wrappingSubtract(area, covered)) / (static_cast<double>(area) + 1.0));
+    const double onePixel = static_cast<double>(showScale) * showScale;
+    return static_cast<float>(static_cast<double>(wrappingSubtract(area, covered)) /
+                              (static_cast<double>(area) + onePixel));
 }

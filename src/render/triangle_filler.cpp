@@ -218,13 +218,32 @@ void drawAdditiveLine(const ScreenVertex& a, const ScreenVertex& b, const uint32
     const uint32_t du = step(u, fixed(b.u));
     const uint32_t dv = step(v, fixed(b.v));
 
+    // The line is one pixel of the 320 x 240 grid wide: on a grid S times finer each step draws S
+    // pixels across the line's main direction, centred on it (rows for a line that runs mostly
+    // along x, columns otherwise), so that the steps never overlap.
+    const int32_t thickness = showScale;
+    const bool acrossRows = absX > absY;
+    const int32_t firstOffset = -(thickness / 2);
+
     // The end point is left out: the next line of the polygon starts there.
     for (int32_t i = 0; i < n; ++i) {
         const int32_t column = shiftRight(static_cast<int32_t>(x + 0xFFFFu), 16);
         const int32_t row = shiftRight(static_cast<int32_t>(y + 0xFFFFu), 16);
-        if (column >= 0 && row >= 0 && column < screenWidth && row < screenHeight) {
-            uint32_t& pixel = backBuffer[row * screenWidth + column];
-            pixel = addSaturating(pixel, (texture[texelIndex(u, v)] >> 1) & 0x7F7F7Fu);
+        const uint32_t addend = (texture[texelIndex(u, v)] >> 1) & 0x7F7F7Fu;
+        if (thickness == 1) {
+            if (column >= 0 && row >= 0 && column < screenWidth && row < screenHeight) {
+                uint32_t& pixel = backBuffer[row * screenWidth + column];
+                pixel = addSaturating(pixel, addend);
+            }
+        } else {
+            for (int32_t k = firstOffset; k < firstOffset + thickness; ++k) {
+                const int32_t c = acrossRows ? column : column + k;
+                const int32_t r = acrossRows ? row + k : row;
+                if (c >= 0 && r >= 0 && c < screenWidth && r < screenHeight) {
+                    uint32_t& pixel = backBuffer[r * screenWidth + c];
+                    pixel = addSaturating(pixel, addend);
+                }
+            }
         }
         x += dx;
         y += dy;

@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/display_scanout.h"
 #include "platform/keyboard_queue.h"
@@ -21,8 +22,9 @@ struct PageWindow {
 };
 
 PageWindow win;
-uint32_t picture[displayPictureCapacity];
-uint8_t rgba[displayPictureCapacity * 4];
+uint32_t* picture = nullptr;  // from shownPictureStore
+uint8_t* rgba = nullptr;      // the same size in RGBA bytes, obtained with it
+int32_t rgbaCapacity = 0;
 
 // clang-format off
 EM_JS(int, pageWidth, (), { return window.innerWidth | 0; });
@@ -60,6 +62,12 @@ EM_ASYNC_JS(void, pagePresent, (const uint8_t* bytes, int width, int height, int
 
 void toRgba(int32_t pixels)
 {
+    if (pixels > rgbaCapacity) {
+        std::free(rgba);
+        rgba = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(pixels) * 4));
+        rgbaCapacity = rgba != nullptr ? pixels : 0;
+        if (rgba == nullptr) return;
+    }
     for (int32_t i = 0; i < pixels; ++i) {
         const uint32_t p = picture[i];
         rgba[i * 4 + 0] = static_cast<uint8_t>(p >> 16);
@@ -81,10 +89,10 @@ void windowShowDisplay()
     if (!win.open) windowOpen();
     int32_t width = 0, height = 0;
     const PictureRect rect = letterboxRect(pageWidth(), pageHeight(), platformOptions.integerScale);
-    if (win.hidden || !scanOutDisplay(picture, &width, &height)) {
+    picture = shownPictureStore();
+    if (win.hidden || picture == nullptr || !scanOutDisplay(picture, &width, &height) ||
+        (toRgba(width * height), rgba == nullptr)) {
         width = height = 0;
-    } else {
-        toRgba(width * height);
     }
     pagePresent(rgba, width, height, rect.x, rect.y, rect.width, rect.height);
 }
@@ -114,3 +122,14 @@ EM_JS(void, pageShowLine, (const char* text), { if (Module.showNote) Module.show
 void windowShowTitleNote(const char* text) { pageShowTitleNote(text); }
 
 void windowShowLine(const char* text) { pageShowLine(text); }
+
+// The page's own size in device pixels.
+EM_JS(int, pageDeviceWidth, (), { return Math.floor(window.innerWidth * (window.devicePixelRatio || 1)); });
+EM_JS(int, pageDeviceHeight, (), { return Math.floor(window.innerHeight * (window.devicePixelRatio || 1)); });
+
+bool windowMeasureDisplay(bool, int32_t* width, int32_t* height)
+{
+    *width = pageDeviceWidth();
+    *height = pageDeviceHeight();
+    return *width > 0 && *height > 0;
+}
