@@ -89,34 +89,47 @@ void reduceByWholeBoxes(uint16_t* out, int32_t destinationWidth, int32_t destina
 }  // namespace
 
 void reducePaletteImage(uint16_t* out, int32_t destinationWidth, int32_t destinationHeight, const uint8_t* sourcePixels,
-                        const uint8_t* sourcePalette, int32_t sourceWidth, int32_t sourceHeight)
+                        const uint8_t* sourcePalette, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceStride)
 {
     if (destinationWidth > widestReduction) return;
-    if (sourceWidth % destinationWidth == 0 && sourceHeight % destinationHeight == 0 &&
+    if (sourceStride == sourceWidth && sourceWidth % destinationWidth == 0 && sourceHeight % destinationHeight == 0 &&
         sourceWidth / destinationWidth == sourceHeight / destinationHeight) {
         reduceByWholeBoxes(out, destinationWidth, destinationHeight, sourcePixels, sourcePalette, sourceWidth,
                            sourceWidth / destinationWidth);
         return;
     }
     // The area of one destination pixel in the units of the weights: sourceWidth x sourceHeight.
+    // Separable: each source row's weighted sums across (at most 63 x sourceWidth x 2 a value,
+    // within 32 bits), then the rows' weighted sum (64 bits).
     const uint64_t area = static_cast<uint64_t>(sourceWidth) * static_cast<uint64_t>(sourceHeight);
     static Span columns[widestReduction];
+    static uint64_t sums[widestReduction * 3];
     for (int32_t x = 0; x < destinationWidth; ++x) columns[x] = spanOf(x, sourceWidth, destinationWidth);
     for (int32_t y = 0; y < destinationHeight; ++y) {
         const Span rows = spanOf(y, sourceHeight, destinationHeight);
-        for (int32_t x = 0; x < destinationWidth; ++x) {
-            const Span& span = columns[x];
-            uint64_t sum[3] = {0, 0, 0};
-            for (int32_t r = 0; r < rows.count; ++r) {
-                const uint8_t* row = sourcePixels + static_cast<int64_t>(rows.first + r) * sourceWidth + span.first;
+        for (int32_t i = 0; i < destinationWidth * 3; ++i) sums[i] = 0;
+        for (int32_t r = 0; r < rows.count; ++r) {
+            const uint8_t* row = sourcePixels + static_cast<int64_t>(rows.first + r) * sourceStride;
+            const uint64_t rowWeight = static_cast<uint64_t>(rows.weights[r]);
+            for (int32_t x = 0; x < destinationWidth; ++x) {
+                const Span& span = columns[x];
+                const uint8_t* cells = row + span.first;
+                uint32_t across[3] = {0, 0, 0};
                 for (int32_t c = 0; c < span.count; ++c) {
-                    const uint8_t* colour = sourcePalette + 3 * row[c];
-                    const uint64_t weight = static_cast<uint64_t>(rows.weights[r]) * span.weights[c];
-                    for (int k = 0; k < 3; ++k) sum[k] += colour[k] * weight;
+                    const uint8_t* colour = sourcePalette + 3 * cells[c];
+                    const uint32_t weight = static_cast<uint32_t>(span.weights[c]);
+                    across[0] += colour[0] * weight;
+                    across[1] += colour[1] * weight;
+                    across[2] += colour[2] * weight;
                 }
+                uint64_t* sum = sums + 3 * x;
+                sum[0] += across[0] * rowWeight;
+                sum[1] += across[1] * rowWeight;
+                sum[2] += across[2] * rowWeight;
             }
-            for (int k = 0; k < 3; ++k) *out++ = static_cast<uint16_t>((sum[k] * 256 + area / 2) / area);
         }
+        for (int32_t i = 0; i < destinationWidth * 3; ++i)
+            *out++ = static_cast<uint16_t>((sums[i] * 256 + area / 2) / area);
     }
 }
 
@@ -126,19 +139,43 @@ bool prepareFineBackground(uint32_t* destination)
     if (!inflateMaster(backgroundMaster, backgroundMasterSize, baseWidth * masterGrid, baseHeight * masterGrid,
                        &master))
         return false;
-    uint16_t* reduced = static_cast<uint16_t*>(std::malloc(static_cast<size_t>(pixelCount) * 3 * 2));
-    const bool ok = reduced != nullptr;
+    uint16_t* picture = static_cast<uint16_t*>(std::malloc(static_cast<size_t>(pixelCount) * 3 * 2));
+    const bool ok = picture != nullptr;
     if (ok) {
-        reducePaletteImage(reduced, screenWidth, screenHeight, paletteImagePixels(master.bytes),
-                           paletteImagePalette(master.bytes), master.width, master.height);
-        for (int32_t i = 0; i < pixelCount; ++i) {
-            uint32_t word = 0;
-            for (int k = 0; k < 3; ++k)
-                word = (word << 8) | ((static_cast<uint32_t>(reduced[3 * i + k]) * 65025u) >> 22);
-            destination[i] = word;
+        // First the picture itself on the finer grid, then the rescaling the 320 x 240 picture
+        // gets, on that grid: bilinear, with steps of (W - S) / W and (H - S) / H, the
+        // counterparts of 319 / 320 and 239 / 240.
+        const int32_t width = screenWidth;
+        const int32_t height = screenHeight;
+        reducePaletteImage(picture, width, height, paletteImagePixels(master.bytes), paletteImagePalette(master.bytes),
+                           master.width, master.height, master.width);
+        const int32_t xStep = ((width - showScale) << 16) / width;
+        const int32_t yStep = ((height - showScale) << 16) / height;
+        uint32_t* out = destination;
+        for (int32_t dy = 0; dy < height; ++dy) {
+            const int32_t yPos = dy * yStep;
+            const int32_t sy = yPos >> 16;
+            const uint32_t fy = static_cast<uint32_t>((yPos & 0xFFFF) >> 8);
+            for (int32_t dx = 0; dx < width; ++dx) {
+                const int32_t xPos = dx * xStep;
+                const int32_t sx = xPos >> 16;
+                const uint32_t fx = static_cast<uint32_t>((xPos & 0xFFFF) >> 8);
+                const uint16_t* topLeft = picture + 3 * (static_cast<int64_t>(sy) * width + sx);
+                const uint16_t* samples[4] = {topLeft, topLeft + 3, topLeft + 3 * width, topLeft + 3 * width + 3};
+                const uint32_t weights[4] = {(255 - fy) * (255 - fx), (255 - fy) * fx, fy * (255 - fx), fy * fx};
+                uint32_t word = 0;
+                for (int k = 0; k < 3; ++k) {
+                    uint32_t channel = 0;
+                    for (int n = 0; n < 4; ++n) channel += samples[n][k] * weights[n];
+                    // 6-bit values with 8 bits of fraction, weights summing to 255 x 255: as the
+                    // picture's own rescaling, a shift by 14 (and 8 for the fraction).
+                    word = (word << 8) | (channel >> 22);
+                }
+                *out++ = word;
+            }
         }
     }
-    std::free(reduced);
+    std::free(picture);
     std::free(master.bytes);
     return ok;
 }
@@ -159,7 +196,7 @@ bool buildFineFont(const uint8_t* baseSheet, BitmapFont* font, uint16_t firstCod
         return false;
     }
     reducePaletteImage(reduced, width, height, paletteImagePixels(master.bytes), paletteImagePalette(master.bytes),
-                       master.width, master.height);
+                       master.width, master.height, master.width);
     std::free(master.bytes);
 
     // The glyphs' columns come from the 320 x 240 sheet, so that text keeps its widths and
