@@ -111,7 +111,8 @@ TEST(FinerGrid, BoxAveragedFramesOfEveryPartStayCloseToThe320By240Frames)
             ASSERT_EQ(picture.height, 240 * c.scale);
             const double difference = meanDifference(boxReduced(picture, c.scale), coarse);
             std::printf("%s frame %d: mean difference %.2f\n", c.resolution, frame, difference);
-            EXPECT_LT(difference, 100.0);
+            // About 0.6 to 10 as drawn; credits placed for S = 1 at S = 2 give 34.
+            EXPECT_LT(difference, 15.0);
         }
     }
     std::filesystem::remove_all(root);

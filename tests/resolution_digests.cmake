@@ -1,0 +1,44 @@
+# The show on every tested grid: S x 320 x 240 for S = 1, 2, 3 and 6, the stepped show's digest of
+# every picture and every music sample, one stored value per grid (S = 1 is the show's own digest,
+# as in show_end_to_end).
+#
+# A change to what the show draws on a finer grid updates these values in the same commit and
+# says why.
+set(grids
+  "320x240|efb622da218fed5b"
+  "640x480|b149e96c77e199d0"
+  "960x720|f7afea8947b868a3"
+  "1920x1440|4d1c098f1565efd6")
+
+set(work ${BINARY_DIR}/resolution-digests)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work})
+execute_process(COMMAND ${BINARY_DIR}/tools/compose/compose ${work}/sonora.xm RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "compose failed: ${result}")
+endif()
+
+set(failed "")
+foreach(grid ${grids})
+  string(REPLACE "|" ";" fields "${grid}")
+  list(GET fields 0 resolution)
+  list(GET fields 1 expected)
+  execute_process(COMMAND ${BINARY_DIR}/glimmora --stats --resolution ${resolution} WORKING_DIRECTORY ${work}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    list(APPEND failed "${resolution}: exit code ${result}: ${errors}")
+    continue()
+  endif()
+  if(NOT output MATCHES "show: 10522 frames in [^\n]*, digest ([0-9a-f]+)\n?$")
+    list(APPEND failed "${resolution}: not the whole show, or no digest:\n${output}")
+    continue()
+  endif()
+  message(STATUS "${resolution}: digest ${CMAKE_MATCH_1}")
+  if(NOT CMAKE_MATCH_1 STREQUAL expected)
+    list(APPEND failed "${resolution}: digest ${CMAKE_MATCH_1}, expected ${expected}")
+  endif()
+endforeach()
+if(failed)
+  string(REPLACE ";" "\n" failed "${failed}")
+  message(FATAL_ERROR "${failed}")
+endif()
