@@ -1,8 +1,6 @@
 // The background picture and the font sheet on a finer grid, reduced from their masters.
 #include "fx/fine_pictures.h"
 
-#include <zlib.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -13,21 +11,32 @@
 #include "fx/palette_image.h"
 
 namespace {
-// The inflated master: a palette image, freed again once reduced (start-up only).
-struct InflatedImage {
+// The expanded master: a palette image, freed again once reduced (start-up only).
+struct ExpandedImage {
     uint8_t* bytes = nullptr;
     int32_t width = 0;
     int32_t height = 0;
 };
 
-bool inflateMaster(const uint8_t* compressed, uint32_t size, int32_t width, int32_t height, InflatedImage* image)
+// The master's runs expanded: exactly the palette image of width x height, or false.
+bool expandMaster(const uint8_t* runs, uint32_t size, int32_t width, int32_t height, ExpandedImage* image)
 {
-    const uLongf expected = paletteImageHeaderBytes + static_cast<uLongf>(width) * static_cast<uLongf>(height);
-    image->bytes = static_cast<uint8_t*>(std::malloc(expected));
+    const uint64_t expected = paletteImageHeaderBytes + static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    image->bytes = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(expected)));
     if (image->bytes == nullptr) return false;
-    uLongf length = expected;
-    if (uncompress(image->bytes, &length, compressed, size) != Z_OK || length != expected ||
-        paletteImageWidth(image->bytes) != width || paletteImageHeight(image->bytes) != height) {
+    uint64_t length = 0;
+    bool whole = size % 2 == 0;
+    for (uint32_t i = 0; whole && i < size; i += 2) {
+        const uint32_t count = runs[i];
+        if (count == 0 || length + count > expected) {
+            whole = false;
+            break;
+        }
+        std::memset(image->bytes + length, runs[i + 1], count);
+        length += count;
+    }
+    if (!whole || length != expected || paletteImageWidth(image->bytes) != width ||
+        paletteImageHeight(image->bytes) != height) {
         std::free(image->bytes);
         image->bytes = nullptr;
         return false;
@@ -135,8 +144,8 @@ void reducePaletteImage(uint16_t* out, int32_t destinationWidth, int32_t destina
 
 bool prepareFineBackground(uint32_t* destination)
 {
-    InflatedImage master;
-    if (!inflateMaster(backgroundMaster, backgroundMasterSize, baseWidth * masterGrid, baseHeight * masterGrid,
+    ExpandedImage master;
+    if (!expandMaster(backgroundMaster, backgroundMasterSize, baseWidth * masterGrid, baseHeight * masterGrid,
                        &master))
         return false;
     uint16_t* picture = static_cast<uint16_t*>(std::malloc(static_cast<size_t>(pixelCount) * 3 * 2));
@@ -185,8 +194,8 @@ bool buildFineFont(const uint8_t* baseSheet, BitmapFont* font, uint16_t firstCod
     const int32_t scale = showScale;
     const int32_t baseSheetWidth = paletteImageWidth(baseSheet);
     const int32_t baseSheetHeight = paletteImageHeight(baseSheet);
-    InflatedImage master;
-    if (!inflateMaster(fontMaster, fontMasterSize, baseSheetWidth * masterGrid, baseSheetHeight * masterGrid, &master))
+    ExpandedImage master;
+    if (!expandMaster(fontMaster, fontMasterSize, baseSheetWidth * masterGrid, baseSheetHeight * masterGrid, &master))
         return false;
     const int32_t width = baseSheetWidth * scale;
     const int32_t height = baseSheetHeight * scale;

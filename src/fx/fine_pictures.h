@@ -1,5 +1,5 @@
 // The background picture and the font sheet for a grid S times finer than 320 x 240: the masters
-// drawn 12 times finer by the picture generator, inflated and reduced to S at start-up.
+// drawn 12 times finer by the picture generator, expanded and reduced to S at start-up.
 #pragma once
 #include <cstdint>
 

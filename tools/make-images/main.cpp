@@ -1,7 +1,7 @@
 // make-images OUTPUT.cpp [--preview DIR] [--report] [--masters MASTERS.cpp]
 // Draws the embedded pictures and writes them as a C++ source. The same bytes on every run.
 // --masters also draws the background picture and the font sheet on a grid 12 times finer, for
-// the show at S x 320 x 240, and writes them zlib-compressed into a second source.
+// the show at S x 320 x 240, and writes them run-length encoded into a second source.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,8 +14,6 @@
 #include "surfaces.h"
 #include "type_face.h"
 
-#include <zlib.h>
-
 #include <cmath>
 
 namespace {
@@ -23,7 +21,8 @@ namespace {
 const char* usage = "usage: make-images OUTPUT.cpp [--preview DIR] [--report] [--masters MASTERS.cpp]\n"
                     "  writes imageA, imageB, backgroundImage and fontImage as PaletteImage byte arrays;\n"
                     "  --preview DIR also writes PNG pictures of them into DIR, --report prints the font fit\n"
-                    "  --masters MASTERS.cpp writes backgroundMaster and fontMaster (12 times finer, zlib)\n";
+                    "  --masters MASTERS.cpp writes backgroundMaster and fontMaster (12 times finer,\n"
+                    "  run-length encoded)\n";
 
 constexpr int masterGrid = 12;
 
@@ -63,12 +62,18 @@ PalettePicture mapToPalette(const ColourImage& draft, const PalettePicture& pict
     return out;
 }
 
-std::vector<uint8_t> compressed(const std::vector<uint8_t>& bytes)
+// Runs of equal bytes as (count 1..255, byte) pairs: the show expands them without a library,
+// in the native program and the web page alike.
+std::vector<uint8_t> runLengthEncoded(const std::vector<uint8_t>& bytes)
 {
-    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-    std::vector<uint8_t> out(size);
-    if (compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), 9) != Z_OK) return {};
-    out.resize(size);
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < bytes.size();) {
+        size_t j = i;
+        while (j < bytes.size() && bytes[j] == bytes[i] && j - i < 255) ++j;
+        out.push_back(static_cast<uint8_t>(j - i));
+        out.push_back(bytes[i]);
+        i = j;
+    }
     return out;
 }
 
@@ -158,16 +163,12 @@ int main(int argc, char** argv)
     if (!writeEmbeddedSource(output, arrays)) return 1;
     if (mastersOutput) {
         const std::vector<EmbeddedArray> masters = {
-            {"backgroundMaster", "backgroundMaster: 3840 x 2880 (12 x 320 x 240), zlib, the background on a finer grid",
-             compressed(encodePaletteImage(backgroundMaster))},
-            {"fontMaster", "fontMaster: 7176 x 600 (12 x 598 x 50), zlib, the font sheet on a finer grid",
-             compressed(encodePaletteImage(fontMaster))},
+            {"backgroundMaster",
+             "backgroundMaster: 3840 x 2880 (12 x 320 x 240), runs of bytes, the background on a finer grid",
+             runLengthEncoded(encodePaletteImage(backgroundMaster))},
+            {"fontMaster", "fontMaster: 7176 x 600 (12 x 598 x 50), runs of bytes, the font sheet on a finer grid",
+             runLengthEncoded(encodePaletteImage(fontMaster))},
         };
-        for (const EmbeddedArray& master : masters)
-            if (master.bytes.empty()) {
-                std::fprintf(stderr, "make-images: cannot compress %s\n", master.name);
-                return 1;
-            }
         if (!writeEmbeddedSource(mastersOutput, masters, true)) return 1;
     }
 
