@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/display_scanout.h"
@@ -19,6 +20,12 @@ namespace {
 struct PageWindow {
     bool open = false;
     bool hidden = false;
+    // How long the show takes to draw a frame between two presentations, over a second of
+    // frames: on a finer grid the page tells once when that is longer than the display's frame.
+    double presentedAt = 0.0;
+    double drawingMs = 0.0;
+    int32_t framesTimed = 0;
+    bool slowTold = false;
 };
 
 PageWindow win;
@@ -58,6 +65,11 @@ EM_ASYNC_JS(void, pagePresent, (const uint8_t* bytes, int width, int height, int
         await new Promise(resolve => requestAnimationFrame(resolve));
     } while (Module.clock.pausedAt !== null);
 });
+EM_JS(void, pageShowSlowNote, (const char* text), {
+    const line = UTF8ToString(text);
+    console.log(line);
+    if (Module.showNote) Module.showNote(line, 6000);
+});
 // clang-format on
 
 void toRgba(int32_t pixels)
@@ -94,7 +106,25 @@ void windowShowDisplay()
         (toRgba(width * height), rgba == nullptr)) {
         width = height = 0;
     }
+    if (width != 0 && !win.slowTold && win.presentedAt > 0.0) {
+        win.drawingMs += emscripten_get_now() - win.presentedAt;
+        if (++win.framesTimed == 60) {
+            const double average = win.drawingMs / 60.0;
+            if (average > 1000.0 / 60.0) {
+                char text[160];
+                std::snprintf(text, sizeof text,
+                              "%d x %d is too slow to keep up here: %.0f ms a frame, the display shows one every "
+                              "17 ms; a smaller ?resolution keeps up",
+                              width, height, average);
+                pageShowSlowNote(text);
+                win.slowTold = true;
+            }
+            win.framesTimed = 0;
+            win.drawingMs = 0.0;
+        }
+    }
     pagePresent(rgba, width, height, rect.x, rect.y, rect.width, rect.height);
+    win.presentedAt = emscripten_get_now();
 }
 
 void windowPumpEvents()
