@@ -168,6 +168,14 @@ for (const form of ['16', 'planar']) {
   });
 }
 
+// A finer grid on the page (one thread): the stored digest of the native show at 640 x 480.
+check('?stats&resolution=640x480: the stored digest of that grid', async (browser, base) => {
+  const table = fs.readFileSync(path.join(sourceDir, 'tests/resolution_digests.cmake'), 'utf8');
+  const stored = /"640x480\|([0-9a-f]+)"/.exec(table)[1];
+  const run = await steppedRun(browser, base, 'stats&resolution=640x480');
+  expect(digestOf(run.log) === stored, `digest ${digestOf(run.log)}, stored ${stored}\n${run.log}`);
+});
+
 // With Web Audio the clock follows the heard music; a browser without it gets the silent clock.
 const clocks = [
   { what: 'with Web Audio', sound: 'running', hide: false },
