@@ -7,6 +7,7 @@
 #include "control/random.h"
 #include "control/timeline.h"
 #include "core/arena.h"
+#include "core/band_pool.h"
 #include "data/embedded_data.h"
 #include "fx/font.h"
 #include "fx/lookup_tables.h"
@@ -48,6 +49,8 @@ void checkEmbeddedScenes()
 
 void prepareShowData()
 {
+    // Nothing queued may still draw into the arena that is built again here.
+    finishBands();
     buildArena();
     buildLookupTables();
     setDefaultClipWindow();
@@ -64,12 +67,14 @@ void prepareShowData()
     }
     buildFont(paletteImagePixels(fontImage), paletteImagePalette(fontImage), paletteImageWidth(fontImage),
               paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
+    finishBands();
 }
 
 void startUp()
 {
     platformSetShowEnd(showEndPosition);
     selectDisplay();
+    startBandPool(platformDrawingThreads());
     prepareShowData();
     musicStart("sonora.xm");
 }
@@ -85,6 +90,8 @@ void restartShow()
 
 void shutDown()
 {
+    finishBands();
+    stopBandPool();
     restoreTextMode();
     musicStop();
     platformExit(0);

@@ -2,6 +2,7 @@
 // of such a square nearer geometry leaves uncovered.
 #include "core/arena.h"
 #include "core/arithmetic.h"
+#include "core/band_pool.h"
 #include "core/display_description.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
@@ -77,6 +78,51 @@ inline uint32_t addStackedGlow(uint32_t pixel, uint32_t texel, const uint8_t* sc
     return static_cast<uint32_t>((sum & 0x3Fu) | ((sum >> 8) & 0x3F00u) | ((sum >> 16) & 0x3F0000u)) << 2;
 }
 
+// A sprite clipped to the window, with its texture steps and depth, drawn band by band.
+struct GlowDraw {
+    Square s;
+    int32_t firstU;
+    uint32_t v;
+    int32_t du, dv;
+    uint32_t depthMeasure;
+    int32_t times;
+    const uint8_t* scale;
+    const uint32_t* texture;
+};
+
+void drawGlowRows(const GlowDraw& glow, int32_t rowBegin, int32_t rowEnd)
+{
+    const Square& s = glow.s;
+    const int32_t firstRow = s.y0 > rowBegin ? s.y0 : rowBegin;
+    const int32_t lastRow = s.y1 < rowEnd - 1 ? s.y1 : rowEnd - 1;
+    const uint32_t depthMeasure = glow.depthMeasure;
+    const uint32_t du = static_cast<uint32_t>(glow.du);
+    const uint8_t* scale = glow.scale;
+    // The texture row of the band's first row, as the rows above would have stepped it.
+    uint32_t v8 = glow.v + static_cast<uint32_t>(firstRow - s.y0) * static_cast<uint32_t>(glow.dv);
+    for (int32_t row = firstRow; row <= lastRow; ++row) {
+        const uint32_t* textureRow = glow.texture + (((v8 >> 8) & 0xFFu) << 8);
+        const uint32_t* depthRow = depthBuffer + row * screenWidth;
+        uint32_t* frameRow = backBuffer + row * screenWidth;
+        uint32_t u8 = static_cast<uint32_t>(glow.firstU);
+        if (glow.times == 1) {
+            for (int32_t column = s.x0; column <= s.x1; ++column) {
+                if (depthRow[column] < depthMeasure)
+                    frameRow[column] = addGlow(frameRow[column], textureRow[(u8 >> 8) & 0xFFu], scale);
+                u8 += du;
+            }
+        } else {
+            for (int32_t column = s.x0; column <= s.x1; ++column) {
+                if (depthRow[column] < depthMeasure)
+                    frameRow[column] = addStackedGlow(frameRow[column], textureRow[(u8 >> 8) & 0xFFu], scale,
+                                                      static_cast<uint64_t>(glow.times));
+                u8 += du;
+            }
+        }
+        v8 += static_cast<uint32_t>(glow.dv);
+    }
+}
+
 }  // namespace
 
 void drawGlowSprite(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t intensity, const uint32_t* texture)
@@ -92,52 +138,36 @@ void drawStackedGlowSprites(int32_t x, int32_t y, int32_t z, int32_t radius, int
     if (times < 1) return;
     if (intensity < 0) intensity = 0;
     if (intensity > 63) intensity = 63;
-    const uint8_t* scale = scaleTable + intensity * 256;
 
-    Square s = squareAround(x, y, radius);
+    GlowDraw glow;
+    glow.scale = scaleTable + intensity * 256;
+    glow.texture = texture;
+    glow.times = times;
+    Square& s = glow.s;
+    s = squareAround(x, y, radius);
     const int32_t D = spriteDepth(z);
     if (squareIsEmpty(s, D)) return;
 
     // 8.8 steps that map the whole square onto the 256 x 256 texture.
-    const int32_t du = 0xFFFF / wrappingSubtract(s.x1, s.x0);
-    const int32_t dv = 0xFFFF / wrappingSubtract(s.y1, s.y0);
-    int32_t firstU = 0;
+    glow.du = 0xFFFF / wrappingSubtract(s.x1, s.x0);
+    glow.dv = 0xFFFF / wrappingSubtract(s.y1, s.y0);
+    glow.firstU = 0;
     int32_t v = 0;
     if (below(s.x0, clipLeft)) {
-        firstU = truncToInt((static_cast<double>(clipLeft) - s.x0) * du);
+        glow.firstU = truncToInt((static_cast<double>(clipLeft) - s.x0) * glow.du);
         s.x0 = truncToInt(clipLeft);
     }
     if (below(s.y0, clipTop)) {
-        v = truncToInt((static_cast<double>(clipTop) - s.y0) * dv);
+        v = truncToInt((static_cast<double>(clipTop) - s.y0) * glow.dv);
         s.y0 = truncToInt(clipTop);
     }
     if (below(clipRight, s.x1)) s.x1 = truncToInt(clipRight);
     if (below(clipBottom, s.y1)) s.y1 = truncToInt(clipBottom);
+    glow.v = static_cast<uint32_t>(v);
 
     // Nearer or equally near geometry hides the sprite; sprites never write depth.
-    const uint32_t depthMeasure = static_cast<uint32_t>(D);
-    uint32_t v8 = static_cast<uint32_t>(v);
-    for (int32_t row = s.y0; row <= s.y1; ++row) {
-        const uint32_t* textureRow = texture + (((v8 >> 8) & 0xFFu) << 8);
-        const uint32_t* depthRow = depthBuffer + row * screenWidth;
-        uint32_t* frameRow = backBuffer + row * screenWidth;
-        uint32_t u8 = static_cast<uint32_t>(firstU);
-        if (times == 1) {
-            for (int32_t column = s.x0; column <= s.x1; ++column) {
-                if (depthRow[column] < depthMeasure)
-                    frameRow[column] = addGlow(frameRow[column], textureRow[(u8 >> 8) & 0xFFu], scale);
-                u8 += static_cast<uint32_t>(du);
-            }
-        } else {
-            for (int32_t column = s.x0; column <= s.x1; ++column) {
-                if (depthRow[column] < depthMeasure)
-                    frameRow[column] = addStackedGlow(frameRow[column], textureRow[(u8 >> 8) & 0xFFu], scale,
-                                                      static_cast<uint64_t>(times));
-                u8 += static_cast<uint32_t>(du);
-            }
-        }
-        v8 += static_cast<uint32_t>(dv);
-    }
+    glow.depthMeasure = static_cast<uint32_t>(D);
+    drawInBands<GlowDraw, drawGlowRows>(glow, s.y0, s.y1);
 }
 
 float measureVisibility(int32_t x, int32_t y, int32_t z, int32_t size)
@@ -145,6 +175,8 @@ float measureVisibility(int32_t x, int32_t y, int32_t z, int32_t size)
     Square s = squareAround(x, y, size >> 1);
     const int32_t D = spriteDepth(z);
     if (squareIsEmpty(s, D)) return 0.0f;
+    // Counts the depths of everything drawn so far.
+    finishBands();
 
     if (below(s.x0, clipLeft)) s.x0 = truncToInt(clipLeft);
     if (below(s.y0, clipTop)) s.y0 = truncToInt(clipTop);
