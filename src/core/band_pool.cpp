@@ -1,14 +1,14 @@
-// The band pool: a fixed queue of drawing records and threads - 1 workers that wait for a frame's
-// queue, each running it over its own band of rows.
+// The band pool: a fixed queue of drawing records, streamed to worker threads as the show's
+// thread queues them, each band run by whichever thread claims it.
 #include "core/band_pool.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define GLIMMORA_BANDS_WITHOUT_THREADS 1
 #else
-#include <atomic>
 #include <thread>
 
 #include <sched.h>
@@ -17,10 +17,11 @@
 namespace {
 // Records are kept at 16-byte boundaries behind a small header.
 constexpr uint32_t recordAlignment = 16;
-// Room for a busy frame's records (a finished triangle is about 120 bytes); a frame that needs
-// more finishes the queue part way, which changes nothing but the timing.
+// Room for a busy frame's records (a set-up triangle is about 150 bytes); a frame that needs more
+// finishes the queue part way, which changes nothing but the timing.
 constexpr uint32_t queueBytes = 4u << 20;
 constexpr int32_t maximumThreads = 256;
+constexpr int32_t bandSumCapacity = 64;
 
 struct RecordHeader {
     BandWork work;
@@ -34,17 +35,18 @@ struct BandQueue {
     uint8_t* bytes = nullptr;
     uint32_t used = 0;
     int32_t threads = 1;
+    int32_t sumsTaken = 0;
 };
 BandQueue queue;
 
 uint32_t roundUp(uint32_t bytes) { return (bytes + recordAlignment - 1) / recordAlignment * recordAlignment; }
 
-// Every record of the queue, in order, over the rows of one band.
-void runBand(int32_t rowBegin, int32_t rowEnd)
+// The records queued from byte `from` to byte `to`, in order, over the rows of one band.
+void runRecords(uint32_t from, uint32_t to, int32_t rowBegin, int32_t rowEnd)
 {
     if (rowBegin >= rowEnd) return;
-    const uint8_t* at = queue.bytes;
-    const uint8_t* end = queue.bytes + queue.used;
+    const uint8_t* at = queue.bytes + from;
+    const uint8_t* end = queue.bytes + to;
     while (at < end) {
         const RecordHeader* header = reinterpret_cast<const RecordHeader*>(at);
         if (header->firstRow < rowEnd && header->lastRow >= rowBegin)
@@ -54,18 +56,6 @@ void runBand(int32_t rowBegin, int32_t rowEnd)
 }
 
 #ifndef GLIMMORA_BANDS_WITHOUT_THREADS
-// One frame's hand-over: the show's thread raises `generation` when the queue is ready; each
-// worker runs its band and counts `pending` down; the last one wakes the show's thread.
-struct PoolSignals {
-    std::atomic<uint32_t> generation{0};
-    std::atomic<int32_t> pending{0};
-    std::atomic<bool> stopping{false};
-    int32_t bands = 1;
-    int32_t height = 0;
-};
-PoolSignals signals;
-std::thread* workers = nullptr;
-
 inline void cpuRelax()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -73,33 +63,139 @@ inline void cpuRelax()
 #endif
 }
 
-// Waits until `value` differs from `seen`: a short spin first, since frames follow each other
-// within microseconds, then the futex wait of std::atomic.
-template <class T>
-void awaitChange(const std::atomic<T>& value, T seen)
+// A word that threads wait on: a short spin first (records and frames follow each other faster
+// than a futex wake-up), then the futex wait of std::atomic; the writer wakes only when someone
+// sleeps. Each on a cache line of its own.
+struct alignas(64) WaitWord {
+    std::atomic<uint32_t> value{0};
+    std::atomic<int32_t> sleepers{0};
+};
+constexpr int32_t spinRounds = 2048;
+
+void awaitChange(WaitWord& word, uint32_t seen)
 {
-    for (int spin = 0; spin < 20000; ++spin) {
-        if (value.load(std::memory_order_acquire) != seen) return;
+    for (int32_t spin = 0; spin < spinRounds; ++spin) {
+        if (word.value.load(std::memory_order_acquire) != seen) return;
         cpuRelax();
     }
-    while (value.load(std::memory_order_acquire) == seen) value.wait(seen, std::memory_order_acquire);
+    word.sleepers.fetch_add(1, std::memory_order_seq_cst);
+    while (word.value.load(std::memory_order_seq_cst) == seen) word.value.wait(seen, std::memory_order_acquire);
+    word.sleepers.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void workerLoop(int32_t band)
+void wake(WaitWord& word)
+{
+    if (word.sleepers.load(std::memory_order_seq_cst) > 0) word.value.notify_all();
+}
+
+void store(WaitWord& word, uint32_t value)
+{
+    word.value.store(value, std::memory_order_seq_cst);
+    wake(word);
+}
+
+// One epoch is the queue from empty to finished. `published` holds the bytes of records the
+// workers may run, with closedFlag once every record of the epoch is in; `claim` hands out the
+// epoch's bands (epoch in the high half, next band in the low half), so that a band no worker has
+// taken yet, for instance of a worker the system has not scheduled, is run by another thread or
+// by the show's thread at finishBands; `done` counts the finished bands.
+constexpr uint32_t closedFlag = 1u << 31;
+constexpr uint32_t publishBatchBytes = 1024;
+
+struct PoolSignals {
+    WaitWord published;
+    WaitWord epochStart;  // the epoch, raised when a new one begins
+    WaitWord done;
+    alignas(64) std::atomic<uint64_t> claim{0};
+    std::atomic<bool> stopping{false};
+    std::atomic<int32_t> bands{1};  // of the current epoch, written before it begins
+    uint32_t epoch = 0;        // the show's thread's copies
+    uint32_t publishedAt = 0;  // the bytes last published
+};
+PoolSignals signals;
+std::thread* workers = nullptr;
+int32_t workerCount = 0;
+
+// The band sums of the current epoch: each band adds its part, then counts itself in.
+struct alignas(64) BandSum {
+    std::atomic<int64_t> total{0};
+    WaitWord arrived;
+};
+BandSum bandSums[bandSumCapacity];
+
+int32_t currentBands() { return signals.bands.load(std::memory_order_relaxed); }
+
+// Runs one claimed band: every record published so far, then the rest as they come, until the
+// epoch is closed and all of it has run.
+void runClaimedBand(int32_t band)
+{
+    int32_t rowBegin = 0, rowEnd = 0;
+    bandRows(band, currentBands(), screenHeight, &rowBegin, &rowEnd);
+    uint32_t cursor = 0;
+    for (;;) {
+        const uint32_t word = signals.published.value.load(std::memory_order_acquire);
+        const uint32_t published = word & ~closedFlag;
+        if (cursor < published) {
+            runRecords(cursor, published, rowBegin, rowEnd);
+            cursor = published;
+            continue;
+        }
+        if ((word & closedFlag) != 0) break;
+        awaitChange(signals.published, word);
+    }
+    signals.done.value.fetch_add(1, std::memory_order_acq_rel);
+    wake(signals.done);
+}
+
+// Claims and runs bands of `epoch` until none is left (none at all once it is over).
+void runBandsOf(uint32_t epoch)
+{
+    uint64_t claim = signals.claim.load(std::memory_order_acquire);
+    for (;;) {
+        if (static_cast<uint32_t>(claim >> 32) != epoch) return;
+        const int32_t band = static_cast<int32_t>(claim & 0xFFFFFFFFu);
+        if (band >= currentBands()) return;
+        if (signals.claim.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel,
+                                                std::memory_order_acquire)) {
+            runClaimedBand(band);
+            claim = signals.claim.load(std::memory_order_acquire);
+        }
+    }
+}
+
+void workerLoop()
 {
     uint32_t seen = 0;
     for (;;) {
-        awaitChange(signals.generation, seen);
-        seen = signals.generation.load(std::memory_order_acquire);
+        awaitChange(signals.epochStart, seen);
+        seen = signals.epochStart.value.load(std::memory_order_acquire);
         if (signals.stopping.load(std::memory_order_acquire)) return;
-        if (band < signals.bands) {
-            int32_t rowBegin = 0, rowEnd = 0;
-            bandRows(band, signals.bands, signals.height, &rowBegin, &rowEnd);
-            runBand(rowBegin, rowEnd);
-        }
-        if (signals.pending.fetch_sub(1, std::memory_order_acq_rel) == 1) signals.pending.notify_one();
+        runBandsOf(seen);
     }
 }
+
+void beginEpoch()
+{
+    queue.used = 0;
+    signals.publishedAt = 0;
+    for (int32_t i = 0; i < queue.sumsTaken; ++i) {
+        bandSums[i].total.store(0, std::memory_order_relaxed);
+        bandSums[i].arrived.value.store(0, std::memory_order_relaxed);
+    }
+    queue.sumsTaken = 0;
+    signals.published.value.store(0, std::memory_order_relaxed);
+    signals.done.value.store(0, std::memory_order_relaxed);
+    signals.bands.store(bandCount(workerCount, screenHeight), std::memory_order_relaxed);
+    ++signals.epoch;
+    signals.claim.store(static_cast<uint64_t>(signals.epoch) << 32, std::memory_order_seq_cst);
+    store(signals.epochStart, signals.epoch);
+}
+#else
+// Without threads there is one band, the whole frame, and every sum is its only part.
+struct BandSum {
+    std::atomic<int64_t> total{0};
+};
+BandSum bandSums[bandSumCapacity];
 #endif
 }  // namespace
 
@@ -170,10 +266,14 @@ void startBandPool(int32_t threads)
     queue.bytes = static_cast<uint8_t*>(std::malloc(queueBytes));
     if (queue.bytes == nullptr) return;  // draws at once, on one thread
 #ifndef GLIMMORA_BANDS_WITHOUT_THREADS
-    workers = new std::thread[static_cast<size_t>(threads - 1)];
-    for (int32_t i = 1; i < threads; ++i) workers[i - 1] = std::thread(workerLoop, i);
-#endif
+    // One worker a band; the show's thread queues, and at the end of each epoch runs any band that
+    // no worker has taken.
+    workerCount = threads;
+    workers = new std::thread[static_cast<size_t>(workerCount)];
+    for (int32_t i = 0; i < workerCount; ++i) workers[i] = std::thread(workerLoop);
     queue.threads = threads;
+    beginEpoch();
+#endif
 }
 
 void stopBandPool()
@@ -181,12 +281,15 @@ void stopBandPool()
     if (queue.threads <= 1) return;
     finishBands();
 #ifndef GLIMMORA_BANDS_WITHOUT_THREADS
-    signals.stopping.store(true, std::memory_order_release);
-    signals.generation.fetch_add(1, std::memory_order_acq_rel);
-    signals.generation.notify_all();
-    for (int32_t i = 1; i < queue.threads; ++i) workers[i - 1].join();
+    // The empty epoch the workers wait in is closed, then they are woken to stop.
+    signals.stopping.store(true, std::memory_order_seq_cst);
+    store(signals.published, closedFlag);
+    signals.epochStart.value.fetch_add(1, std::memory_order_seq_cst);
+    signals.epochStart.value.notify_all();
+    for (int32_t i = 0; i < workerCount; ++i) workers[i].join();
     delete[] workers;
     workers = nullptr;
+    workerCount = 0;
     signals.stopping.store(false, std::memory_order_release);
 #endif
     std::free(queue.bytes);
@@ -207,23 +310,63 @@ void queueBandWork(BandWork work, const void* record, uint32_t bytes, int32_t fi
     std::memcpy(at, &header, sizeof header);
     std::memcpy(at + headerBytes, record, bytes);
     queue.used += headerBytes + size;
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    // Published a few records at a time: often enough to keep the workers drawing, seldom
+    // enough that the word they poll is not written for every small record.
+    if (queue.used - signals.publishedAt >= publishBatchBytes) {
+        signals.publishedAt = queue.used;
+        store(signals.published, queue.used);
+    }
+#endif
 }
 
 void finishBands()
 {
     if (queue.used == 0) return;
 #ifndef GLIMMORA_BANDS_WITHOUT_THREADS
-    signals.height = screenHeight;
-    signals.bands = bandCount(queue.threads, screenHeight);
-    signals.pending.store(queue.threads - 1, std::memory_order_relaxed);
-    signals.generation.fetch_add(1, std::memory_order_acq_rel);
-    signals.generation.notify_all();
-    int32_t rowBegin = 0, rowEnd = 0;
-    bandRows(0, signals.bands, signals.height, &rowBegin, &rowEnd);
-    runBand(rowBegin, rowEnd);
-    for (int32_t left = signals.pending.load(std::memory_order_acquire); left != 0;
-         left = signals.pending.load(std::memory_order_acquire))
-        awaitChange(signals.pending, left);
-#endif
+    store(signals.published, closedFlag | queue.used);
+    runBandsOf(signals.epoch);
+    for (uint32_t done = signals.done.value.load(std::memory_order_acquire);
+         done != static_cast<uint32_t>(currentBands()); done = signals.done.value.load(std::memory_order_acquire))
+        awaitChange(signals.done, done);
+    beginEpoch();
+#else
     queue.used = 0;
+#endif
+}
+
+int32_t takeBandSum()
+{
+    if (!bandsAreQueued()) {
+        bandSums[0].total.store(0, std::memory_order_relaxed);
+        return 0;
+    }
+    if (queue.sumsTaken == bandSumCapacity) finishBands();
+    return queue.sumsTaken++;
+}
+
+void addToBandSum(int32_t sum, int64_t part)
+{
+    BandSum& s = bandSums[sum];
+    s.total.fetch_add(part, std::memory_order_relaxed);
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    if (bandsAreQueued()) {
+        s.arrived.value.fetch_add(1, std::memory_order_acq_rel);
+        wake(s.arrived);
+    }
+#endif
+}
+
+int64_t bandSumTotal(int32_t sum)
+{
+    BandSum& s = bandSums[sum];
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    if (bandsAreQueued()) {
+        const uint32_t bands = static_cast<uint32_t>(currentBands());
+        for (uint32_t arrived = s.arrived.value.load(std::memory_order_acquire); arrived != bands;
+             arrived = s.arrived.value.load(std::memory_order_acquire))
+            awaitChange(s.arrived, arrived);
+    }
+#endif
+    return s.total.load(std::memory_order_relaxed);
 }

@@ -42,6 +42,15 @@ void queueBandWork(BandWork work, const void* record, uint32_t bytes, int32_t fi
 // when every band is done: after it the frame's buffers may be read and written directly.
 void finishBands();
 
+// A whole number that every band adds its part to, for a later record that needs the frame's total
+// (how much of a light's square nearer surfaces cover). takeBandSum, on the show's thread when the
+// records are queued, names a fresh sum of 0; in a record, addToBandSum adds the band's part
+// (once in every band, so that record must reach all rows), and bandSumTotal, in a later record,
+// waits until every band has added its part. Integer sums: the same total in any order.
+int32_t takeBandSum();
+void addToBandSum(int32_t sum, int64_t part);
+int64_t bandSumTotal(int32_t sum);
+
 template <class Record, void (*Draw)(const Record&, int32_t, int32_t)>
 void runBandRecord(const void* record, int32_t rowBegin, int32_t rowEnd)
 {
