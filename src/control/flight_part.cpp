@@ -1,13 +1,13 @@
 // The flight: the filled scene on a cleared frame; the window pulses open at position 9, edge
 // lines from 9 on, and a letterbox closes over the last rows of position 14.
 #include <cmath>
-#include <cstring>
 
 #include "control/music_clock.h"
 #include "control/startup.h"
 #include "control/timeline.h"
 #include "core/arena.h"
 #include "core/arithmetic.h"
+#include "fx/effects.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
 #include "scene/scene_update.h"
@@ -63,15 +63,15 @@ void flightPart()
     float sceneTime = 500.0f;
     renderMode = RenderMode::filled;
     flareScale = screenWidth >> 1;
-    std::memset(trailBuffer, 0, static_cast<size_t>(frameBytes));
+    clearFrame(trailBuffer);
     int32_t previous = 0;
     readClock(&previous);
     setDefaultClipWindow();
     if (songPosition >= 15) return;
     do {
         renderMode = RenderMode::filled;
-        std::memset(backBuffer, 0, static_cast<size_t>(frameBytes));
-        std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
+        clearFrame(backBuffer);
+        clearFrame(depthBuffer);
         if (songPosition == 9) pulseWindow(&window, frameStep);
         if (songPosition == 14 && patternRow > 46) closeLetterbox(&window, frameStep);
         if (songPosition > 8) renderMode = RenderMode::filledWithEdges;

@@ -1,13 +1,12 @@
 // The opening: the wire scene drawn twice a frame through jittered windows over the previous
 // frame halved, with the credits at song positions 2 and 3.
-#include <cstring>
-
 #include "control/music_clock.h"
 #include "control/random.h"
 #include "control/startup.h"
 #include "control/timeline.h"
 #include "control/timeline_steps.h"
 #include "core/arena.h"
+#include "fx/effects.h"
 #include "fx/font.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
@@ -45,8 +44,8 @@ void openingPart()
     flareScale = screenWidth >> 2;
     int32_t previous = 0;
     readClock(&previous);
-    std::memset(backBuffer, 0, static_cast<size_t>(frameBytes));
-    std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
+    clearFrame(backBuffer);
+    clearFrame(depthBuffer);
     if (songPosition >= 6) return;
     do {
         jitteredClipWindow();

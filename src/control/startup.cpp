@@ -7,6 +7,7 @@
 #include "control/random.h"
 #include "control/timeline.h"
 #include "core/arena.h"
+#include "core/band_pool.h"
 #include "data/embedded_data.h"
 #include "fx/fine_pictures.h"
 #include "fx/font.h"
@@ -49,6 +50,8 @@ void checkEmbeddedScenes()
 
 void prepareShowData()
 {
+    // Nothing queued may still draw into the arena that is built again here.
+    finishBands();
     buildArena();
     buildLookupTables();
     setDefaultClipWindow();
@@ -77,12 +80,14 @@ void prepareShowData()
         std::fputs("glimmora: the embedded font master is damaged\n", stderr);
         platformExit(1);
     }
+    finishBands();
 }
 
 void startUp()
 {
     platformSetShowEnd(showEndPosition);
     selectDisplay();
+    startBandPool(platformDrawingThreads());
     prepareShowData();
     musicStart("sonora.xm");
 }
@@ -98,6 +103,8 @@ void restartShow()
 
 void shutDown()
 {
+    finishBands();
+    stopBandPool();
     restoreTextMode();
     musicStop();
     platformExit(0);

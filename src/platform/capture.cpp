@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/display_description.h"
+#include "platform/capture_pipeline.h"
 #include "platform/capture_session.h"
 #include "platform/display_scanout.h"
 #include "platform/display_state.h"
@@ -50,7 +52,7 @@ struct CaptureRun {
 };
 
 CaptureRun run;
-uint32_t* picture = nullptr;  // the shown picture, from shownPictureStore
+uint32_t* picture = nullptr;  // the shown picture on this thread, from shownPictureStore
 char pathBuffer[4200];
 
 const char* capturePath(const char* name)
@@ -140,7 +142,7 @@ void showVideoProgress()
     std::fflush(stderr);
 }
 
-void addVideoPicture(int32_t width, int32_t height)
+void addVideoPicture(const uint32_t* shown, int32_t width, int32_t height)
 {
     if (!run.videoStarted) {
         if (!videoBegin(platformOptions.videoFile, width, height, platformOptions.ticksPerFrame)) {
@@ -149,7 +151,7 @@ void addVideoPicture(int32_t width, int32_t height)
         }
         run.videoStarted = true;
     }
-    if (!videoAddPicture(picture)) {
+    if (!videoAddPicture(shown)) {
         if (interruptSignal() != 0) platformExitOnSignal();
         endProgressLine();
         std::fprintf(stderr, "glimmora: ffmpeg stopped taking pictures for %s\n", platformOptions.videoFile);
@@ -179,6 +181,16 @@ void warnOfEarlierPictures()
     }
 }
 
+// The capture's own threads: as many as draw, and at least two, so that hashing and encoding keep
+// up with the drawing.
+int32_t captureThreads()
+{
+    const int32_t threads = platformDrawingThreads();
+    return threads < 2 ? 2 : threads;
+}
+
+void retireJob(const CaptureJob& job);
+
 // The capture's files are opened once the module has loaded and the show begins, so that a run
 // that cannot start writes nothing into the directory.
 void openOutputs()
@@ -193,6 +205,27 @@ void openOutputs()
         }
     }
     if (run.wavPath[0] != '\0' && !wavOpen(&run.wav, run.wavPath)) failWriting(run.wavPath);
+    // Hashes and pictures go to threads of their own, when there are any to write.
+    if (run.framesLog != nullptr || (platformOptions.captureDir != nullptr && platformOptions.every > 0)) {
+        // The shown picture: the frame's size, or the planar form's 320 x 600 scan lines.
+        constexpr size_t planarWords = static_cast<size_t>(vgaScanWidth) * vgaScanLines;
+        const size_t pictureWords = static_cast<size_t>(pixelCount) > planarWords ? pixelCount : planarWords;
+        pipelineStart(captureThreads(), static_cast<size_t>(pixelCount), pictureWords);
+    }
+}
+
+// A job back from the pipeline, in frame order: its line of frames.txt, or the picture that
+// could not be written.
+void retireJob(const CaptureJob& job)
+{
+    if (job.hashWanted && run.framesLog != nullptr) {
+        if (std::fprintf(run.framesLog, "%d %016" PRIx64 "\n", job.index, job.hash) < 0) failWriting("frames.txt");
+    }
+    if (job.pngWanted && !job.pngWritten) {
+        errno = job.pngError;
+        std::snprintf(pathBuffer, sizeof pathBuffer, "%s", job.path);
+        failWriting(pathBuffer);
+    }
 }
 
 // The line of a run that stops early: where the capture stopped.
@@ -247,21 +280,56 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
     const size_t words = frameBytes / 4;
     digestWords(&run.digest, frame, words);
     digestDisplayMemory();
-    if (run.framesLog != nullptr) {
-        if (std::fprintf(run.framesLog, "%d %016" PRIx64 "\n", index, fnv1a64Words(frame, words)) < 0)
-            failWriting("frames.txt");
-    }
+    const bool log = run.framesLog != nullptr;
     const bool png = pngWanted(index);
-    if (!png && platformOptions.videoFile == nullptr) return;
+    const bool video = platformOptions.videoFile != nullptr;
     int32_t width = 0, height = 0;
-    picture = shownPictureStore();
-    if (picture == nullptr || !scanOutDisplay(picture, &width, &height)) return;
-    if (png) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%06d.png", index);
-        if (!writePng(capturePath(name), picture, width, height)) failWriting(pathBuffer);
+    if (!pipelineStarted() || (log && words > pipelineFrameWords())) {
+        // Everything on this thread, as it comes.
+        if (log && std::fprintf(run.framesLog, "%d %016" PRIx64 "\n", index, fnv1a64Words(frame, words)) < 0)
+            failWriting("frames.txt");
+        if (!png && !video) return;
+        picture = shownPictureStore();
+        if (picture == nullptr || !scanOutDisplay(picture, &width, &height)) return;
+        if (png) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%06d.png", index);
+            if (!writePng(capturePath(name), picture, width, height)) failWriting(pathBuffer);
+        }
+        if (video) addVideoPicture(picture, width, height);
+        return;
     }
-    if (platformOptions.videoFile != nullptr) addVideoPicture(width, height);
+
+    // The frame (and its picture) are copied into a job; the hash and the PNG are made beside
+    // the show while it draws on, and come back in frame order.
+    const uint32_t* shown = nullptr;
+    if (log || png) {
+        CaptureJob* job = pipelineAcquire(retireJob);
+        job->index = index;
+        if (log) {
+            job->hashWanted = true;
+            job->words = words;
+            std::memcpy(job->frame, frame, words * 4);
+        }
+        if (png && scanOutDisplay(job->picture, &width, &height) &&
+            static_cast<size_t>(width) * static_cast<size_t>(height) <= pipelinePictureWords()) {
+            job->pngWanted = true;
+            job->width = width;
+            job->height = height;
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%06d.png", index);
+            std::snprintf(job->path, sizeof job->path, "%s", capturePath(name));
+            shown = job->picture;
+        }
+        pipelineSubmit(job);
+    }
+    if (!video) return;
+    if (shown == nullptr) {
+        picture = shownPictureStore();
+        if (picture == nullptr || !scanOutDisplay(picture, &width, &height)) return;
+        shown = picture;
+    }
+    addVideoPicture(shown, width, height);
 }
 
 void captureFrameComplete() { statsFrameDone(&showStats, secondsSinceStart()); }
@@ -312,6 +380,9 @@ void captureFinish(int exitCode)
 {
     if (run.finished) return;
     run.finished = true;
+    // The frames still in the pipeline are written first (a failure among them ends the run
+    // with its own message, as it would have without the pipeline).
+    pipelineRetire(retireJob, true);
     bool complete = true;
     if (exitCode != 0) endProgressLine();
     const char* logNames[] = {"frames.txt", "clock.txt"};

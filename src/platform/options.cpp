@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/band_pool.h"
 #include "glimmora_version.h"
 #include "platform/interrupt.h"
 #include "platform/platform.h"
@@ -16,6 +17,11 @@
 #include "platform/window.h"
 
 PlatformOptions platformOptions;
+
+int32_t platformDrawingThreads()
+{
+    return platformOptions.threads > 0 ? platformOptions.threads : availableThreads();
+}
 
 namespace {
 constexpr int outputFailure = 1;
@@ -65,6 +71,10 @@ const char* const helpText =
     "  --key FRAME:CODE           press the key with character code CODE before frame FRAME is\n"
     "                             drawn (27 is Escape; 128 is F12, 129 Right, 130 Left); may be\n"
     "                             repeated\n"
+    "\n"
+    "Drawing:\n"
+    "  --threads N                draw each frame in N bands of rows on N threads, the same\n"
+    "                             picture for any N (default: the processors available)\n"
     "\n"
     "  --version                  print the program's version\n"
     "  --help                     show this text\n";
@@ -238,6 +248,10 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
             const char* value = takeValue();
             if (!parseWhole(value, 0, 1000, &options->maxFps))
                 return fail(name, "needs a whole number from 0 to 1000", value);
+        } else if (isOption(name, "--threads")) {
+            const char* value = takeValue();
+            if (!parseWhole(value, 1, 256, &options->threads))
+                return fail(name, "needs a whole number from 1 to 256", value);
         } else if (isOption(name, "--audio-latency")) {
             const char* value = takeValue();
             if (!parseWhole(value, 0, 2000, &options->audioLatencyMs))

@@ -39,6 +39,8 @@ struct PlatformOptions {
     bool loop = false;               // --loop: start again after the end, until Escape
     const char* shotsDir = nullptr;  // --shots DIR for F12 screenshots (null: the current directory)
     bool showVersion = false;        // --version
+    // drawing
+    int32_t threads = 0;  // --threads N: threads that draw the frame in bands (0: the threads available)
 };
 
 // The last song position of the show and the rows of a pattern: the range of --from.

@@ -18,6 +18,8 @@ int32_t platformShowScale();
 // The order position at which the show ends, given by the show before its music starts: the
 // music kit warns about a module with fewer positions, and video progress runs up to it.
 void platformSetShowEnd(int32_t lastPosition);
+// The threads that draw each frame in bands: --threads, else the processors available.
+int32_t platformDrawingThreads();
 // Ends the process: finishes any capture (logs, PNG, WAV, video, statistics) first.
 [[noreturn]] void platformExit(int code);
 

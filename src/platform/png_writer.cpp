@@ -6,7 +6,8 @@
 #include <cstdio>
 
 namespace {
-png_byte rowBytes[pngMaxWidth * 3];
+// One row buffer a thread: the capture writes pictures on several threads at once.
+thread_local png_byte rowBytes[pngMaxWidth * 3];
 
 // libpng reports failures by jumping back to the setjmp in writeRows; everything it touches here
 // is plain data, so nothing is left half-destroyed by the jump.

@@ -14,6 +14,40 @@ void drawGlowSprite(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t int
 void drawStackedGlowSprites(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t intensity, const uint32_t* texture,
                             int32_t times);
 float measureVisibility(int32_t x, int32_t y, int32_t z, int32_t size);
+
+// A glow sprite set up for drawing band by band: the square clipped to the window (inclusive
+// bounds), the 8.8 texture steps and starts, the depth it is tested against.
+struct GlowSquare {
+    int32_t x0, y0, x1, y1;
+};
+struct GlowSprite {
+    GlowSquare square;
+    int32_t firstU;
+    uint32_t v;
+    int32_t du, dv;
+    uint32_t depthMeasure;
+    int32_t times;
+    const uint32_t* texture;
+};
+// False when the sprite draws nothing (outside the window, behind the near plane, no extent).
+bool setUpGlowSprite(GlowSprite* glow, int32_t x, int32_t y, int32_t z, int32_t radius, const uint32_t* texture,
+                     int32_t times);
+// Its rows within [rowBegin, rowEnd), added in with the scale table row of its intensity.
+void drawGlowSpriteRows(const GlowSprite& glow, const uint8_t* scale, int32_t rowBegin, int32_t rowEnd);
+
+// measureVisibility without waiting for the frame: the covered pixels are counted by the bands in
+// order with the drawing, and a later record reads the result with queuedVisibility. False when
+// the visibility is 0 without counting (then nothing is queued).
+struct QueuedVisibility {
+    int32_t sum;
+    int32_t area;
+};
+bool queueVisibilityMeasure(int32_t x, int32_t y, int32_t z, int32_t size, QueuedVisibility* measure);
+float queuedVisibility(const QueuedVisibility& measure);
+// The light's lens flare once its visibility is known: queued now, drawn by the bands with the
+// intensity the measure gives.
+void drawMeasuredLensFlare(int32_t x, int32_t y, int32_t z, const QueuedVisibility& measure, float lightX,
+                           float lightY);
 void drawLensFlare(int32_t x, int32_t y, int32_t z, int32_t intensity);
 // The flare's intensity from the measured visibility and the light's camera-space x and y.
 int32_t flareIntensity(float visibility, float x, float y);

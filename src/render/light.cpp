@@ -33,8 +33,9 @@ void drawLightGlow(float x, float y, float z, float size)
     const int32_t radius = truncToInt(size * hw / z);
     drawGlowSprite(sx, sy, depth, radius, 63, textureBank[lightGlowSlot]);
 
-    const float visibility = measureVisibility(sx, sy, depth, radius);
-    drawLensFlare(sx, sy, depth, flareIntensity(visibility, x, y));
+    // The flare's brightness waits on the measure in the bands, not on the show's thread.
+    QueuedVisibility measure;
+    if (queueVisibilityMeasure(sx, sy, depth, radius, &measure)) drawMeasuredLensFlare(sx, sy, depth, measure, x, y);
 }
 
 int32_t flareIntensity(float visibility, float x, float y)
