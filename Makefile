@@ -54,7 +54,7 @@ build-sanitize: bootstrap $(SANITIZE_BUILD)/build.ninja
 # headless Chromium (skipped, with a line that says so, where emscripten could not be installed).
 test: build build-sanitize
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -E show_end_to_end
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -E "show_end_to_end|resolution_digests"
 	@scripts/test-web $(BUILD) $(WEB_BUILD) $(JOBS)
 
 # The show for the browser, in $(WEB_BUILD)/ (the native composer writes its module).

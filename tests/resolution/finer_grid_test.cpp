@@ -99,7 +99,12 @@ TEST(FinerGrid, BoxAveragedFramesOfEveryPartStayCloseToThe320By240Frames)
         const char* resolution;
         int scale;
     };
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers, which make every frame many times slower, the finer grid of 2 only.
+    const Case cases[] = {{"640x480", 2}};
+#else
     const Case cases[] = {{"640x480", 2}, {"1280x960", 4}};
+#endif
     for (const Case& c : cases) {
         const std::string fine = capture(root, c.resolution, "");
         for (int frame = firstFrame; frame <= lastFrame; frame += frameStep) {
