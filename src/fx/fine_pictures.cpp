@@ -92,7 +92,8 @@ void reduceByWholeBoxes(uint16_t* out, int32_t destinationWidth, int32_t destina
                 }
             }
         }
-        for (int32_t i = 0; i < destinationWidth * 3; ++i) *out++ = static_cast<uint16_t>((sums[i] * 256 + area / 2) / area);
+        for (int32_t i = 0; i < destinationWidth * 3; ++i)
+            *out++ = static_cast<uint16_t>((sums[i] * 256 + area / 2) / area);
     }
 }
 }  // namespace
@@ -145,8 +146,7 @@ void reducePaletteImage(uint16_t* out, int32_t destinationWidth, int32_t destina
 bool prepareFineBackground(uint32_t* destination)
 {
     ExpandedImage master;
-    if (!expandMaster(backgroundMaster, backgroundMasterSize, baseWidth * masterGrid, baseHeight * masterGrid,
-                       &master))
+    if (!expandMaster(backgroundMaster, backgroundMasterSize, baseWidth * masterGrid, baseHeight * masterGrid, &master))
         return false;
     uint16_t* picture = static_cast<uint16_t*>(std::malloc(static_cast<size_t>(pixelCount) * 3 * 2));
     const bool ok = picture != nullptr;

@@ -244,33 +244,10 @@ bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t t
     std::snprintf(size, sizeof size, "%dx%d", width, height);
     char rate[16];
     std::snprintf(rate, sizeof rate, "60/%d", ticksPerFrame);
-    const char* const arguments[] = {"ffmpeg",
-                                     "-hide_banner",
-                                     "-loglevel",
-                                     "error",
-                                     "-y",
-                                     "-f",
-                                     "rawvideo",
-                                     "-pixel_format",
-                                     "bgr0",
-                                     "-video_size",
-                                     size,
-                                     "-framerate",
-                                     rate,
-                                     "-i",
-                                     "-",
-                                     "-vf",
-                                     scaling,
-                                     "-c:v",
-                                     "libx264",
-                                     "-preset",
-                                     "medium",
-                                     "-crf",
-                                     "18",
-                                     "-pix_fmt",
-                                     "yuv420p",
-                                     encoder.stream,
-                                     nullptr};
+    const char* const arguments[] = {
+        "ffmpeg",      "-hide_banner", "-loglevel",  "error", "-y", "-f",       "rawvideo", "-pixel_format", "bgr0",
+        "-video_size", size,           "-framerate", rate,    "-i", "-",        "-vf",      scaling,         "-c:v",
+        "libx264",     "-preset",      "medium",     "-crf",  "18", "-pix_fmt", "yuv420p",  encoder.stream,  nullptr};
     // A dead encoder must show up as a failed write, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     return startProcess(arguments, &encoder.pipe, &encoder.pid);

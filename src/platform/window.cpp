@@ -210,8 +210,8 @@ void windowOpen()
     // With --resolution (and no --scale) the window opens at the picture's own size.
     const bool ownSize = platformOptions.resolutionText != nullptr && !platformOptions.scaleGiven;
     const int32_t factor = ownSize ? platformOptions.resolutionScale : platformOptions.scale;
-    win.window = SDL_CreateWindow("glimmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * factor,
-                                  240 * factor, flags);
+    win.window =
+        SDL_CreateWindow("glimmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * factor, 240 * factor, flags);
     if (win.window == nullptr) {
         std::fprintf(stderr, "glimmora: cannot open a window (%s); nothing is shown\n", SDL_GetError());
         return;

@@ -42,10 +42,10 @@ TEST(WindowLayout, WholeMultiplesOfAFinerGridsPictureMapItsPixelsOneToOne)
         PictureRect rect;
     };
     const Case cases[] = {
-        {1280, 1024, 1280, 960, {0, 32, 1280, 960}},       // --resolution native on a 1280 x 1024 desktop
-        {3840, 2160, 2880, 2160, {480, 0, 2880, 2160}},    // 9x on a 4K screen
-        {2560, 1440, 640, 480, {320, 0, 1920, 1440}},      // 2x shown three times over
-        {1920, 1080, 1920, 1440, {0, -180, 1920, 1440}},   // at least once the picture's size
+        {1280, 1024, 1280, 960, {0, 32, 1280, 960}},      // --resolution native on a 1280 x 1024 desktop
+        {3840, 2160, 2880, 2160, {480, 0, 2880, 2160}},   // 9x on a 4K screen
+        {2560, 1440, 640, 480, {320, 0, 1920, 1440}},     // 2x shown three times over
+        {1920, 1080, 1920, 1440, {0, -180, 1920, 1440}},  // at least once the picture's size
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
