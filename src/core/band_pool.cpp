@@ -127,10 +127,10 @@ int32_t currentBands() { return signals.bands.load(std::memory_order_relaxed); }
 
 // Runs one claimed band: every record published so far, then the rest as they come, until the
 // epoch is closed and all of it has run.
-void runClaimedBand(int32_t band)
+void runClaimedBand(int32_t band, int32_t bands)
 {
     int32_t rowBegin = 0, rowEnd = 0;
-    bandRows(band, currentBands(), screenHeight, &rowBegin, &rowEnd);
+    bandRows(band, bands, screenHeight, &rowBegin, &rowEnd);
     uint32_t cursor = 0;
     for (;;) {
         const uint32_t word = signals.published.value.load(std::memory_order_acquire);
@@ -147,17 +147,25 @@ void runClaimedBand(int32_t band)
     wake(signals.done);
 }
 
+// The claim word: the epoch, its number of bands and the next band to hand out, in one word, so
+// that a thread still looking at an epoch that is over can never take a band of the next.
+uint64_t claimWord(uint32_t epoch, int32_t bands, int32_t next)
+{
+    return static_cast<uint64_t>(epoch) << 32 | static_cast<uint64_t>(bands) << 16 | static_cast<uint64_t>(next);
+}
+
 // Claims and runs bands of `epoch` until none is left (none at all once it is over).
 void runBandsOf(uint32_t epoch)
 {
     uint64_t claim = signals.claim.load(std::memory_order_acquire);
     for (;;) {
         if (static_cast<uint32_t>(claim >> 32) != epoch) return;
-        const int32_t band = static_cast<int32_t>(claim & 0xFFFFFFFFu);
-        if (band >= currentBands()) return;
+        const int32_t bands = static_cast<int32_t>((claim >> 16) & 0xFFFFu);
+        const int32_t band = static_cast<int32_t>(claim & 0xFFFFu);
+        if (band >= bands) return;
         if (signals.claim.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel,
                                                 std::memory_order_acquire)) {
-            runClaimedBand(band);
+            runClaimedBand(band, bands);
             claim = signals.claim.load(std::memory_order_acquire);
         }
     }
@@ -185,9 +193,10 @@ void beginEpoch()
     queue.sumsTaken = 0;
     signals.published.value.store(0, std::memory_order_relaxed);
     signals.done.value.store(0, std::memory_order_relaxed);
-    signals.bands.store(bandCount(workerCount, screenHeight), std::memory_order_relaxed);
+    const int32_t bands = bandCount(workerCount, screenHeight);
+    signals.bands.store(bands, std::memory_order_relaxed);
     ++signals.epoch;
-    signals.claim.store(static_cast<uint64_t>(signals.epoch) << 32, std::memory_order_seq_cst);
+    signals.claim.store(claimWord(signals.epoch, bands, 0), std::memory_order_seq_cst);
     store(signals.epochStart, signals.epoch);
 }
 #else
@@ -284,7 +293,8 @@ void stopBandPool()
     // The empty epoch the workers wait in is closed, then they are woken to stop.
     signals.stopping.store(true, std::memory_order_seq_cst);
     store(signals.published, closedFlag);
-    signals.epochStart.value.fetch_add(1, std::memory_order_seq_cst);
+    // The epoch only ever grows, so a worker of the next pool never mistakes an old one for new.
+    store(signals.epochStart, ++signals.epoch);
     signals.epochStart.value.notify_all();
     for (int32_t i = 0; i < workerCount; ++i) workers[i].join();
     delete[] workers;
@@ -335,6 +345,11 @@ void finishBands()
 #endif
 }
 
+void makeRoomInBandQueue(uint32_t bytes)
+{
+    if (bandsAreQueued() && queue.used + bytes > queueBytes) finishBands();
+}
+
 int32_t takeBandSum()
 {
     if (!bandsAreQueued()) {
@@ -364,8 +379,9 @@ int64_t bandSumTotal(int32_t sum)
     if (bandsAreQueued()) {
         const uint32_t bands = static_cast<uint32_t>(currentBands());
         for (uint32_t arrived = s.arrived.value.load(std::memory_order_acquire); arrived != bands;
-             arrived = s.arrived.value.load(std::memory_order_acquire))
+             arrived = s.arrived.value.load(std::memory_order_acquire)) {
             awaitChange(s.arrived, arrived);
+        }
     }
 #endif
     return s.total.load(std::memory_order_relaxed);
