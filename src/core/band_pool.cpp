@@ -70,13 +70,19 @@ struct alignas(64) WaitWord {
     std::atomic<uint32_t> value{0};
     std::atomic<int32_t> sleepers{0};
 };
-constexpr int32_t spinRounds = 2048;
+constexpr int32_t spinRounds = 256;
+constexpr int32_t yieldRounds = 256;
 
 void awaitChange(WaitWord& word, uint32_t seen)
 {
     for (int32_t spin = 0; spin < spinRounds; ++spin) {
         if (word.value.load(std::memory_order_acquire) != seen) return;
         cpuRelax();
+    }
+    // Then giving the processor to whatever else is ready, as a busy machine needs, before sleeping.
+    for (int32_t round = 0; round < yieldRounds; ++round) {
+        if (word.value.load(std::memory_order_acquire) != seen) return;
+        sched_yield();
     }
     word.sleepers.fetch_add(1, std::memory_order_seq_cst);
     while (word.value.load(std::memory_order_seq_cst) == seen) word.value.wait(seen, std::memory_order_acquire);
