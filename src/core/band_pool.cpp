@@ -317,15 +317,19 @@ int32_t bandThreadCount() { return queue.threads; }
 
 bool bandsAreQueued() { return queue.threads > 1; }
 
-void queueBandWork(BandWork work, const void* record, uint32_t bytes, int32_t firstRow, int32_t lastRow)
+void* bandRecordRoom(BandWork work, uint32_t bytes, int32_t firstRow, int32_t lastRow)
 {
     const uint32_t size = roundUp(bytes);
     if (queue.used + headerBytes + size > queueBytes) finishBands();
     uint8_t* at = queue.bytes + queue.used;
-    RecordHeader header{work, size, firstRow, lastRow};
+    const RecordHeader header{work, size, firstRow, lastRow};
     std::memcpy(at, &header, sizeof header);
-    std::memcpy(at + headerBytes, record, bytes);
     queue.used += headerBytes + size;
+    return at + headerBytes;
+}
+
+void commitBandRecord()
+{
 #ifndef GLIMMORA_BANDS_WITHOUT_THREADS
     // Published a few records at a time: often enough to keep the workers drawing, seldom
     // enough that the word they poll is not written for every small record.
@@ -334,6 +338,12 @@ void queueBandWork(BandWork work, const void* record, uint32_t bytes, int32_t fi
         store(signals.published, queue.used);
     }
 #endif
+}
+
+void queueBandWork(BandWork work, const void* record, uint32_t bytes, int32_t firstRow, int32_t lastRow)
+{
+    std::memcpy(bandRecordRoom(work, bytes, firstRow, lastRow), record, bytes);
+    commitBandRecord();
 }
 
 void finishBands()
