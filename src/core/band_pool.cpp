@@ -70,13 +70,19 @@ struct alignas(64) WaitWord {
     std::atomic<uint32_t> value{0};
     std::atomic<int32_t> sleepers{0};
 };
-constexpr int32_t spinRounds = 2048;
+constexpr int32_t spinRounds = 256;
+constexpr int32_t yieldRounds = 256;
 
 void awaitChange(WaitWord& word, uint32_t seen)
 {
     for (int32_t spin = 0; spin < spinRounds; ++spin) {
         if (word.value.load(std::memory_order_acquire) != seen) return;
         cpuRelax();
+    }
+    // Then giving the processor to whatever else is ready, as a busy machine needs, before sleeping.
+    for (int32_t round = 0; round < yieldRounds; ++round) {
+        if (word.value.load(std::memory_order_acquire) != seen) return;
+        sched_yield();
     }
     word.sleepers.fetch_add(1, std::memory_order_seq_cst);
     while (word.value.load(std::memory_order_seq_cst) == seen) word.value.wait(seen, std::memory_order_acquire);
@@ -127,10 +133,10 @@ int32_t currentBands() { return signals.bands.load(std::memory_order_relaxed); }
 
 // Runs one claimed band: every record published so far, then the rest as they come, until the
 // epoch is closed and all of it has run.
-void runClaimedBand(int32_t band)
+void runClaimedBand(int32_t band, int32_t bands)
 {
     int32_t rowBegin = 0, rowEnd = 0;
-    bandRows(band, currentBands(), screenHeight, &rowBegin, &rowEnd);
+    bandRows(band, bands, screenHeight, &rowBegin, &rowEnd);
     uint32_t cursor = 0;
     for (;;) {
         const uint32_t word = signals.published.value.load(std::memory_order_acquire);
@@ -147,17 +153,25 @@ void runClaimedBand(int32_t band)
     wake(signals.done);
 }
 
+// The claim word: the epoch, its number of bands and the next band to hand out, in one word, so
+// that a thread still looking at an epoch that is over can never take a band of the next.
+uint64_t claimWord(uint32_t epoch, int32_t bands, int32_t next)
+{
+    return static_cast<uint64_t>(epoch) << 32 | static_cast<uint64_t>(bands) << 16 | static_cast<uint64_t>(next);
+}
+
 // Claims and runs bands of `epoch` until none is left (none at all once it is over).
 void runBandsOf(uint32_t epoch)
 {
     uint64_t claim = signals.claim.load(std::memory_order_acquire);
     for (;;) {
         if (static_cast<uint32_t>(claim >> 32) != epoch) return;
-        const int32_t band = static_cast<int32_t>(claim & 0xFFFFFFFFu);
-        if (band >= currentBands()) return;
+        const int32_t bands = static_cast<int32_t>((claim >> 16) & 0xFFFFu);
+        const int32_t band = static_cast<int32_t>(claim & 0xFFFFu);
+        if (band >= bands) return;
         if (signals.claim.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel,
                                                 std::memory_order_acquire)) {
-            runClaimedBand(band);
+            runClaimedBand(band, bands);
             claim = signals.claim.load(std::memory_order_acquire);
         }
     }
@@ -185,9 +199,10 @@ void beginEpoch()
     queue.sumsTaken = 0;
     signals.published.value.store(0, std::memory_order_relaxed);
     signals.done.value.store(0, std::memory_order_relaxed);
-    signals.bands.store(bandCount(workerCount, screenHeight), std::memory_order_relaxed);
+    const int32_t bands = bandCount(workerCount, screenHeight);
+    signals.bands.store(bands, std::memory_order_relaxed);
     ++signals.epoch;
-    signals.claim.store(static_cast<uint64_t>(signals.epoch) << 32, std::memory_order_seq_cst);
+    signals.claim.store(claimWord(signals.epoch, bands, 0), std::memory_order_seq_cst);
     store(signals.epochStart, signals.epoch);
 }
 #else
@@ -284,7 +299,8 @@ void stopBandPool()
     // The empty epoch the workers wait in is closed, then they are woken to stop.
     signals.stopping.store(true, std::memory_order_seq_cst);
     store(signals.published, closedFlag);
-    signals.epochStart.value.fetch_add(1, std::memory_order_seq_cst);
+    // The epoch only ever grows, so a worker of the next pool never mistakes an old one for new.
+    store(signals.epochStart, ++signals.epoch);
     signals.epochStart.value.notify_all();
     for (int32_t i = 0; i < workerCount; ++i) workers[i].join();
     delete[] workers;
@@ -301,15 +317,19 @@ int32_t bandThreadCount() { return queue.threads; }
 
 bool bandsAreQueued() { return queue.threads > 1; }
 
-void queueBandWork(BandWork work, const void* record, uint32_t bytes, int32_t firstRow, int32_t lastRow)
+void* bandRecordRoom(BandWork work, uint32_t bytes, int32_t firstRow, int32_t lastRow)
 {
     const uint32_t size = roundUp(bytes);
     if (queue.used + headerBytes + size > queueBytes) finishBands();
     uint8_t* at = queue.bytes + queue.used;
-    RecordHeader header{work, size, firstRow, lastRow};
+    const RecordHeader header{work, size, firstRow, lastRow};
     std::memcpy(at, &header, sizeof header);
-    std::memcpy(at + headerBytes, record, bytes);
     queue.used += headerBytes + size;
+    return at + headerBytes;
+}
+
+void commitBandRecord()
+{
 #ifndef GLIMMORA_BANDS_WITHOUT_THREADS
     // Published a few records at a time: often enough to keep the workers drawing, seldom
     // enough that the word they poll is not written for every small record.
@@ -318,6 +338,12 @@ void queueBandWork(BandWork work, const void* record, uint32_t bytes, int32_t fi
         store(signals.published, queue.used);
     }
 #endif
+}
+
+void queueBandWork(BandWork work, const void* record, uint32_t bytes, int32_t firstRow, int32_t lastRow)
+{
+    std::memcpy(bandRecordRoom(work, bytes, firstRow, lastRow), record, bytes);
+    commitBandRecord();
 }
 
 void finishBands()
@@ -333,6 +359,11 @@ void finishBands()
 #else
     queue.used = 0;
 #endif
+}
+
+void makeRoomInBandQueue(uint32_t bytes)
+{
+    if (bandsAreQueued() && queue.used + bytes > queueBytes) finishBands();
 }
 
 int32_t takeBandSum()
@@ -364,8 +395,9 @@ int64_t bandSumTotal(int32_t sum)
     if (bandsAreQueued()) {
         const uint32_t bands = static_cast<uint32_t>(currentBands());
         for (uint32_t arrived = s.arrived.value.load(std::memory_order_acquire); arrived != bands;
-             arrived = s.arrived.value.load(std::memory_order_acquire))
+             arrived = s.arrived.value.load(std::memory_order_acquire)) {
             awaitChange(s.arrived, arrived);
+        }
     }
 #endif
     return s.total.load(std::memory_order_relaxed);

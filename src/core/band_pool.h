@@ -5,6 +5,7 @@
 // the same to the bit for any number of threads. Only the show's thread queues and finishes.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "core/display_description.h"
@@ -38,6 +39,10 @@ void bandPixels(int32_t count, int32_t rowBegin, int32_t rowEnd, int32_t* begin,
 // Queues one record (copied) for every band; firstRow..lastRow (inclusive) bound the rows it can
 // touch, so that bands outside them skip it. A full queue is finished first.
 void queueBandWork(BandWork work, const void* record, uint32_t bytes, int32_t firstRow, int32_t lastRow);
+// The same in two steps, for a record of a size known where it is queued: room for it (to be
+// filled at once), then the hand-over.
+void* bandRecordRoom(BandWork work, uint32_t bytes, int32_t firstRow, int32_t lastRow);
+void commitBandRecord();
 // Runs everything queued on every band, the show's thread taking the first band, and returns
 // when every band is done: after it the frame's buffers may be read and written directly.
 void finishBands();
@@ -48,6 +53,9 @@ void finishBands();
 // (once in every band, so that record must reach all rows), and bandSumTotal, in a later record,
 // waits until every band has added its part. Integer sums: the same total in any order.
 int32_t takeBandSum();
+// Finishes the queue now unless `bytes` more of records fit: records that must share one run of
+// the queue (a sum and the record that reads it) are queued after it.
+void makeRoomInBandQueue(uint32_t bytes);
 void addToBandSum(int32_t sum, int64_t part);
 int64_t bandSumTotal(int32_t sum);
 
@@ -69,7 +77,9 @@ inline void drawInBands(const Record& record, int32_t firstRow, int32_t lastRow)
         return;
     }
     if (lastRow < firstRow) return;
-    queueBandWork(&runBandRecord<Record, Draw>, &record, sizeof(Record), firstRow, lastRow);
+    std::memcpy(bandRecordRoom(&runBandRecord<Record, Draw>, sizeof(Record), firstRow, lastRow), &record,
+                sizeof(Record));
+    commitBandRecord();
 }
 
 // Sets `count` words of a frame-ordered array to zero, band by band.

@@ -151,6 +151,9 @@ void drawGlowRows(const GlowDraw& glow, int32_t rowBegin, int32_t rowEnd)
     drawGlowSpriteRows(glow.sprite, glow.scale, rowBegin, rowEnd);
 }
 
+// Room for a visibility count and the lens flare that reads it, with their headers.
+constexpr uint32_t visibilityRecordBytes = 4096;
+
 // The covered pixels of a visibility square in the band's rows, added to the frame's sum.
 struct CoverageCount {
     GlowSquare square;
@@ -232,6 +235,8 @@ bool queueVisibilityMeasure(int32_t x, int32_t y, int32_t z, int32_t size, Queue
     if (!visibilitySquare(x, y, z, size, &count.square, &measure->area)) return false;
     if (measure->area == 0) return false;
     count.depthMeasure = static_cast<uint32_t>(spriteDepth(z));
+    // The count and the flare that reads it go into the same run of the queue.
+    makeRoomInBandQueue(visibilityRecordBytes);
     count.sum = takeBandSum();
     measure->sum = count.sum;
     // Every band counts in, also those the square misses.

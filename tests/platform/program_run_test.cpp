@@ -84,7 +84,8 @@ TEST_F(ProgramRun, HelpListsEveryOptionAndBadOptionsExitWith2)
     for (const char* option : {"--display",         "--scale",         "--fullscreen", "--integer-scale", "--no-vsync",
                                "--max-fps",         "--audio-latency", "--capture",    "--every",         "--frames",
                                "--ticks-per-frame", "--stats",         "--video",      "--key",           "--help",
-                               "--module",          "--from",          "--loop",       "--shots",         "--version"})
+                               "--module",          "--from",          "--loop",       "--shots",         "--version",
+                               "--threads"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     const Outcome bad = run("--scale huge");
