@@ -21,7 +21,8 @@ constexpr uint32_t recordAlignment = 16;
 // finishes the queue part way, which changes nothing but the timing.
 constexpr uint32_t queueBytes = 4u << 20;
 constexpr int32_t maximumThreads = 256;
-constexpr int32_t bandSumCapacity = 64;
+// As many as a scene has lights at most (their count is one byte).
+constexpr int32_t bandSumCapacity = 256;
 
 struct RecordHeader {
     BandWork work;
@@ -192,10 +193,6 @@ void beginEpoch()
 {
     queue.used = 0;
     signals.publishedAt = 0;
-    for (int32_t i = 0; i < queue.sumsTaken; ++i) {
-        bandSums[i].total.store(0, std::memory_order_relaxed);
-        bandSums[i].arrived.value.store(0, std::memory_order_relaxed);
-    }
     queue.sumsTaken = 0;
     signals.published.value.store(0, std::memory_order_relaxed);
     signals.done.value.store(0, std::memory_order_relaxed);
@@ -361,19 +358,30 @@ void finishBands()
 #endif
 }
 
-void makeRoomInBandQueue(uint32_t bytes)
+void makeRoomInBandQueue(uint32_t bytes, int32_t sums)
 {
-    if (bandsAreQueued() && queue.used + bytes > queueBytes) finishBands();
+    if (bandsAreQueued() && (queue.used + bytes > queueBytes || queue.sumsTaken + sums > bandSumCapacity))
+        finishBands();
 }
 
 int32_t takeBandSum()
 {
+    // Drawn at once, a sum is complete when taken and read soon after: a ring of them is enough.
+    static int32_t nextAtOnce = 0;
     if (!bandsAreQueued()) {
-        bandSums[0].total.store(0, std::memory_order_relaxed);
-        return 0;
+        const int32_t sum = nextAtOnce;
+        nextAtOnce = (nextAtOnce + 1) % bandSumCapacity;
+        bandSums[sum].total.store(0, std::memory_order_relaxed);
+        return sum;
     }
     if (queue.sumsTaken == bandSumCapacity) finishBands();
-    return queue.sumsTaken++;
+    // Nothing queued reads this sum yet: it starts from nothing here.
+    const int32_t sum = queue.sumsTaken++;
+    bandSums[sum].total.store(0, std::memory_order_relaxed);
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    bandSums[sum].arrived.value.store(0, std::memory_order_relaxed);
+#endif
+    return sum;
 }
 
 void addToBandSum(int32_t sum, int64_t part)

@@ -53,9 +53,9 @@ void finishBands();
 // (once in every band, so that record must reach all rows), and bandSumTotal, in a later record,
 // waits until every band has added its part. Integer sums: the same total in any order.
 int32_t takeBandSum();
-// Finishes the queue now unless `bytes` more of records fit: records that must share one run of
-// the queue (a sum and the record that reads it) are queued after it.
-void makeRoomInBandQueue(uint32_t bytes);
+// Finishes the queue now unless `bytes` more of records and `sums` more band sums fit: records
+// that must share one run of the queue (sums and the records that read them) are queued after it.
+void makeRoomInBandQueue(uint32_t bytes, int32_t sums);
 void addToBandSum(int32_t sum, int64_t part);
 int64_t bandSumTotal(int32_t sum);
 

@@ -181,12 +181,13 @@ void warnOfEarlierPictures()
     }
 }
 
-// The capture's own threads: as many as draw, and at least two, so that hashing and encoding keep
-// up with the drawing.
+// The capture's own threads: enough that hashing (about 0.3 ms a frame at 320 x 240) and encoding
+// keep up with the drawing, few enough not to crowd the drawing threads: half as many as draw,
+// from 2 to 8.
 int32_t captureThreads()
 {
-    const int32_t threads = platformDrawingThreads();
-    return threads < 2 ? 2 : threads;
+    const int32_t threads = platformDrawingThreads() / 2;
+    return threads < 2 ? 2 : (threads > 8 ? 8 : threads);
 }
 
 void retireJob(const CaptureJob& job);

@@ -9,6 +9,13 @@ extern const uint16_t flareSize[21];
 
 void drawLight(const SceneLight* light, const PlacementMatrix* placement, const SceneCamera* camera);
 void drawLightGlow(float x, float y, float z, float size);
+
+// drawLight in two steps, so that a scene measures all its lights before it draws any: the
+// visibility counts read only depth, which glows and flares never write, and the glows and flares
+// add in saturating 6-bit steps, which commute; so the bands reach every count before the first
+// flare waits for one, and the picture is the same to the bit. reserveLightRecords(n) first makes
+// room in the queue for the counts and flares of n lights, so that they share one run of it.
+void reserveLightRecords(int32_t lights);
 void drawGlowSprite(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t intensity, const uint32_t* texture);
 // The same sprite drawn `times` times over (the saturating 6-bit sum of identical sprites).
 void drawStackedGlowSprites(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t intensity, const uint32_t* texture,
@@ -48,6 +55,19 @@ float queuedVisibility(const QueuedVisibility& measure);
 // intensity the measure gives.
 void drawMeasuredLensFlare(int32_t x, int32_t y, int32_t z, const QueuedVisibility& measure, float lightX,
                            float lightY);
+
+// A light projected, with its visibility count queued (measureLight), to be drawn by drawMeasuredLight.
+struct MeasuredLight {
+    bool visible;   // in front of the near plane
+    bool measured;  // a count was queued (otherwise the flare is dark)
+    float x, y;     // camera space
+    int32_t sx, sy, depth, radius;
+    QueuedVisibility measure;
+};
+void measureLight(const SceneLight* light, const PlacementMatrix* placement, const SceneCamera* camera,
+                  MeasuredLight* measured);
+void measureLightGlow(float x, float y, float z, float size, MeasuredLight* light);
+void drawMeasuredLight(const MeasuredLight& light);
 void drawLensFlare(int32_t x, int32_t y, int32_t z, int32_t intensity);
 // The flare's intensity from the measured visibility and the light's camera-space x and y.
 int32_t flareIntensity(float visibility, float x, float y);

@@ -235,13 +235,16 @@ bool queueVisibilityMeasure(int32_t x, int32_t y, int32_t z, int32_t size, Queue
     if (!visibilitySquare(x, y, z, size, &count.square, &measure->area)) return false;
     if (measure->area == 0) return false;
     count.depthMeasure = static_cast<uint32_t>(spriteDepth(z));
-    // The count and the flare that reads it go into the same run of the queue.
-    makeRoomInBandQueue(visibilityRecordBytes);
     count.sum = takeBandSum();
     measure->sum = count.sum;
     // Every band counts in, also those the square misses.
     drawInBands<CoverageCount, countCoveredRows>(count, 0, screenHeight - 1);
     return true;
+}
+
+void reserveLightRecords(int32_t lights)
+{
+    makeRoomInBandQueue(static_cast<uint32_t>(lights) * visibilityRecordBytes, lights);
 }
 
 float queuedVisibility(const QueuedVisibility& measure)

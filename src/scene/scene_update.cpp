@@ -6,6 +6,11 @@
 #include "scene/camera.h"
 #include "scene/tracks.h"
 
+namespace {
+// One a light of a scene (the count is one byte).
+MeasuredLight measuredLights[256];
+}  // namespace
+
 void drawScene(Scene* scene, float time)
 {
     SceneCamera* camera = scene->camera;
@@ -25,14 +30,20 @@ void drawScene(Scene* scene, float time)
         drawObject(object, &object->placement, camera);
     }
 
-    // Glows come after every mesh, so they are depth-tested against the whole frame.
+    // Glows come after every mesh, so they are depth-tested against the whole frame. Every
+    // light is measured before any is drawn (see measureLight): the same picture, and the bands
+    // wait for the measures once, not at every light.
+    reserveLightRecords(scene->lightCount);
     for (int32_t i = 0; i < scene->lightCount; ++i) {
         SceneLight* light = &scene->lights[i];
+        MeasuredLight& measured = measuredLights[i];
+        measured.visible = false;
         stepToggleTrack(&light->hiddenTrack, time);
         if (light->hiddenTrack.hidden) continue;
         float position[3];
         sampleVec3Track(&light->positionTrack, time, position);
         setPlacementTranslation(&light->placement, position);
-        drawLight(light, &light->placement, camera);
+        measureLight(light, &light->placement, camera, &measured);
     }
+    for (int32_t i = 0; i < scene->lightCount; ++i) drawMeasuredLight(measuredLights[i]);
 }

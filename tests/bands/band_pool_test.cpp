@@ -271,6 +271,34 @@ TEST(BandedDrawing, EveryPrimitiveAcrossBandEdgesAsOnOneThread)
     }
 }
 
+TEST(BandedDrawing, LightsMeasuredTogetherDrawAsOneByOne)
+{
+    // A scene measures all its lights before it draws their glows and flares; overlapping lights,
+    // part behind a triangle, give the picture of drawing each light in turn.
+    auto oneByOne = [] {
+        drawTriangles();
+        drawLightGlow(20.0f, 9.0f, 90.0f, 40.0f);
+        drawLightGlow(30.0f, 0.0f, 80.0f, 60.0f);
+        drawLightGlow(-0.9f, -0.6f, 30.0f, 30.0f);
+    };
+    auto together = [] {
+        drawTriangles();
+        reserveLightRecords(3);
+        MeasuredLight lights[3];
+        measureLightGlow(20.0f, 9.0f, 90.0f, 40.0f, &lights[0]);
+        measureLightGlow(30.0f, 0.0f, 80.0f, 60.0f, &lights[1]);
+        measureLightGlow(-0.9f, -0.6f, 30.0f, 30.0f, &lights[2]);
+        for (const MeasuredLight& light : lights) drawMeasuredLight(light);
+    };
+    const Result alone = drawWith(1, 320, 240, oneByOne);
+    for (int32_t threads : {1, 2, 5}) {
+        const Result banded = drawWith(threads, 320, 240, together);
+        EXPECT_EQ(firstDifference(alone, banded, 320), "") << threads << " threads";
+    }
+    // The lights draw: without them the picture differs.
+    EXPECT_NE(firstDifference(alone, drawWith(1, 320, 240, drawTriangles), 320), "");
+}
+
 TEST(BandedDrawing, BandsOfOneRowAndMoreThreadsThanRows)
 {
     expectSameOnAnyThreads("one row a band", 320, 7, drawAcrossAFewRows, {7});
