@@ -15,7 +15,8 @@ bootstrap:
 	@scripts/bootstrap
 
 $(BUILD)/build.ninja: | bootstrap
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMORA_WERROR=$(WERROR)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMORA_WERROR=$(WERROR) \
+		-DGLIMMORA_WEB_BUILD=$(abspath $(WEB_BUILD))
 
 build: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -49,13 +50,14 @@ $(SANITIZE_BUILD)/build.ninja: | bootstrap
 build-sanitize: bootstrap $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
-# Every test in the optimised build (its whole-show check also runs the sanitized program once),
-# then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then the page in
-# headless Chromium (skipped, with a line that says so, where emscripten could not be installed).
+# The page for the browser first (skipped, with a line that says so, where emscripten could not be
+# installed), then every test in the optimised build (its whole-show check also runs the sanitized
+# program once; web_page checks the page in headless Chromium), then the unit tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build build-sanitize
+	@scripts/test-web $(BUILD) $(WEB_BUILD) $(JOBS) --build-only
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -E show_end_to_end
-	@scripts/test-web $(BUILD) $(WEB_BUILD) $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(show_end_to_end|web_page)$$'
 
 # The show for the browser, in $(WEB_BUILD)/ (the native composer writes its module).
 web: bootstrap $(BUILD)/build.ninja

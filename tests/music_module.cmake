@@ -49,7 +49,8 @@ endif()
 
 find_program(OPENMPT123 openmpt123)
 if(NOT OPENMPT123)
-  message(STATUS "openmpt123 is not installed: second reader skipped")
+  include(${SOURCE_DIR}/cmake/skip_or_fail.cmake)
+  skip_or_fail("the second reader of the module" "openmpt123 is not installed")
   return()
 endif()
 execute_process(COMMAND ${OPENMPT123} --info ${dir}/first.xm

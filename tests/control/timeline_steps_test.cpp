@@ -12,11 +12,14 @@ TEST(TimeStep, ScalesTheElapsedDifferenceAndDropsNegativeSteps)
         float expected;
     };
     const Case cases[] = {
-        {65536, 65536, 30.0, 0.0f},                                                     // a clock that did not advance
-        {1000, 2000, 75.0, 0.0f},                                                       // backwards
-        {INT32_MIN + 5, INT32_MAX - 5, 15.0, static_cast<float>(11 * 15.0 / 65536.0)},  // wraps forward
-        {INT32_MAX, INT32_MIN, 15.0, 0.0f},                                             // wraps backward
+        {65536, 65536, 30.0, 0.0f},                                 // a clock that did not advance
+        {1000, 2000, 75.0, 0.0f},                                   // backwards
+        {INT32_MIN + 5, INT32_MAX - 5, 15.0, 0.0025177001953125f},  // wraps forward: 11 x 15 / 65536
+        {INT32_MIN + 5, INT32_MAX - 5, 15.0, static_cast<float>(11 * 15.0 / 65536.0)},
+        {INT32_MAX, INT32_MIN, 15.0, 0.0f},  // wraps backward
+        {1092, 0, 30.0, 0.4998779296875f},   // 32760 / 65536
         {1092, 0, 30.0, static_cast<float>(1092 * 30.0 / 65536.0)},
+        {66628, 65536, 50.0, 0.8331298828125f},  // 54600 / 65536
         {66628, 65536, 50.0, static_cast<float>(1092 * 50.0 / 65536.0)},
         {65536, 0, 75.0, 75.0f},
     };
@@ -72,18 +75,30 @@ TEST(TimelineSteps, PhasesDropTheFractionOfEveryAdvance)
 
 TEST(TimelineSteps, FlashesOnlyShowAtPositionsSeventeenAndEighteen)
 {
-    const float step = 0.25f;
-    EXPECT_EQ(fallenFlashLevel(64.0f, step, 16), 0.0f);
-    EXPECT_EQ(fallenFlashLevel(64.0f, step, 19), 0.0f);
-    EXPECT_EQ(fallenFlashLevel(64.0f, step, 17), 63.5f);  // blendFrames then runs at level 63
-    EXPECT_EQ(fallenFlashLevel(64.0f, 0.0f, 18), 64.0f);  // only a zero step leaves 64
-    EXPECT_EQ(fallenFlashLevel(0.3f, step, 17), 0.0f);    // never negative
+    struct Case {
+        float level, step;
+        int32_t position;
+        float expected;
+    };
+    const Case cases[] = {
+        {64.0f, 0.25f, 16, 0.0f},   // before the flashes
+        {64.0f, 0.25f, 19, 0.0f},   // after them
+        {64.0f, 0.25f, 17, 63.5f},  // blendFrames then runs at level 63
+        {64.0f, 0.0f, 18, 64.0f},   // only a zero step leaves 64
+        {0.3f, 0.25f, 17, 0.0f},    // never negative
+        {10.0f, 1.5f, 18, 7.0f},    // two units of level per unit of time
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fallenFlashLevel(c.level, c.step, c.position), c.expected)
+            << c.level << " at position " << c.position << " after " << c.step;
 }
 
 TEST(TimelineSteps, TheFadeFallsBySeventhsFromPositionTwentySix)
 {
     EXPECT_EQ(fallenFadeLevel(64.0f, 0.8f, 25), 64.0f);
+    EXPECT_EQ(fallenFadeLevel(64.0f, 0.7f, 26), 63.9f);  // 64 - 0.7 / 7
     EXPECT_EQ(fallenFadeLevel(64.0f, 0.7f, 26), static_cast<float>(64.0f - 0.7f * 0.14285714285714285));
+    EXPECT_EQ(fallenFadeLevel(7.0f, 3.5f, 27), 6.5f);  // 7 - 3.5 / 7
     EXPECT_EQ(fallenFadeLevel(0.05f, 0.8f, 27), 0.0f);
     // About 9 s of 60 frames of 50/60 units each bring 64 to 0.
     float level = 64.0f;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "fx/effects.h"
@@ -128,6 +129,33 @@ TEST_F(Effects, FadeScalesEachChannelsTopSixBits)
     }
 }
 
+TEST_F(Effects, FadeLevelsWorkedOutByHand)
+{
+    struct Case {
+        int32_t level;
+        uint32_t channel, faded;
+    };
+    const Case cases[] = {
+        {63, 255, 252},  // the picture as it is, less the two low bits
+        {31, 255, 126},  // halved
+        {0, 255, 3},     // at most 3 left
+        {17, 200, 56},   // (18 x 50) >> 4 = 900 >> 4
+        {62, 200, 196},  // (63 x 50) >> 4 = 3150 >> 4
+        {40, 7, 2},      // (41 x 1) >> 4
+        {62, 3, 0},      // no top six bits
+        {-3, 255, 3},    // below 0 acts as 0
+        {90, 130, 128},  // above 63 acts as 63: 64 x 32 >> 4
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> frame(pixelCount, grey(c.channel));
+        frame[1] = c.channel << 16;
+        fadeFrame(frame.data(), c.level);
+        EXPECT_EQ(frame[0], grey(c.faded)) << "level " << c.level << " channel " << c.channel;
+        EXPECT_EQ(frame[1], c.faded << 16) << "level " << c.level << " channel " << c.channel;
+        EXPECT_EQ(frame[pixelCount - 1], grey(c.faded)) << "level " << c.level << " channel " << c.channel;
+    }
+}
+
 TEST_F(Effects, InterferenceAtTheTopLeftWithAllPhasesZero)
 {
     // s1 = 64, t1 = 64, s2 = 32, s3 = 32, v = sineTable[32] = 76, u = sineTable[96] = 99.
@@ -140,6 +168,24 @@ TEST_F(Effects, InterferenceAtTheTopLeftWithAllPhasesZero)
     texture[0x320A] = 0x400800;
     drawInterference(0, 0, 0, 0);
     EXPECT_EQ(backBuffer[0], 0x010203u + 0x100200u);
+}
+
+TEST_F(Effects, InterferenceAtTheBottomRightWithPhasesOneToFour)
+{
+    // Row 239, column 319, phases 1, 2, 3, 4: s1 = sine[890] = 17, t1 = sine[520] = 60,
+    // s2 = sine[480] >> 1 = 38, s3 = sine[972] >> 1 = 21, v = sine[1003] = 55, u = sine[971] = 43.
+    for (const auto& [index, value] : {std::pair{890, 17}, {520, 60}, {480, 76}, {972, 43}, {1003, 55}, {971, 43}})
+        ASSERT_EQ(sineTable[index], value) << index;
+    // The corner's tunnel entry is angle 180, depth 20; its ripple entry is trunc(198 + 40 x
+    // sin(6.1875 pi)) = 220. First texel: 0xB414 + 141 rows + 187 columns + 257; second: 220 +
+    // 84 rows + 10 columns + 1.
+    ASSERT_EQ(tunnelTable[pixelCount - 1], 0xB414);
+    ASSERT_EQ(rippleTable[pixelCount - 1], 220);
+    uint32_t* texture = textureBank[0];
+    texture[0x42D0] = 0x0A0B0C;
+    texture[0x54E7] = 0x102030;
+    drawInterference(1, 2, 3, 4);
+    EXPECT_EQ(backBuffer[pixelCount - 1], 0x050506u + 0x04080Cu);
 }
 
 TEST_F(Effects, InterferenceCoversEveryPixelForAnyPhases)

@@ -59,29 +59,38 @@ TEST_F(EmbeddedFont, GreysAreSixBitLevelsTimesFour)
 
 TEST_F(EmbeddedFont, TextSpacingFollowsTheGlyphWidths)
 {
-    std::fill(backBuffer, backBuffer + pixelCount, 0u);
-    drawText("ab", &textFont, 1, 10, 0);
     const auto columnInked = [](int x) {
         for (int y = 0; y < 50; ++y)
             if (backBuffer[y * screenWidth + x] != 0) return true;
         return false;
     };
-    // Glyph a spans 10..29 and b 31..50; their outermost columns carry ink by construction.
-    EXPECT_TRUE(columnInked(10));
-    EXPECT_TRUE(columnInked(29));
-    EXPECT_FALSE(columnInked(30));
-    EXPECT_TRUE(columnInked(31));
-    EXPECT_TRUE(columnInked(50));
-    EXPECT_FALSE(columnInked(51));
-    EXPECT_FALSE(columnInked(9));
+    struct Case {
+        const char* text;
+        int column;
+        bool inked;
+    };
+    const Case cases[] = {
+        // Glyph a spans 10..29 and b 31..50; their outermost columns carry ink by construction.
+        {"ab", 9, false},
+        {"ab", 10, true},
+        {"ab", 29, true},
+        {"ab", 30, false},
+        {"ab", 31, true},
+        {"ab", 50, true},
+        {"ab", 51, false},
+        // "{", one past z, is the empty 27th glyph: nothing drawn, an advance of 1.
+        {"{a", 10, false},
+        {"{a", 11, true},
+        {"{a", 30, true},
+        {"{a", 31, false},
+    };
+    for (const Case& c : cases) {
+        std::fill(backBuffer, backBuffer + pixelCount, 0u);
+        drawText(c.text, &textFont, 1, 10, 0);
+        EXPECT_EQ(columnInked(c.column), c.inked) << c.text << " column " << c.column;
+    }
 
-    // One past z is the empty 27th glyph: nothing drawn, an advance of 1.
     std::fill(backBuffer, backBuffer + pixelCount, 0u);
     EXPECT_EQ(drawGlyph(&textFont, 123, 1, 10, 0), 0);
     for (int i = 0; i < pixelCount; ++i) ASSERT_EQ(backBuffer[i], 0u);
-    drawText("{a", &textFont, 1, 10, 0);
-    EXPECT_FALSE(columnInked(10));
-    EXPECT_TRUE(columnInked(11));
-    EXPECT_TRUE(columnInked(30));
-    EXPECT_FALSE(columnInked(31));
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -118,4 +119,70 @@ TEST(RealTimeSource, PauseStopsTheHeardClockAndResumeGoesOnFromThere)
         EXPECT_NEAR(static_cast<double>(later - afterWaiting), seconds * 44100, 0.1 * 44100) << driver;
     }
     unsetenv("SDL_AUDIODRIVER");
+}
+
+// The heard clock's own terms on a real device: SDL's disk driver writing into /dev/null as fast
+// as it can. Paused just after a callback, the clock stands still, so reads with another
+// --audio-latency or refresh look-ahead differ by exactly those times (50 ms = 2,205 frames,
+// 20 ms = 882), and the frames handed over (a read far ahead, where the clock waits for the device)
+// less a read with neither is the device's queue, two buffers of 1,024 frames, less the few frames
+// played between the last callback and the pause. The clock never goes back, so each round reads
+// in rising order; a round that the machine held up (a late pause, too few callbacks since the last
+// round) is tried again.
+TEST(RealTimeSource, LatencyLookAheadAndTheDeviceQueueEachMoveTheHeardFrame)
+{
+    TemporaryDirectory directory;
+    const std::string file = directory.path + "/sonora.xm";
+    writeBytes(file, buildTestModule({}));
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    RealTimeKit kit;
+    ASSERT_NO_FATAL_FAILURE(startRealTimeKit("disk", file, &kit));
+    EXPECT_EQ(kit.detectMessage.find("the music plays silently"), std::string::npos) << kit.detectMessage;
+
+    // The frame heard with --audio-latency `latency` and a picture seen aheadNs after the read.
+    auto heardWith = [&](const char* latency, int64_t aheadNs) -> int64_t {
+        char name[] = "glimmora", option[] = "--audio-latency", value[8];
+        std::snprintf(value, sizeof value, "%s", latency);
+        char* argv[] = {name, option, value, nullptr};
+        bool help = false;
+        EXPECT_TRUE(parsePlatformOptions(3, argv, &platformOptions, &help));
+        musicSetPictureDelay(aheadNs);
+        KitPlayInfo* info = nullptr;
+        EXPECT_EQ(kitGetInfo(kit.play, &info), 0);
+        return info != nullptr ? info->heardFrame : -1;
+    };
+    constexpr int64_t ms = 1000000;
+    struct Round {
+        int64_t late100, late50, late50Ahead20, plain, handed;
+    } round{};
+    bool exact = false;
+    for (int attempt = 0; attempt < 40 && !exact; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(musicTogglePause());
+        round.late100 = heardWith("100", 0);
+        round.late50 = heardWith("50", 0);
+        round.late50Ahead20 = heardWith("50", 20 * ms);
+        round.plain = heardWith("0", 0);
+        round.handed = heardWith("0", 10000 * ms);
+        ASSERT_FALSE(musicTogglePause());
+        const int64_t queue = round.handed - round.plain;
+        exact = round.late50 - round.late100 == 2205 && round.late50Ahead20 - round.late50 == 882 &&
+                round.plain - round.late50Ahead20 == 1323 && queue <= 2048 && queue > 2048 - 256;
+    }
+    musicSetPictureDelay(0);
+    platformOptions = PlatformOptions{};
+    EXPECT_EQ(kitStopModule(kit.module), 0);
+    EXPECT_EQ(kitFreeModule(kit.module), 0);
+    EXPECT_EQ(kitClose(), 0);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+    // The last round's figures, when none was exact.
+    EXPECT_TRUE(exact);
+    EXPECT_EQ(round.late50 - round.late100, 2205) << "50 ms less latency";
+    EXPECT_EQ(round.late50Ahead20 - round.late50, 882) << "a picture seen 20 ms later";
+    EXPECT_EQ(round.plain - round.late50Ahead20, 1323) << "no latency, no look-ahead";
+    EXPECT_LE(round.handed - round.plain, 2048) << "two buffers of 1,024 frames, less what played since";
+    EXPECT_GT(round.handed - round.plain, 2048 - 256) << "two buffers of 1,024 frames, less what played since";
 }

@@ -123,6 +123,41 @@ TEST(Options, HelpStopsReading)
     EXPECT_TRUE(parsed.help);
 }
 
+// Each number's range is taken up to both of its ends (one past either is refused above).
+TEST(Options, RangesReachBothOfTheirEnds)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        int32_t PlatformOptions::*field;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {{"--scale", "1"}, &PlatformOptions::scale, 1},
+        {{"--scale", "16"}, &PlatformOptions::scale, 16},
+        {{"--max-fps", "1000"}, &PlatformOptions::maxFps, 1000},
+        {{"--audio-latency", "0"}, &PlatformOptions::audioLatencyMs, 0},
+        {{"--audio-latency", "2000"}, &PlatformOptions::audioLatencyMs, 2000},
+        {{"--stats", "--ticks-per-frame", "1"}, &PlatformOptions::ticksPerFrame, 1},
+        {{"--stats", "--ticks-per-frame", "60"}, &PlatformOptions::ticksPerFrame, 60},
+        {{"--stats", "--every", "0"}, &PlatformOptions::every, 0},
+        {{"--stats", "--every", "2147483647"}, &PlatformOptions::every, 2147483647},
+        {{"--from", "28"}, &PlatformOptions::fromPosition, 28},
+        {{"--from", "28:63"}, &PlatformOptions::fromRow, 63},
+        {{"--from", "0:0"}, &PlatformOptions::fromPosition, 0},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* argument : c.arguments) shown += std::string(argument) + " ";
+        const Parsed parsed = parse(c.arguments);
+        ASSERT_TRUE(parsed.ok) << shown << parsed.errors;
+        EXPECT_EQ(parsed.options.*c.field, c.value) << shown;
+    }
+    const Parsed keys = parse({"--stats", "--key", "0:1", "--key", "7:255"});
+    ASSERT_TRUE(keys.ok) << keys.errors;
+    EXPECT_EQ(keys.options.scriptedKeyCode[0], 1);
+    EXPECT_EQ(keys.options.scriptedKeyCode[1], 255);
+}
+
 TEST(Options, BadOptionsAreRefusedWithAMessageNamingThem)
 {
     struct Case {

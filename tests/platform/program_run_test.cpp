@@ -88,10 +88,14 @@ TEST_F(ProgramRun, HelpListsEveryOptionAndBadOptionsExitWith2)
                                "--threads"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
-    const Outcome bad = run("--scale huge");
-    EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_NE(bad.err.find("--scale"), std::string::npos) << bad.err;
-    EXPECT_FALSE(exists(dir + "/cap"));
+    // A bad option anywhere on the line: exit code 2, the option named, and nothing ran (the
+    // capture directory given beside it is never made).
+    for (const char* arguments : {"--scale huge --capture cap", "--capture cap --scale huge"}) {
+        const Outcome bad = run(arguments);
+        EXPECT_EQ(bad.exitCode, 2) << arguments;
+        EXPECT_NE(bad.err.find("--scale"), std::string::npos) << arguments << ": " << bad.err;
+        EXPECT_FALSE(exists(dir + "/cap")) << arguments;
+    }
 }
 
 TEST_F(ProgramRun, VersionNamesTheProgramAndItsVersion)
@@ -114,18 +118,6 @@ TEST_F(ProgramRun, ModuleOptionNamesTheFileAndItsFailuresAreTheKits)
     const Outcome missing = run("--capture --module nowhere.xm");
     EXPECT_EQ(missing.exitCode, 255);
     EXPECT_NE(missing.err.find("MIDAS Error: File does not exist"), std::string::npos) << missing.err;
-}
-
-TEST_F(ProgramRun, UnwritableCaptureDirectoryOrMissingFfmpegEndAtOnce)
-{
-    std::ofstream(dir + "/plain-file") << "x";
-    const Outcome blocked = run("--capture plain-file/cap");
-    EXPECT_NE(blocked.exitCode, 0);
-    EXPECT_NE(blocked.err.find("plain-file/cap"), std::string::npos) << blocked.err;
-
-    const Outcome noEncoder = run("--video show.mp4", "PATH=/nonexistent");
-    EXPECT_NE(noEncoder.exitCode, 0);
-    EXPECT_NE(noEncoder.err.find("ffmpeg"), std::string::npos) << noEncoder.err;
 }
 
 std::vector<std::string> lines(const std::string& text)
@@ -315,29 +307,36 @@ TEST_F(ProgramRun, SignalsEndEveryRunWithTheirOwnExitCodeWithinASecond)
     }
 }
 
+// Every output that cannot be written, refused before the show where it can be: exit code 1
+// (never 0, never a bad option's 2) and a message naming it.
 TEST_F(ProgramRun, OutputThatCannotBeWrittenEndsWithAMessageAndExitCode1)
 {
-    const bool realFfmpeg = std::system("command -v ffmpeg > /dev/null") == 0;
+    const bool realFfmpeg = toolAvailable("ffmpeg", "the --video cases of writing outputs");
     mkdir((dir + "/folder.mp4").c_str(), 0755);
+    std::ofstream(dir + "/plain-file") << "x";
     struct Case {
         const char* what;
         const char* arguments;
+        const char* environment;  // assignments for env, or ""
         bool needsFfmpeg;
         const char* message;
         const char* leftOver;  // a file that must not be there afterwards
     };
     const Case cases[] = {
-        {"--help onto a full device", "--help > /dev/full", false, "cannot write", nullptr},
-        {"--stats onto a full device", "--stats --key 5:27 > /dev/full", false, "cannot write to standard output",
+        {"a capture directory under a plain file", "--capture plain-file/cap", "", false, "plain-file/cap", nullptr},
+        {"--video without ffmpeg on PATH", "--video show.mp4", "PATH=/nonexistent", false, "ffmpeg", "show.mp4"},
+        {"--help onto a full device", "--help > /dev/full", "", false, "cannot write", nullptr},
+        {"--stats onto a full device", "--stats --key 5:27 > /dev/full", "", false, "cannot write to standard output",
          nullptr},
-        {"--video onto a directory", "--video folder.mp4", true, "folder.mp4 is a directory", nullptr},
-        {"--video of a kind ffmpeg cannot write", "--video show.nothing", true, "show.nothing", "show.nothing"},
-        {"--video of H.264 into WebM", "--video show.webm", true, "show.webm", "show.webm"},
+        {"--video onto a directory", "--video folder.mp4", "", true, "folder.mp4 is a directory", nullptr},
+        {"--video of a kind ffmpeg cannot write", "--video show.nothing", "", true, "show.nothing", "show.nothing"},
+        {"--video of H.264 into WebM", "--video show.webm", "", true, "show.webm", "show.webm"},
     };
     for (const Case& c : cases) {
         if (c.needsFfmpeg && !realFfmpeg) continue;
         const auto start = std::chrono::steady_clock::now();
-        const std::string command = "cd '" + dir + "' && timeout 60 '" + program + "' " + c.arguments + " 2> err.txt";
+        const std::string command = "cd '" + dir + "' && timeout 60 env " + c.environment + " '" + program + "' " +
+                                    c.arguments + " 2> err.txt";
         const int status = std::system(command.c_str());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const std::string err = readWholeFile(dir + "/err.txt");
@@ -353,7 +352,7 @@ TEST_F(ProgramRun, OutputThatCannotBeWrittenEndsWithAMessageAndExitCode1)
 
 TEST_F(ProgramRun, VideoNamedLikeAnOptionIsWrittenUnderThatName)
 {
-    if (std::system("command -v ffmpeg > /dev/null") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!toolAvailable("ffmpeg", "a video named like an option")) GTEST_SKIP();
     const Outcome video = run("--video -o.mp4 --key 5:27");
     ASSERT_EQ(video.exitCode, 0) << video.err;
     EXPECT_TRUE(exists(dir + "/-o.mp4"));
@@ -389,8 +388,7 @@ TEST_F(ProgramRun, PicturesOfAnEarlierCaptureAreNamed)
 
 TEST_F(ProgramRun, VideoIsEncodedWithPicturesAndMusic)
 {
-    if (std::system("command -v ffmpeg > /dev/null && command -v ffprobe > /dev/null") != 0)
-        GTEST_SKIP() << "ffmpeg is not installed";
+    if (!toolAvailable("ffmpeg", "the encoded video") || !toolAvailable("ffprobe", "the encoded video")) GTEST_SKIP();
     const Outcome video = run("--video show.mp4 --key 20:27");
     ASSERT_EQ(video.exitCode, 0) << video.err;
     EXPECT_NE(video.err.find("video:"), std::string::npos);

@@ -144,6 +144,75 @@ TEST_F(FlareTest, LightAtTheCentreStacksAllElements)
     EXPECT_EQ(pixel(318, 120), 0x282828u);  // 10 elements reach 158 pixels: sizes 32 and above
 }
 
+// The flare table as it is written down for the show: element i's size and texture slot offset.
+struct FlareElement {
+    int32_t size, slotOffset;
+};
+constexpr FlareElement flareTable[21] = {{12, 3}, {16, 3}, {32, 1}, {10, 2}, {16, 1}, {64, 5}, {32, 3},
+                                         {16, 1}, {62, 4}, {64, 4}, {14, 1}, {38, 1}, {18, 3}, {64, 5},
+                                         {16, 2}, {64, 2}, {64, 4}, {32, 2}, {16, 1}, {8, 2},  {14, 2}};
+
+TEST_F(FlareTest, EveryElementHasTheSizeAndSlotOfItsTableEntry)
+{
+    // A light at the centre stacks every element there; with flareScale 1 and depth 1 element i
+    // has radius size[i], so a pixel d columns from the centre is drawn by the elements of size
+    // d or more. At intensity 63 a texel channel of 8 adds (63 x 8) >> 8 = 1 per element, so each
+    // channel counts elements (shown as count << 2).
+    flareScale = 1;
+    struct Pass {
+        const char* what;
+        uint32_t (*texel)(int32_t slotOffset);
+        uint32_t (*counted)(const FlareElement&);  // the element's addend: 1 per counted channel
+    };
+    const Pass passes[] = {
+        {"every element counts", [](int32_t) { return 0x080808u; }, [](const FlareElement&) { return 0x010101u; }},
+        // Each slot shows its offset in binary: red 4, green 2, blue 1.
+        {"the slots' offsets",
+         [](int32_t offset) {
+             return (offset & 4 ? 0x080000u : 0u) | (offset & 2 ? 0x000800u : 0u) | (offset & 1 ? 0x000008u : 0u);
+         },
+         [](const FlareElement& e) {
+             return (e.slotOffset & 4 ? 0x010000u : 0u) | (e.slotOffset & 2 ? 0x000100u : 0u) |
+                    (e.slotOffset & 1 ? 0x000001u : 0u);
+         }},
+    };
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.what);
+        std::fill(backBuffer, backBuffer + pixelCount, 0u);
+        for (int32_t offset = 1; offset <= 5; ++offset) fillSlot(5 + offset, pass.texel(offset));
+        drawLensFlare(160, 120, 1, 63);
+        for (int32_t d = 0; d <= 70; ++d) {
+            uint32_t count = 0;
+            for (const FlareElement& e : flareTable)
+                if (e.size >= d) count += pass.counted(e);
+            EXPECT_EQ(pixel(160 + d, 120), count << 2) << d << " columns right of the centre";
+            EXPECT_EQ(pixel(160 - d, 120), count << 2) << d << " columns left of the centre";
+            EXPECT_EQ(pixel(160, 120 + d), count << 2) << d << " rows below the centre";
+        }
+    }
+}
+
+TEST_F(FlareTest, RadiusIsSizeTimesFlareScaleOverDepth)
+{
+    // flareScale 80 at depth 100: the size-64 elements have radius 5120 / 100 = 51, the size-62
+    // one 4960 / 100 = 49, the size-38 one 30, the size-32 ones 25; stacked at the centre they
+    // light columns 109 to 211 of the centre row, and column 160 + 50 only by the radius-51 ones.
+    fillSlot(6, 0x080808);
+    fillSlot(7, 0x080808);
+    fillSlot(8, 0x080808);
+    fillSlot(9, 0x080808);
+    fillSlot(10, 0x080808);
+    flareScale = 80;
+    drawLensFlare(160, 120, 100, 63);
+    EXPECT_EQ(pixel(160 + 51, 120), 5u * 4 * 0x010101u);  // elements 5, 9, 13, 15 and 16
+    EXPECT_EQ(pixel(160 - 51, 120), 5u * 4 * 0x010101u);
+    EXPECT_EQ(pixel(160 + 52, 120), 0u);
+    EXPECT_EQ(pixel(160 + 49, 120), 6u * 4 * 0x010101u);  // and element 8
+    EXPECT_EQ(pixel(160 + 30, 120), 7u * 4 * 0x010101u);  // and element 11
+    EXPECT_EQ(pixel(160 + 31, 120), 6u * 4 * 0x010101u);
+    EXPECT_EQ(pixel(160 + 25, 120), 10u * 4 * 0x010101u);  // and elements 2, 6 and 17
+}
+
 TEST_F(FlareTest, IntensityOfOneOrLessDrawsNothing)
 {
     flareScale = 80;
@@ -163,7 +232,7 @@ TEST_F(FlareTest, ElementsLieOnTheLineThroughTheCentre)
     const int32_t centres[] = {-40, 2, 45, 88, 131, 174, 217, 259, 302};
     std::vector<uint8_t> lit(screenWidth, 0);
     for (int i = 0; i < 9; ++i) {
-        const int32_t r = flareSize[i] / 8;
+        const int32_t r = flareTable[i].size / 8;
         for (int32_t x = centres[i] - r; x <= centres[i] + r; ++x)
             if (x >= 2 && x <= 318) lit[x] = 1;
     }

@@ -215,35 +215,48 @@ TEST_F(QuadTest, OtherRenderModesDrawNothing)
 
 TEST_F(PipelineTest, PerTriangleTestTruncatesWhereTheEarlyTestDoesNot)
 {
-    // Window half-extents 128 and 100; at depth 64, x maps to 128 + 2x. The face's smallest
-    // projected x is exactly clipRight: the early test keeps it, the truncated test drops it.
-    setWindow(0, 0, 256, 200);
+    struct Case {
+        const char* what;
+        float window[4];  // left, top, right, bottom
+        std::vector<std::array<float, 3>> corners;
+        int32_t clipped;  // what clip() returns, or -1 where it is not asked
+        bool drawn;
+    };
+    const Case cases[] = {
+        // Window half-extents 128 and 100; at depth 64, x maps to 128 + 2x. The face's smallest
+        // projected x is exactly clipRight: the early test keeps it, the truncated test drops it.
+        {"smallest x on clipRight", {0, 0, 256, 200}, {{64, 0, 64}, {64, 20, 64}, {80, 0, 64}}, 3, false},
+        // Crossing the near plane skips the early test; a back face is dropped per triangle.
+        {"back face across the near plane", {0, 0, 256, 200}, {{0, 0, 2}, {20, 0, 50}, {0, 20, 50}}, -1, false},
+        // A corner on the near plane with two behind: three equal records, cross 0, nothing drawn.
+        {"one corner on the near plane", {0, 0, 256, 200}, {{1, 2, 5}, {0, 20, 2}, {20, 0, 2}}, -1, false},
+        // With a fractional left bound, a face reaching 0.4 pixels past it is dropped: its truncated
+        // largest x lies left of the bound.
+        {"0.4 pixels past a fractional left bound",
+         {10.5f, 0, 210.5f, 200},
+         {{-95, 0, 100}, {-95, 20, 100}, {-89.1f, 10, 100}},
+         3,
+         false},
+        // The back face above the other way round is drawn.
+        {"front face across the near plane", {10.5f, 0, 210.5f, 200}, {{0, 0, 2}, {0, 20, 50}, {20, 0, 50}}, -1, true},
+    };
     fillSlot(0, 0xFFFFFF);
-    TestMesh edge({{64, 0, 64}, {64, 20, 64}, {80, 0, 64}}, {{0, 1, 2}});
-    int32_t triangles = 0;
-    EXPECT_EQ(edge.clip(&triangles), 3);
-    edge.draw();
-    EXPECT_EQ(countDrawnPixels(), 0);
-
-    // Crossing the near plane skips the early test; a back face is dropped per triangle.
-    TestMesh away({{0, 0, 2}, {20, 0, 50}, {0, 20, 50}}, {{0, 1, 2}});
-    away.draw();
-    EXPECT_EQ(countDrawnPixels(), 0);
-    // A corner on the near plane with two behind: three equal records, cross 0, nothing drawn.
-    TestMesh point({{1, 2, 5}, {0, 20, 2}, {20, 0, 2}}, {{0, 1, 2}});
-    point.draw();
-    EXPECT_EQ(countDrawnPixels(), 0);
-    // With a fractional left bound, a face reaching 0.4 pixels past it is dropped: its truncated
-    // largest x lies left of the bound.
-    setWindow(10.5f, 0, 210.5f, 200);
-    TestMesh sliver({{-95, 0, 100}, {-95, 20, 100}, {-89.1f, 10, 100}}, {{0, 1, 2}});
-    EXPECT_EQ(sliver.clip(&triangles), 3);
-    sliver.draw();
-    EXPECT_EQ(countDrawnPixels(), 0);
-    // The same face the other way round is drawn.
-    TestMesh front({{0, 0, 2}, {0, 20, 50}, {20, 0, 50}}, {{0, 1, 2}});
-    front.draw();
-    EXPECT_GT(countDrawnPixels(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::fill(backBuffer, backBuffer + pixelCount, 0u);
+        std::fill(depthBuffer, depthBuffer + pixelCount, 0u);
+        setWindow(c.window[0], c.window[1], c.window[2], c.window[3]);
+        TestMesh mesh(c.corners, {{0, 1, 2}});
+        if (c.clipped >= 0) {
+            int32_t triangles = 0;
+            EXPECT_EQ(mesh.clip(&triangles), c.clipped);
+        }
+        mesh.draw();
+        if (c.drawn)
+            EXPECT_GT(countDrawnPixels(), 0);
+        else
+            EXPECT_EQ(countDrawnPixels(), 0);
+    }
 }
 
 }  // namespace

@@ -60,6 +60,17 @@ TEST_F(StackedGlowTest, VertexGlowsOfASharedVertexAddUpPerFace)
 
     // Reference: every record that near clipping emits gets its own sprite, in record order.
     std::vector<uint32_t> stacked(backBuffer, backBuffer + pixelCount);
+    // Worked out by hand: the window's half-extents are 158 and 118, every vertex is 100 units
+    // ahead, so vertex 0 lands on (158, 118), vertex 1 on (142, 102), vertex 2 on (173, 102) and
+    // vertex 3 on (158, 86), each with radius trunc(6 x 320 / 100) = 19. The three faces that face
+    // the camera hold vertex 0 three times and vertices 1 and 2 twice each; a texel of 16 adds
+    // (63 x 16) >> 8 = 3 per sprite, shown as 4 times the 6-bit sum.
+    struct Pixel {
+        int32_t x, y, sprites;
+    };
+    for (const Pixel& p : {Pixel{158, 118, 3 + 2 + 2}, Pixel{139, 118, 3 + 2}, Pixel{158, 137, 3}, Pixel{158, 138, 0}})
+        EXPECT_EQ(stacked[p.y * screenWidth + p.x], static_cast<uint32_t>(3 * p.sprites * 4) * 0x010101u)
+            << p.x << ", " << p.y;
     std::fill(backBuffer, backBuffer + pixelCount, 0u);
     transformToWorld(vertices, worldPositions, &identity, 4);
     transformToCamera(worldPositions, cameraPositions, camera.position, 4);

@@ -54,6 +54,22 @@ TEST_F(FillerTest, CoversTheRowsAndColumnsOfTheRoundingRules)
         {"fractional rows",
          {screenVertex(30.5f, 10.6f, 100.0f), screenVertex(30.5f, 15.4f, 100.0f), screenVertex(60.5f, 15.4f, 100.0f)},
          {{11, 30, 30}, {12, 30, 38}, {13, 30, 45}, {14, 30, 53}, {15, 30, 60}}},
+        // One unit of 1/65,536 below the half-row line: (10 x 65536 + 1 + 0xFFFF) >> 16 = 11, so row
+        // 10 stays empty. The long edge steps trunc(30 x 65536 / 9) = 218453 per row, and its last
+        // pixel is 30 + ((y - 11) x 218453 + 0xFFFF) >> 16.
+        {"corner just below a half-row line",
+         {screenVertex(30.5f, 10.5f + 1.0f / 65536.0f, 100.0f), screenVertex(30.5f, 20.5f, 100.0f),
+          screenVertex(60.5f, 20.5f, 100.0f)},
+         {{11, 30, 30},
+          {12, 30, 34},
+          {13, 30, 37},
+          {14, 30, 40},
+          {15, 30, 44},
+          {16, 30, 47},
+          {17, 30, 50},
+          {18, 30, 54},
+          {19, 30, 57},
+          {20, 30, 60}}},
     };
     fillSlot(0, 0xFFFFFF);
     for (const CoverageCase& c : cases) {

@@ -100,6 +100,26 @@ TEST(ScalarTrack, SegmentParameterIsRoundedToFloat)
     EXPECT_EQ(sampleScalarTrack(&track, 1.0f), static_cast<float>(3.0 * s * s - 2.0 * s * s * s));
 }
 
+TEST(ScalarTrack, FlatTangentsFollowTheSmoothstepWorkedOutByHand)
+{
+    // From 0 to 1 over frames 0 to 4 with flat tangents, the value is 3s^2 - 2s^3.
+    struct Case {
+        float time, value;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f},      // the first key
+        {1.0f, 0.15625f},  // s = 1/4: 3/16 - 2/64
+        {2.0f, 0.5f},      // s = 1/2: 3/4 - 1/4
+        {3.0f, 0.84375f},  // s = 3/4: 27/16 - 54/64
+        {4.0f, 1.0f},      // the second key
+    };
+    for (const Case& c : cases) {
+        std::vector<ScalarKey> keys = {key(0, 0.0f), key(4, 1.0f)};
+        Track<ScalarKey> track = trackOf(keys);
+        EXPECT_EQ(sampleScalarTrack(&track, c.time), c.value) << "at " << c.time;
+    }
+}
+
 TEST(Vec3Track, EachComponentUsesItsOwnValueAndTangents)
 {
     std::vector<Vec3Key> keys = {

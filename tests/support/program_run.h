@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,25 @@ inline std::string readWholeFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// CI=true: the bootstrap has installed every tool the tests use, so a missing one is a failure.
+inline bool runningUnderCi()
+{
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+// Whether `tool` is on PATH. Without it a test leaves out `what`: a failure under CI=true, else
+// one line on standard output saying what is left out and why.
+inline bool toolAvailable(const char* tool, const char* what)
+{
+    if (std::system(("command -v " + std::string(tool) + " > /dev/null 2>&1").c_str()) == 0) return true;
+    if (runningUnderCi())
+        ADD_FAILURE() << what << " needs " << tool << ", which is not on PATH (scripts/bootstrap installs it)";
+    else
+        std::printf("SKIPPED: %s: %s is not installed\n", what, tool);
+    return false;
 }
 
 // Runs GLIMMORA_BINARY_DIR/glimmora with `arguments` in `directory`, after the environment
