@@ -122,13 +122,13 @@ void BM_DrawLensFlare(benchmark::State& state)
 {
     prepareOnce();
     setDefaultClipWindow();
-    flareScale = static_cast<int32_t>(state.range(0));
+    renderSettings.flareScale = static_cast<int32_t>(state.range(0));
     std::fill(depthBuffer, depthBuffer + pixelCount, 0u);
     for (auto _ : state) {
         drawLensFlare(100, 80, 30, 31);
         benchmark::ClobberMemory();
     }
-    flareScale = 0;
+    renderSettings.flareScale = 0;
 }
 BENCHMARK(BM_DrawLensFlare)->Arg(80)->Arg(160);
 
@@ -137,7 +137,7 @@ void drawSceneObjects(benchmark::State& state, Scene* scene, float time, RenderM
 {
     prepareOnce();
     setDefaultClipWindow();
-    renderMode = mode;
+    renderSettings.renderMode = mode;
     drawScene(scene, time);  // the camera basis and the placements of this time
     int64_t objects = 0;
     int64_t faces = 0;
@@ -153,7 +153,7 @@ void drawSceneObjects(benchmark::State& state, Scene* scene, float time, RenderM
     }
     state.counters["objects/s"] = benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kIsRate);
     state.counters["faces/s"] = benchmark::Counter(static_cast<double>(faces), benchmark::Counter::kIsRate);
-    renderMode = RenderMode::filled;
+    renderSettings.renderMode = RenderMode::filled;
 }
 
 void BM_DrawObjects_Opening(benchmark::State& state)

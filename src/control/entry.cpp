@@ -1,25 +1,17 @@
-// The program entry: start-up, the four parts of the show (again after a restart), shutdown.
+// The program entry: start-up, the show's parts in the driver's order (again for --loop and
+// after a jump back), shutdown.
+#include "control/cue_sheet.h"
+#include "control/show_driver.h"
 #include "control/startup.h"
-#include "control/timeline.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv)
 {
     int exitCode = 0;
+    // The cue sheet's end bounds --from, so the platform has it before reading the options.
+    platformSetShowEnd(showEndPosition);
     if (!platformConfigure(argc, argv, &exitCode)) return exitCode;
     startUp();
-    // Once, or again from a clean start for --loop and for a jump back to an earlier position.
-    for (;;) {
-        platformBeginPart("opening");
-        openingPart();
-        platformBeginPart("flight");
-        flightPart();
-        platformBeginPart("interference");
-        interferencePart();
-        platformBeginPart("finale");
-        finalePart();
-        if (!platformShowAgain()) break;
-        restartShow();
-    }
+    platformRunShow(showSteps);
     shutDown();
 }

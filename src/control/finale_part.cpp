@@ -1,9 +1,9 @@
 // The finale: the scene with motion trails up to position 20, edge lines from 21 into 23, texts
 // from 25 and a fade to black from 26.
-#include <utility>
 
 #include "control/music_clock.h"
 #include "control/random.h"
+#include "control/show_state.h"
 #include "control/startup.h"
 #include "control/timeline.h"
 #include "control/timeline_steps.h"
@@ -29,6 +29,8 @@ const Text texts[6] = {
     {"at zephyr", 120, 130, 3}, {"the cobalts", 40, 50, 3}, {"at zephyr", 120, 130, 3},
 };
 
+constexpr int32_t endPosition = showCues[finaleCue].endPosition;
+
 // Both the trail and the frame become the average of the two; halving each channel before the
 // sum keeps it from carrying into the next channel.
 struct TrailDraw {
@@ -49,44 +51,67 @@ void mixTrailRows(const TrailDraw& draw, int32_t rowBegin, int32_t rowEnd)
 
 void mixTrail() { drawInBands<TrailDraw, mixTrailRows>(TrailDraw{trailBuffer, backBuffer}, 0, screenHeight - 1); }
 
-void drawTexts()
+void drawTexts(bool pixels)
 {
     for (const Text& text : texts) {
         const int32_t y = scaledLength(text.y + jitter(2));
         const int32_t x = scaledLength(text.x + jitter(2));
-        drawText(text.text, &textFont, text.shift, x, y);
+        if (pixels) drawText(text.text, &textFont, text.shift, x, y);
     }
 }
 
-bool edgeLinesWanted() { return songPosition == 21 || songPosition == 22 || (songPosition == 23 && patternRow < 31); }
+bool edgeLinesWanted()
+{
+    return reached(trailGone, songPosition, patternRow) && !reached(edgesGone, songPosition, patternRow);
+}
 }  // namespace
+
+bool finaleBegin()
+{
+    FinaleState& finale = showState.finale;
+    RenderSettings& render = showState.render;
+    finale = FinaleState{};
+    render.renderMode = RenderMode::filled;
+    setDefaultClipWindow(&render);
+    render.flareScale = screenWidth >> 2;
+    // From here on faces that name texture 1 show what slot 2 held, and the other way round.
+    applyTextureExchange(true);
+    readClock(&showState.clock.previousElapsed);
+    return songPosition < endPosition;
+}
+
+bool finaleFrame()
+{
+    FinaleState& finale = showState.finale;
+    RenderSettings& render = showState.render;
+    const bool pixels = framePixelsWanted(finaleCue);
+    if (pixels) {
+        clearFrame(backBuffer);
+        clearFrame(depthBuffer);
+    }
+    render.renderMode = edgeLinesWanted() ? RenderMode::filledWithEdges : RenderMode::filled;
+    if (pixels)
+        drawScene(&finaleScene, finale.sceneTime, render);
+    else
+        updateScene(&finaleScene, finale.sceneTime);
+    if (pixels && !reached(trailGone, songPosition, patternRow)) mixTrail();
+    if (reached(textsShown, songPosition, patternRow)) drawTexts(pixels);
+    if (pixels && finale.fadeLevel < 63.0f) fadeFrame(backBuffer, truncToInt(finale.fadeLevel));
+    if (pixels)
+        presentFrame(backBuffer);
+    else
+        passUnseenFrame(backBuffer);
+    int32_t elapsed = 0;
+    readClock(&elapsed);
+    const float frameStep = timeStep(elapsed, showState.clock.previousElapsed, 50.0);
+    finale.fadeLevel = fallenFadeLevel(finale.fadeLevel, frameStep, songPosition);
+    finale.sceneTime = finale.sceneTime + frameStep;
+    showState.clock.previousElapsed = elapsed;
+    return songPosition < endPosition && finale.fadeLevel > 0.0f;
+}
 
 void finalePart()
 {
-    renderMode = RenderMode::filled;
-    setDefaultClipWindow();
-    float sceneTime = 1300.0f;
-    flareScale = screenWidth >> 2;
-    // From here on faces that name texture 1 show what slot 2 held, and the other way round.
-    std::swap(textureBank[pictureAShiftedSlot], textureBank[pictureBSlot]);
-    float fadeLevel = 64.0f;
-    int32_t previous = 0;
-    readClock(&previous);
-    if (songPosition >= showEndPosition) return;
-    do {
-        clearFrame(backBuffer);
-        clearFrame(depthBuffer);
-        renderMode = edgeLinesWanted() ? RenderMode::filledWithEdges : RenderMode::filled;
-        drawScene(&finaleScene, sceneTime);
-        if (songPosition <= 20) mixTrail();
-        if (songPosition >= 25) drawTexts();
-        if (fadeLevel < 63.0f) fadeFrame(backBuffer, truncToInt(fadeLevel));
-        presentFrame(backBuffer);
-        int32_t elapsed = 0;
-        readClock(&elapsed);
-        const float frameStep = timeStep(elapsed, previous, 50.0);
-        fadeLevel = fallenFadeLevel(fadeLevel, frameStep, songPosition);
-        sceneTime = sceneTime + frameStep;
-        previous = elapsed;
-    } while (songPosition < showEndPosition && fadeLevel > 0.0f);
+    if (!finaleBegin()) return;
+    while (finaleFrame()) {}
 }

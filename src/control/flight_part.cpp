@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "control/music_clock.h"
+#include "control/show_state.h"
 #include "control/startup.h"
 #include "control/timeline.h"
 #include "core/arena.h"
 #include "core/arithmetic.h"
 #include "fx/effects.h"
-#include "render/glow.h"
 #include "render/screen_vertex.h"
 #include "scene/scene_update.h"
 #include "video/display.h"
@@ -18,15 +18,10 @@ namespace {
 constexpr double twoThirds = 0.6666666666666666;
 constexpr double sixth = 0.16666667f;
 constexpr double sixtyFourth = 0.015625f;
-
-struct FlightWindow {
-    float openAmount = 63.0f;
-    float closeAmount = 0.0f;
-    float pulsePhase = 0.0f;
-};
+constexpr int32_t endPosition = showCues[flightCue].endPosition;
 
 // The window opens from a centred box while its corners swing round, over about 1.3 s.
-void pulseWindow(FlightWindow* window, float frameStep)
+void pulseWindow(FlightState* window, RenderSettings* render, float frameStep)
 {
     if (window->openAmount < 0.0f) window->openAmount = 0.0f;
     const double a = window->pulsePhase * 0.125;
@@ -36,52 +31,71 @@ void pulseWindow(FlightWindow* window, float frameStep)
     const double yInset = screenHeight * static_cast<double>(x) * sixth * sixtyFourth;
     window->openAmount = static_cast<float>(window->openAmount - frameStep * twoThirds);
     const int32_t margin = scaledLength(2);
-    clipLeft = static_cast<float>(margin + xInset);
-    clipRight = static_cast<float>((screenWidth - margin) - xInset);
-    clipTop = static_cast<float>(margin + yInset);
-    clipBottom = static_cast<float>((screenHeight - margin) - yInset);
+    render->clipLeft = static_cast<float>(margin + xInset);
+    render->clipRight = static_cast<float>((screenWidth - margin) - xInset);
+    render->clipTop = static_cast<float>(margin + yInset);
+    render->clipBottom = static_cast<float>((screenHeight - margin) - yInset);
 }
 
 // Closes to a line: at 63 the top bound passes the bottom one and nothing is drawn.
-void closeLetterbox(FlightWindow* window, float frameStep)
+void closeLetterbox(FlightState* window, RenderSettings* render, float frameStep)
 {
     if (window->closeAmount > 63.0f) window->closeAmount = 63.0f;
     const int32_t margin = scaledLength(2);
-    clipLeft = static_cast<float>(margin);
-    clipRight = static_cast<float>(screenWidth - margin);
+    render->clipLeft = static_cast<float>(margin);
+    render->clipRight = static_cast<float>(screenWidth - margin);
     const double v = screenHeight * static_cast<double>(window->closeAmount) * static_cast<double>(0.5f) * sixtyFourth;
     window->closeAmount = static_cast<float>(window->closeAmount + frameStep * twoThirds);
-    clipTop = static_cast<float>(margin + v);
-    clipBottom = static_cast<float>((screenHeight - margin) - v);
+    render->clipTop = static_cast<float>(margin + v);
+    render->clipBottom = static_cast<float>((screenHeight - margin) - v);
 }
 }  // namespace
 
-void flightPart()
+bool flightBegin()
 {
-    FlightWindow window;
-    float frameStep = 0.0f;
-    float sceneTime = 500.0f;
-    renderMode = RenderMode::filled;
-    flareScale = screenWidth >> 1;
+    FlightState& flight = showState.flight;
+    flight = FlightState{};
+    showState.render.renderMode = RenderMode::filled;
+    showState.render.flareScale = screenWidth >> 1;
     clearFrame(trailBuffer);
-    int32_t previous = 0;
-    readClock(&previous);
-    setDefaultClipWindow();
-    if (songPosition >= 15) return;
-    do {
-        renderMode = RenderMode::filled;
+    readClock(&showState.clock.previousElapsed);
+    setDefaultClipWindow(&showState.render);
+    return songPosition < endPosition;
+}
+
+bool flightFrame()
+{
+    FlightState& flight = showState.flight;
+    RenderSettings& render = showState.render;
+    const bool pixels = framePixelsWanted(flightCue);
+    render.renderMode = RenderMode::filled;
+    if (pixels) {
         clearFrame(backBuffer);
         clearFrame(depthBuffer);
-        if (songPosition == 9) pulseWindow(&window, frameStep);
-        if (songPosition == 14 && patternRow > 46) closeLetterbox(&window, frameStep);
-        if (songPosition > 8) renderMode = RenderMode::filledWithEdges;
-        drawScene(&flightScene, sceneTime);
+    }
+    if (songPosition == windowPulse.position) pulseWindow(&flight, &render, flight.frameStep);
+    if (songPosition == letterboxCloses.position && patternRow >= letterboxCloses.row)
+        closeLetterbox(&flight, &render, flight.frameStep);
+    if (reached(windowPulse, songPosition, patternRow)) render.renderMode = RenderMode::filledWithEdges;
+    if (pixels)
+        drawScene(&flightScene, flight.sceneTime, render);
+    else
+        updateScene(&flightScene, flight.sceneTime);
+    if (pixels)
         presentFrame(backBuffer);
-        int32_t elapsed = 0;
-        readClock(&elapsed);
-        frameStep = timeStep(elapsed, previous, 75.0);
-        sceneTime = sceneTime + frameStep;
-        previous = elapsed;
-        window.pulsePhase = window.pulsePhase + frameStep;
-    } while (songPosition < 15);
+    else
+        passUnseenFrame(backBuffer);
+    int32_t elapsed = 0;
+    readClock(&elapsed);
+    flight.frameStep = timeStep(elapsed, showState.clock.previousElapsed, 75.0);
+    flight.sceneTime = flight.sceneTime + flight.frameStep;
+    showState.clock.previousElapsed = elapsed;
+    flight.pulsePhase = flight.pulsePhase + flight.frameStep;
+    return songPosition < endPosition;
+}
+
+void flightPart()
+{
+    if (!flightBegin()) return;
+    while (flightFrame()) {}
 }

@@ -2,6 +2,7 @@
 // towards the background picture on every 32nd row at positions 17 and 18.
 #include "control/music_clock.h"
 #include "control/random.h"
+#include "control/show_state.h"
 #include "control/timeline.h"
 #include "control/timeline_steps.h"
 #include "core/arena.h"
@@ -22,7 +23,9 @@ const Word words[6] = {
     {"of", 110, 105, 3, 2, 6}, {"light", 40, 105, 3, 2, 6},     {"glimmora", 70, 80, 1, 1, 2},
 };
 
-void drawWords()
+constexpr int32_t endPosition = showCues[interferenceCue].endPosition;
+
+void drawWords(bool pixels)
 {
     for (const Word& word : words) {
         // Two draws that only move the generator on.
@@ -31,36 +34,55 @@ void drawWords()
         for (int32_t copy = 0; copy < word.copies; ++copy) {
             const int32_t y = scaledLength(word.y + jitter(word.jitter));
             const int32_t x = scaledLength(word.x + jitter(word.jitter));
-            drawText(word.text, &textFont, word.shift, x, y);
+            if (pixels) drawText(word.text, &textFont, word.shift, x, y);
         }
     }
 }
 }  // namespace
 
+bool interferenceBegin()
+{
+    showState.interference = InterferenceState{};
+    readClock(&showState.clock.previousElapsed);
+    showState.render.flareScale = screenWidth >> 2;
+    return songPosition < endPosition;
+}
+
+bool interferenceFrame()
+{
+    InterferenceState& part = showState.interference;
+    const bool pixelsBeforeRead = framePixelsWanted(interferenceCue);
+    if (pixelsBeforeRead) drawInterference(part.phaseA, part.phaseB, part.phaseC, part.phaseD);
+    int32_t elapsed = 0;
+    readClock(&elapsed);
+    // Escape ends the show at this read, before the frame is shown.
+    if (escapeRead()) return false;
+    // This frame is presented after its read: a fast-forward that ends at the read shows it, so
+    // the pattern it skipped is drawn now (from the phases before the update, as it would have been).
+    const bool pixels = framePixelsWanted(interferenceCue);
+    if (pixels && !pixelsBeforeRead) drawInterference(part.phaseA, part.phaseB, part.phaseC, part.phaseD);
+    if (patternRow % flashRowPeriod < 2) part.flashLevel = 64.0f;
+    const float frameStep = timeStep(elapsed, showState.clock.previousElapsed, 15.0);
+    // The fraction of each advance is dropped: a phase moves only when it reaches the next
+    // whole number within one frame.
+    part.phaseA = advancePhase(part.phaseA, 3.0f, frameStep);
+    part.phaseB = advancePhase(part.phaseB, 7.0f, frameStep);
+    part.phaseC = advancePhase(part.phaseC, 5.0f, frameStep);
+    part.phaseD = advancePhase(part.phaseD, 3.0f, frameStep);
+    showState.clock.previousElapsed = elapsed;
+    if (!reached(wordsGone, songPosition, patternRow)) drawWords(pixels);
+    part.flashLevel = fallenFlashLevel(part.flashLevel, frameStep, songPosition);
+    if (pixels && part.flashLevel > 0.0f)
+        blendFrames(backBuffer, backgroundBuffer, backBuffer, truncToInt(part.flashLevel));
+    if (pixels)
+        presentFrame(backBuffer);
+    else
+        passUnseenFrame(backBuffer);
+    return songPosition < endPosition;
+}
+
 void interferencePart()
 {
-    float flashLevel = 0.0f;
-    int32_t phaseA = 0, phaseB = 10, phaseC = 90, phaseD = 190;
-    int32_t previous = 0;
-    readClock(&previous);
-    flareScale = screenWidth >> 2;
-    if (songPosition >= 19) return;
-    do {
-        drawInterference(phaseA, phaseB, phaseC, phaseD);
-        int32_t elapsed = 0;
-        readClock(&elapsed);
-        if ((patternRow & 31) < 2) flashLevel = 64.0f;
-        const float frameStep = timeStep(elapsed, previous, 15.0);
-        // The fraction of each advance is dropped: a phase moves only when it reaches the next
-        // whole number within one frame.
-        phaseA = advancePhase(phaseA, 3.0f, frameStep);
-        phaseB = advancePhase(phaseB, 7.0f, frameStep);
-        phaseC = advancePhase(phaseC, 5.0f, frameStep);
-        phaseD = advancePhase(phaseD, 3.0f, frameStep);
-        previous = elapsed;
-        if (songPosition <= 16) drawWords();
-        flashLevel = fallenFlashLevel(flashLevel, frameStep, songPosition);
-        if (flashLevel > 0.0f) blendFrames(backBuffer, backgroundBuffer, backBuffer, truncToInt(flashLevel));
-        presentFrame(backBuffer);
-    } while (songPosition < 19);
+    if (!interferenceBegin()) return;
+    while (interferenceFrame()) {}
 }

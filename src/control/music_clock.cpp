@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
+#include "control/show_state.h"
 #include "core/arithmetic.h"
 #include "platform/platform.h"
-#include "video/display.h"
 
-int32_t songPosition = 0;
-int32_t patternRow = 0;
+int32_t& songPosition = showState.clock.songPosition;
+int32_t& patternRow = showState.clock.patternRow;
 std::atomic<int32_t> refreshCount{0};
 
 namespace {
@@ -24,6 +24,8 @@ struct MusicHandles {
 };
 
 MusicHandles music;
+bool escapeWasRead = false;
+int32_t refreshesAtLastRead = 0;
 
 constexpr const char* kitErrorTexts[] = {
     "OK",
@@ -89,6 +91,10 @@ void closeKit()
 }
 }  // namespace
 
+bool escapeRead() { return escapeWasRead; }
+
+int32_t refreshesAtClockRead() { return refreshesAtLastRead; }
+
 void refreshTick() { refreshCount.fetch_add(1); }
 
 int32_t elapsedFromRefreshes(int32_t refreshes)
@@ -142,12 +148,11 @@ void musicRestart()
 
 void readClock(int32_t* elapsed)
 {
-    if (keyboardKeyWaiting()) {
-        if (keyboardReadChar() == escapeKey) {
-            restoreTextMode();
-            musicStop();
-            platformExit(0);
-        }
+    if (keyboardKeyWaiting() && keyboardReadChar() == escapeKey) escapeWasRead = true;
+    if (escapeWasRead) {
+        // The show ends at this read: the clock is not asked again.
+        *elapsed = showState.clock.previousElapsed;
+        return;
     }
     // In real time the query brings the refresh count up to the tick being heard, so it goes first;
     // the elapsed time then comes from the heard sample itself, a new value at any display rate.
@@ -157,4 +162,5 @@ void readClock(int32_t* elapsed)
                                      : elapsedFromRefreshes(refreshCount.load());
     songPosition = info->songPosition;
     patternRow = info->row;
+    refreshesAtLastRead = refreshCount.load();
 }

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstdint>
 
-// SyncState
-extern int32_t songPosition;
-extern int32_t patternRow;
+// SyncState: the last clock read's position and row (held in showState.clock).
+extern int32_t& songPosition;
+extern int32_t& patternRow;
 extern std::atomic<int32_t> refreshCount;
 
 void refreshTick();
@@ -13,9 +13,13 @@ void musicStart(const char* fileName);
 void musicStop();
 // The music from its first position again, with refreshCount back at 0 (a restart of the show).
 void musicRestart();
-// Stores the elapsed time (16.16 seconds) and refreshes songPosition and patternRow.
-// Escape ends the process here.
+// Stores the elapsed time (16.16 seconds) and refreshes songPosition and patternRow. A waiting
+// Escape is noted here instead, and the clock is not read: the driver ends the show on it before
+// anything more is drawn. Other keys are dropped.
 void readClock(int32_t* elapsed);
+bool escapeRead();
+// The refresh count as the last clock read saw it (the tick its position and row belong to).
+int32_t refreshesAtClockRead();
 
 // Pure pieces, for tests.
 int32_t elapsedFromRefreshes(int32_t refreshes);

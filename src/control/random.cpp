@@ -1,17 +1,11 @@
 // The additive lagged generator every jitter of the show draws from.
 #include "control/random.h"
 
-namespace {
-constexpr uint32_t initialRandomState[8] = {0x00000009, 0x000BFF91, 0x0095E5B8, 0x00C24F17,
-                                            0x1829ABF9, 0x9AD7B3F8, 0xD9AC431B, 0x49BEF123};
-}  // namespace
-
-uint32_t randomState[8] = {0x00000009, 0x000BFF91, 0x0095E5B8, 0x00C24F17,
-                           0x1829ABF9, 0x9AD7B3F8, 0xD9AC431B, 0x49BEF123};
+#include "control/show_state.h"
 
 uint32_t nextRandom()
 {
-    uint32_t* s = randomState;
+    uint32_t* s = showState.random;
     const uint32_t old4 = s[4], old5 = s[5], old6 = s[6], old7 = s[7];
     s[0] += old4;
     s[1] += old5;
@@ -26,5 +20,5 @@ uint32_t nextRandom()
 
 void resetRandom()
 {
-    for (int i = 0; i < 8; ++i) randomState[i] = initialRandomState[i];
+    for (int i = 0; i < 8; ++i) showState.random[i] = initialRandomState[i];
 }

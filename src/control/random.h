@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-extern uint32_t randomState[8];
+// Its running state is ShowState::random, from initialRandomState (show_state.h).
 
 uint32_t nextRandom();
 // One draw turned into a jitter of 0 .. 2k - 1.

@@ -3,9 +3,10 @@
 
 #include <cstdio>
 
+#include "control/cue_sheet.h"
 #include "control/music_clock.h"
-#include "control/random.h"
-#include "control/timeline.h"
+#include "control/show_snapshots.h"
+#include "control/show_state.h"
 #include "core/arena.h"
 #include "core/band_pool.h"
 #include "data/embedded_data.h"
@@ -24,6 +25,8 @@
 Scene openingScene{};
 Scene flightScene{};
 Scene finaleScene{};
+uint8_t* sceneRecordsBegin = nullptr;
+uint8_t* sceneRecordsEnd = nullptr;
 
 namespace {
 struct EmbeddedBlob {
@@ -57,16 +60,18 @@ void prepareShowData()
     setDefaultClipWindow();
     prepareTextures();
     checkEmbeddedScenes();
+    sceneRecordsBegin = arenaNext;
     loadScene(sceneBlob2, &openingScene);
     loadScene(sceneBlob1, &flightScene);
     loadScene(sceneBlob3, &finaleScene);
+    sceneRecordsEnd = arenaNext;
     // Ten rounds bring every track's cursor to the key interval that holds its part's start. What
     // they would draw is cleared before any part shows a frame, so they draw through an empty
     // window (nothing passes it), which spares the pixels on the finer grids.
-    clipLeft = 1.0f;
-    clipRight = 0.0f;
-    clipTop = 1.0f;
-    clipBottom = 0.0f;
+    renderSettings.clipLeft = 1.0f;
+    renderSettings.clipRight = 0.0f;
+    renderSettings.clipTop = 1.0f;
+    renderSettings.clipBottom = 0.0f;
     for (int round = 0; round < 10; ++round) {
         drawScene(&openingScene, 200.0f);
         drawScene(&flightScene, 500.0f);
@@ -85,19 +90,20 @@ void prepareShowData()
 
 void startUp()
 {
-    platformSetShowEnd(showEndPosition);
     selectDisplay();
     startBandPool(platformDrawingThreads());
     prepareShowData();
+    resetShowState();
+    prepareShowSnapshots(sceneRecordsBegin, sceneRecordsEnd);
     musicStart("sonora.xm");
 }
 
 void restartShow()
 {
-    resetRandom();
-    renderMode = RenderMode::filled;
-    flareScale = 0;
+    renderSettings = RenderSettings{};
     prepareShowData();
+    resetShowState();
+    noteShowRestart();
     musicRestart();
 }
 

@@ -1,16 +1,29 @@
-// The four parts of the show's timeline.
+// The four parts of the show's timeline. Each runs as a begin step (its set-up and first clock
+// read; false when the part is already over) and a frame step (one frame drawn and presented,
+// the clock read, the part's record moved on; false when the part has ended). The part functions
+// run the two to the part's end, the show driver one frame at a time.
 #pragma once
 #include <cstdint>
 
-// The order position at which the show ends (the finale stops there if its fade has not ended
-// it), and so the number of order positions a module needs to reach the end.
-constexpr int32_t showEndPosition = 28;
-constexpr int32_t showOrderCount = showEndPosition + 1;
+#include "control/cue_sheet.h"
 
 void openingPart();
 void flightPart();
 void interferencePart();
 void finalePart();
 
+bool openingBegin();
+bool openingFrame();
+bool flightBegin();
+bool flightFrame();
+bool interferenceBegin();
+bool interferenceFrame();
+bool finaleBegin();
+bool finaleFrame();
+
 // The time step shared by the parts: (E - previous E) x factor x 2^-16, never negative.
 float timeStep(int32_t elapsed, int32_t previousElapsed, double factor);
+// Whether a frame of the part must make its pixels: always when it is shown; when it is hidden
+// in a fast-forward, only if they can still reach the target (see PartCue::pixelsCarryUntil).
+// Every random draw and state update is made either way.
+bool framePixelsWanted(int32_t partCue);

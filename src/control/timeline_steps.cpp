@@ -1,6 +1,7 @@
 // The small per-frame rules the timeline parts are made of.
 #include "control/timeline_steps.h"
 
+#include "control/cue_sheet.h"
 #include "core/arithmetic.h"
 #include "core/band_pool.h"
 #include "video/display.h"
@@ -37,13 +38,13 @@ int32_t advancePhase(int32_t phase, float rate, float frameStep)
 float fallenFlashLevel(float flashLevel, float frameStep, int32_t position)
 {
     float level = static_cast<float>(flashLevel - 2.0 * frameStep);
-    if (position <= 16 || position >= 19) level = 0.0f;
+    if (position < wordsGone.position || position >= finaleStarts.position) level = 0.0f;
     return level < 0.0f ? 0.0f : level;
 }
 
 float fallenFadeLevel(float fadeLevel, float frameStep, int32_t position)
 {
     float level = fadeLevel;
-    if (position > 25) level = static_cast<float>(level - frameStep * 0.14285714285714285);
+    if (position >= fadeStarts.position) level = static_cast<float>(level - frameStep * 0.14285714285714285);
     return level < 0.0f ? 0.0f : level;
 }

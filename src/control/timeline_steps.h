@@ -8,7 +8,8 @@ void halveFrame(uint32_t* frame, int32_t count);
 int32_t creditBaseY(uint32_t index);
 // A phase moved by rate x step with the fraction dropped.
 int32_t advancePhase(int32_t phase, float rate, float frameStep);
-// The flash after a frame's fall: 0 at positions up to 16 and from 19, never negative.
+// The flash after a frame's fall: 0 before wordsGone's position and from the finale's, never
+// negative.
 float fallenFlashLevel(float flashLevel, float frameStep, int32_t position);
-// The fade after a frame: it falls by step / 7 from position 26 on, never below 0.
+// The fade after a frame: it falls by step / 7 from fadeStarts' position on, never below 0.
 float fallenFadeLevel(float fadeLevel, float frameStep, int32_t position);

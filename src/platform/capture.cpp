@@ -4,13 +4,16 @@
 #include "platform/capture.h"
 
 #include <dirent.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/display_description.h"
 #include "platform/capture_pipeline.h"
@@ -22,9 +25,11 @@
 #include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
+#include "platform/printable_name.h"
 #include "platform/show_end.h"
 #include "platform/show_position.h"
 #include "platform/show_stats.h"
+#include "platform/temporary_file.h"
 #include "platform/vga_emulation.h"
 #include "platform/video_encoder.h"
 #include "platform/wav_writer.h"
@@ -32,10 +37,24 @@
 namespace {
 constexpr int outputFailure = 1;
 
+// A log of whole lines. The bytes handed to the file are counted; at the end of each frame they
+// are flushed and marked, so that a failed write can cut the file back to the last whole frame.
+struct LogFile {
+    const char* name = "";
+    FILE* file = nullptr;
+    int64_t written = 0;
+    int64_t committed = 0;
+};
+
 struct CaptureRun {
     int32_t frameIndex = 0;
-    FILE* framesLog = nullptr;
-    FILE* clockLog = nullptr;
+    int32_t firstShownFrame = -1;    // the first frame written, -1 before it
+    int32_t lastCompleteFrame = -1;  // the last frame whose every output is in its files
+    int32_t videoFrames = 0;         // pictures handed to the encoder
+    bool frameShown = false;         // the frame being completed was written (not fast-forwarded)
+    uint64_t lastFrameHash = 0;      // of the last frame written: a paused pass shows it again
+    LogFile framesLog{"frames.txt"};
+    LogFile clockLog{"clock.txt"};
     WavFile wav;
     char wavPath[4200] = {};
     bool wavIsTemporary = false;
@@ -48,6 +67,7 @@ struct CaptureRun {
     bool progressLineEnded = false;
     bool outputsOpen = false;
     bool finished = false;
+    bool failed = false;  // a write failed: the files are cut back, the failure told
     bool incomplete = false;
 };
 
@@ -69,12 +89,82 @@ void endProgressLine()
     run.progressLineEnded = true;
 }
 
+// "the capture in DIR is complete up to frame N" and the like, for the line of a failed write.
+void describeWhatHolds(char* text, size_t size)
+{
+    if (platformOptions.captureDir == nullptr) {
+        std::snprintf(text, size, "%s", "");
+    } else if (run.lastCompleteFrame < 0) {
+        std::snprintf(text, size, "; the capture in %s holds no whole frame",
+                      printableName(platformOptions.captureDir));
+    } else {
+        char from[48] = "";
+        if (run.firstShownFrame > 0) std::snprintf(from, sizeof from, " from frame %d", run.firstShownFrame);
+        std::snprintf(text, size, "; the capture in %s is complete%s up to frame %d",
+                      printableName(platformOptions.captureDir), from, run.lastCompleteFrame);
+    }
+}
+
+// A log's unflushed lines are dropped and the file cut back to the last whole frame's lines.
+bool cutLogBack(LogFile* log)
+{
+    if (log->file == nullptr) return true;
+    __fpurge(log->file);
+    const bool cut = ftruncate(fileno(log->file), static_cast<off_t>(log->committed)) == 0;
+    std::fclose(log->file);
+    log->file = nullptr;
+    return cut;
+}
+
+// A write failed: every file is cut back to the last frame that is whole in all of them, and one
+// line names the file and that frame.
+void reportFailure(const char* what, int error)
+{
+    endProgressLine();
+    run.failed = true;
+    cutLogBack(&run.framesLog);
+    cutLogBack(&run.clockLog);
+    if (run.wav.file != nullptr) {
+        run.wav.failed = true;
+        wavClose(&run.wav);
+    }
+    char holds[4400];
+    describeWhatHolds(holds, sizeof holds);
+    if (run.wavIsTemporary && std::strcmp(what, run.wavPath) == 0)
+        std::fprintf(stderr, "glimmora: cannot write the music of the video %s (%s): %s\n",
+                     printableName(platformOptions.videoFile), printableName(what), std::strerror(error));
+    else
+        std::fprintf(stderr, "glimmora: cannot write %s: %s%s\n", printableName(what), std::strerror(error), holds);
+}
+
+// The same, and the run ends with exit code 1.
 [[noreturn]] void failWriting(const char* what)
 {
-    const int error = errno;
-    endProgressLine();
-    std::fprintf(stderr, "glimmora: cannot write %s: %s\n", what, std::strerror(error));
+    reportFailure(what, errno);
     platformExit(outputFailure);
+}
+
+void writeLine(LogFile* log, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void writeLine(LogFile* log, const char* format, ...)
+{
+    if (log->file == nullptr) return;
+    va_list arguments;
+    va_start(arguments, format);
+    const int count = std::vfprintf(log->file, format, arguments);
+    va_end(arguments);
+    if (count < 0) failWriting(capturePath(log->name));
+    log->written += count;
+}
+
+// The frame's lines and samples are in the files: flushed, and only when every file took them,
+// marked as the point to cut back to.
+void commitFrame()
+{
+    for (LogFile* log : {&run.framesLog, &run.clockLog})
+        if (log->file != nullptr && std::fflush(log->file) != 0) failWriting(capturePath(log->name));
+    if (run.wav.file != nullptr && !wavCommit(&run.wav)) failWriting(run.wavPath);
+    for (LogFile* log : {&run.framesLog, &run.clockLog}) log->committed = log->written;
 }
 
 // mkdir -p: every missing directory along the path.
@@ -103,10 +193,10 @@ bool makeDirectories(const char* path)
     return true;
 }
 
-bool openLog(FILE** log, const char* name)
+bool openLog(LogFile* log)
 {
-    *log = std::fopen(capturePath(name), "w");
-    return *log != nullptr;
+    log->file = std::fopen(capturePath(log->name), "w");
+    return log->file != nullptr;
 }
 
 bool pngWanted(int32_t index)
@@ -146,7 +236,7 @@ void addVideoPicture(const uint32_t* shown, int32_t width, int32_t height)
 {
     if (!run.videoStarted) {
         if (!videoBegin(platformOptions.videoFile, width, height, platformOptions.ticksPerFrame)) {
-            std::fprintf(stderr, "glimmora: cannot start ffmpeg for %s\n", platformOptions.videoFile);
+            std::fprintf(stderr, "glimmora: cannot start ffmpeg for %s\n", printableName(platformOptions.videoFile));
             platformExit(outputFailure);
         }
         run.videoStarted = true;
@@ -154,10 +244,21 @@ void addVideoPicture(const uint32_t* shown, int32_t width, int32_t height)
     if (!videoAddPicture(shown)) {
         if (interruptSignal() != 0) platformExitOnSignal();
         endProgressLine();
-        std::fprintf(stderr, "glimmora: ffmpeg stopped taking pictures for %s\n", platformOptions.videoFile);
+        std::fprintf(stderr, "glimmora: ffmpeg stopped taking pictures for %s\n",
+                     printableName(platformOptions.videoFile));
         platformExit(outputFailure);
     }
+    ++run.videoFrames;
     showVideoProgress();
+}
+
+// The capture's own threads: enough that hashing (about 0.3 ms a frame at 320 x 240) and encoding
+// keep up with the drawing, few enough not to crowd the drawing threads: half as many as draw,
+// from 2 to 8.
+int32_t captureThreads()
+{
+    const int32_t threads = platformDrawingThreads() / 2;
+    return threads < 2 ? 2 : (threads > 8 ? 8 : threads);
 }
 
 // Frame pictures of an earlier capture are not removed (they may be wanted), but they would sit
@@ -177,20 +278,9 @@ void warnOfEarlierPictures()
         std::fprintf(stderr,
                      "glimmora: %s already holds %d frame-*.png of an earlier capture; this run replaces only the "
                      "pictures it writes itself\n",
-                     platformOptions.captureDir, count);
+                     printableName(platformOptions.captureDir), count);
     }
 }
-
-// The capture's own threads: enough that hashing (about 0.3 ms a frame at 320 x 240) and encoding
-// keep up with the drawing, few enough not to crowd the drawing threads: half as many as draw,
-// from 2 to 8.
-int32_t captureThreads()
-{
-    const int32_t threads = platformDrawingThreads() / 2;
-    return threads < 2 ? 2 : (threads > 8 ? 8 : threads);
-}
-
-void retireJob(const CaptureJob& job);
 
 // The capture's files are opened once the module has loaded and the show begins, so that a run
 // that cannot start writes nothing into the directory.
@@ -199,15 +289,22 @@ void openOutputs()
     run.outputsOpen = true;
     if (platformOptions.captureDir != nullptr) {
         warnOfEarlierPictures();
-        if (!openLog(&run.framesLog, "frames.txt") || !openLog(&run.clockLog, "clock.txt")) {
+        if (!openLog(&run.framesLog) || !openLog(&run.clockLog)) {
             std::fprintf(stderr, "glimmora: cannot write into the capture directory %s: %s\n",
-                         platformOptions.captureDir, std::strerror(errno));
+                         printableName(platformOptions.captureDir), std::strerror(errno));
             platformExit(outputFailure);
         }
     }
+    if (run.wavIsTemporary &&
+        !makeTemporaryBeside(platformOptions.videoFile, "music", ".wav", run.wavPath, sizeof run.wavPath)) {
+        std::fprintf(stderr, "glimmora: cannot write the music of the video %s: %s\n",
+                     printableName(platformOptions.videoFile), std::strerror(errno));
+        run.wavIsTemporary = false;
+        platformExit(outputFailure);
+    }
     if (run.wavPath[0] != '\0' && !wavOpen(&run.wav, run.wavPath)) failWriting(run.wavPath);
     // Hashes and pictures go to threads of their own, when there are any to write.
-    if (run.framesLog != nullptr || (platformOptions.captureDir != nullptr && platformOptions.every > 0)) {
+    if (run.framesLog.file != nullptr || (platformOptions.captureDir != nullptr && platformOptions.every > 0)) {
         // The shown picture: the frame's size, or the planar form's 320 x 600 scan lines.
         constexpr size_t planarWords = static_cast<size_t>(vgaScanWidth) * vgaScanLines;
         const size_t pictureWords = static_cast<size_t>(pixelCount) > planarWords ? pixelCount : planarWords;
@@ -219,8 +316,9 @@ void openOutputs()
 // could not be written.
 void retireJob(const CaptureJob& job)
 {
-    if (job.hashWanted && run.framesLog != nullptr) {
-        if (std::fprintf(run.framesLog, "%d %016" PRIx64 "\n", job.index, job.hash) < 0) failWriting("frames.txt");
+    if (job.hashWanted) {
+        run.lastFrameHash = job.hash;
+        writeLine(&run.framesLog, "%d %016" PRIx64 "\n", job.index, job.hash);
     }
     if (job.pngWanted && !job.pngWritten) {
         errno = job.pngError;
@@ -229,18 +327,23 @@ void retireJob(const CaptureJob& job)
     }
 }
 
+void writePictures(int32_t index);
+
 // The line of a run that stops early: where the capture stopped.
 void describeStop(const char* cause)
 {
     endProgressLine();
     std::fprintf(stderr, "glimmora: %s at frame %d, song position %d row %d", cause, run.frameIndex, run.songPosition,
                  run.patternRow);
-    if (platformOptions.captureDir == nullptr)
+    if (run.firstShownFrame < 0 && seekHidesFrames())
+        std::fprintf(stderr, ": nothing was %s yet (the fast-forward to the start point had not ended)\n",
+                     platformOptions.captureDir != nullptr ? "captured" : "written");
+    else if (platformOptions.captureDir == nullptr)
         std::fputc('\n', stderr);
-    else if (run.frameIndex == 0)
+    else if (run.firstShownFrame < 0)
         std::fprintf(stderr, ": nothing was captured\n");
     else
-        std::fprintf(stderr, ": the capture holds frames 0 to %d\n", run.frameIndex - 1);
+        std::fprintf(stderr, ": the capture holds frames %d to %d\n", run.firstShownFrame, run.frameIndex - 1);
 }
 }  // namespace
 
@@ -256,19 +359,18 @@ bool captureStart(int* exitCode)
     if (options.videoFile != nullptr && !videoCheckOutput(options.videoFile)) return false;
     if (options.captureDir != nullptr) {
         if (!makeDirectories(options.captureDir)) {
-            std::fprintf(stderr, "glimmora: cannot create the capture directory %s: %s\n", options.captureDir,
-                         std::strerror(errno));
+            std::fprintf(stderr, "glimmora: cannot create the capture directory %s: %s\n",
+                         printableName(options.captureDir), std::strerror(errno));
             return false;
         }
         if (access(options.captureDir, W_OK | X_OK) != 0) {
-            std::fprintf(stderr, "glimmora: cannot write into the capture directory %s: %s\n", options.captureDir,
-                         std::strerror(errno));
+            std::fprintf(stderr, "glimmora: cannot write into the capture directory %s: %s\n",
+                         printableName(options.captureDir), std::strerror(errno));
             return false;
         }
         std::snprintf(run.wavPath, sizeof run.wavPath, "%s", capturePath("sonora.wav"));
     } else if (options.videoFile != nullptr) {
-        std::snprintf(run.wavPath, sizeof run.wavPath, "%s.music.wav", options.videoFile);
-        run.wavIsTemporary = true;
+        run.wavIsTemporary = true;  // made beside the video when the outputs open
     }
     *exitCode = 0;
     return true;
@@ -277,33 +379,28 @@ bool captureStart(int* exitCode)
 void captureFrame(const uint32_t* frame, uint32_t frameBytes)
 {
     const int32_t index = run.frameIndex++;
-    if (seekHidesFrames()) return;  // counted, so later frames keep the index of a whole run
+    run.frameShown = !seekHidesFrames();
+    if (!run.frameShown) return;  // counted, so later frames keep the index of a whole run
+    if (run.firstShownFrame < 0) run.firstShownFrame = index;
     const size_t words = frameBytes / 4;
     digestWords(&run.digest, frame, words);
     digestDisplayMemory();
-    const bool log = run.framesLog != nullptr;
+    const bool log = run.framesLog.file != nullptr;
     const bool png = pngWanted(index);
-    const bool video = platformOptions.videoFile != nullptr;
-    int32_t width = 0, height = 0;
     if (!pipelineStarted() || (log && words > pipelineFrameWords())) {
         // Everything on this thread, as it comes.
-        if (log && std::fprintf(run.framesLog, "%d %016" PRIx64 "\n", index, fnv1a64Words(frame, words)) < 0)
-            failWriting("frames.txt");
-        if (!png && !video) return;
-        picture = shownPictureStore();
-        if (picture == nullptr || !scanOutDisplay(picture, &width, &height)) return;
-        if (png) {
-            char name[32];
-            std::snprintf(name, sizeof name, "frame-%06d.png", index);
-            if (!writePng(capturePath(name), picture, width, height)) failWriting(pathBuffer);
+        if (log) {
+            run.lastFrameHash = fnv1a64Words(frame, words);
+            writeLine(&run.framesLog, "%d %016" PRIx64 "\n", index, run.lastFrameHash);
         }
-        if (video) addVideoPicture(picture, width, height);
+        writePictures(index);
         return;
     }
 
     // The frame (and its picture) are copied into a job; the hash and the PNG are made beside
-    // the show while it draws on, and come back in frame order.
+    // the show, and come back in frame order before the frame is committed.
     const uint32_t* shown = nullptr;
+    int32_t width = 0, height = 0;
     if (log || png) {
         CaptureJob* job = pipelineAcquire(retireJob);
         job->index = index;
@@ -324,7 +421,7 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
         }
         pipelineSubmit(job);
     }
-    if (!video) return;
+    if (platformOptions.videoFile == nullptr) return;
     if (shown == nullptr) {
         picture = shownPictureStore();
         if (picture == nullptr || !scanOutDisplay(picture, &width, &height)) return;
@@ -333,7 +430,52 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
     addVideoPicture(shown, width, height);
 }
 
-void captureFrameComplete() { statsFrameDone(&showStats, secondsSinceStart()); }
+void captureHeldFrame()
+{
+    const int32_t index = run.frameIndex++;
+    if (seekHidesFrames()) return;
+    if (run.firstShownFrame < 0) run.firstShownFrame = index;
+    // The held picture's hash is that of the last frame written, which may still be in the pipeline.
+    pipelineRetire(retireJob, true);
+    if (run.framesLog.file != nullptr) writeLine(&run.framesLog, "%d %016" PRIx64 "\n", index, run.lastFrameHash);
+    writePictures(index);
+    commitFrame();  // a held frame has no music: it is complete as it stands
+    run.lastCompleteFrame = index;
+}
+
+void captureSkipFrames(int32_t count) { run.frameIndex += count; }
+
+namespace {
+void writePictures(int32_t index)
+{
+    const bool png = pngWanted(index);
+    if (!png && platformOptions.videoFile == nullptr) return;
+    int32_t width = 0, height = 0;
+    picture = shownPictureStore();
+    if (picture == nullptr || !scanOutDisplay(picture, &width, &height)) return;
+    if (png) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", index);
+        if (!writePng(capturePath(name), picture, width, height)) failWriting(pathBuffer);
+    }
+    if (platformOptions.videoFile != nullptr) addVideoPicture(picture, width, height);
+}
+}  // namespace
+
+void captureFrameComplete()
+{
+    if (!run.frameShown) {
+        statsSkipFrame(&showStats, secondsSinceStart());
+        return;
+    }
+    run.frameShown = false;
+    // The frame's line of frames.txt and its picture come back from the pipeline first, so that
+    // the files are committed frame by frame, whole.
+    pipelineRetire(retireJob, true);
+    commitFrame();
+    run.lastCompleteFrame = run.frameIndex - 1;
+    statsFrameDone(&showStats, secondsSinceStart());
+}
 
 void captureBeginPart(const char* name)
 {
@@ -352,7 +494,7 @@ void captureAudio(const int16_t* samples, int32_t frameCount)
         if (run.wav.full) {
             char cause[4400];
             std::snprintf(cause, sizeof cause, "%s has reached the 4 GiB a WAV file can hold; the run stops",
-                          run.wavPath);
+                          printableName(run.wavPath));
             describeStop(cause);
             platformExit(outputFailure);
         }
@@ -363,8 +505,7 @@ void captureClockRead(int32_t refreshes, int32_t songPosition, int32_t row)
 {
     run.songPosition = songPosition;
     run.patternRow = row;
-    if (run.clockLog != nullptr && std::fprintf(run.clockLog, "%d %d %d\n", refreshes, songPosition, row) < 0)
-        failWriting("clock.txt");
+    writeLine(&run.clockLog, "%d %d %d\n", refreshes, songPosition, row);
 }
 
 int32_t captureFrameIndex() { return run.frameIndex; }
@@ -383,43 +524,49 @@ void captureFinish(int exitCode)
     run.finished = true;
     // The frames still in the pipeline are written first (a failure among them ends the run
     // with its own message, as it would have without the pipeline).
-    pipelineRetire(retireJob, true);
-    bool complete = true;
+    if (!run.failed) pipelineRetire(retireJob, true);
     if (exitCode != 0) endProgressLine();
-    const char* logNames[] = {"frames.txt", "clock.txt"};
-    FILE** logs[] = {&run.framesLog, &run.clockLog};
-    for (int i = 0; i < 2; ++i) {
-        if (*logs[i] != nullptr && std::fclose(*logs[i]) != 0) {
-            const int error = errno;
-            endProgressLine();
-            std::fprintf(stderr, "glimmora: cannot write %s: %s\n", capturePath(logNames[i]), std::strerror(error));
-            complete = false;
+    bool complete = !run.failed;
+    if (complete) {
+        // Everything written so far goes into the files; a write that fails now cuts them all back
+        // to the last whole frame, as along the way.
+        const char* failedFile = nullptr;
+        if (run.wav.file != nullptr && !wavCommit(&run.wav)) failedFile = run.wavPath;
+        for (LogFile* log : {&run.framesLog, &run.clockLog}) {
+            if (failedFile == nullptr && log->file != nullptr && std::fflush(log->file) != 0)
+                failedFile = capturePath(log->name);
         }
-        *logs[i] = nullptr;
+        if (failedFile != nullptr) {
+            const int error = errno;
+            reportFailure(failedFile, error);
+            complete = false;
+        } else {
+            for (LogFile* log : {&run.framesLog, &run.clockLog}) {
+                if (log->file != nullptr) std::fclose(log->file);
+                log->file = nullptr;
+            }
+            if (run.wav.file != nullptr && !wavClose(&run.wav)) {
+                const int error = errno;
+                reportFailure(run.wavPath, error);
+                complete = false;
+            }
+        }
     }
-    if (run.wav.file != nullptr && !wavClose(&run.wav)) {
-        const int error = errno;
-        endProgressLine();
-        std::fprintf(stderr, "glimmora: cannot write %s: %s\n", run.wavPath, std::strerror(error));
-        complete = false;
-    }
-    if (!complete && platformOptions.captureDir != nullptr)
-        std::fprintf(stderr, "glimmora: the capture in %s is incomplete\n", platformOptions.captureDir);
     if (run.videoStarted) {
         if (exitCode != 0 || !complete || interruptSignal() != 0) {
             endProgressLine();
             videoAbandon();
-            std::fprintf(stderr, "glimmora: the video %s was not written\n", platformOptions.videoFile);
+            std::fprintf(stderr, "glimmora: the video %s was not written\n", printableName(platformOptions.videoFile));
         } else if (videoFinish(run.wavPath)) {
-            std::fprintf(stderr, "\rvideo: wrote %s (%d frames)                    \n", platformOptions.videoFile,
-                         run.frameIndex);
+            std::fprintf(stderr, "\rvideo: wrote %s (%d frames)                    \n",
+                         printableName(platformOptions.videoFile), run.videoFrames);
         } else {
             endProgressLine();
-            std::fprintf(stderr, "glimmora: ffmpeg could not write %s\n", platformOptions.videoFile);
+            std::fprintf(stderr, "glimmora: ffmpeg could not write %s\n", printableName(platformOptions.videoFile));
             complete = false;
         }
     }
-    if (run.wavIsTemporary) std::remove(run.wavPath);
+    if (run.wavIsTemporary && run.wavPath[0] != '\0') std::remove(run.wavPath);
     if (platformOptions.stats && exitCode == 0) statsPrint(showStats, digestResult(run.digest), stdout);
     run.incomplete = !complete;
 }

@@ -24,10 +24,19 @@ void interruptInstall()
     action.sa_flags = 0;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // The terminal closed: the run ends as for SIGTERM, its files finished.
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 int interruptSignal() { return noted; }
 
 int interruptExitCode() { return noted != 0 ? 128 + noted : 0; }
 
-const char* interruptSignalName() { return noted == SIGTERM ? "SIGTERM" : "SIGINT"; }
+const char* interruptSignalName()
+{
+    switch (noted) {
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        default: return "SIGINT";
+    }
+}

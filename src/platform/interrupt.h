@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM: noted by a handler that only stores the signal's number, without restarting
+// SIGINT, SIGTERM and SIGHUP: noted by a handler that only stores the signal's number, without restarting
 // the system call it interrupted, so that a blocked write or wait returns and its loop can look.
 #pragma once
 
@@ -7,9 +7,9 @@
 void interruptInstall();
 // The number of the first signal that arrived, or 0.
 int interruptSignal();
-// 128 + that number (the shell's convention: 130 for SIGINT, 143 for SIGTERM), or 0.
+// 128 + that number (the shell's convention: 130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP), or 0.
 int interruptExitCode();
-// "SIGINT" or "SIGTERM".
+// "SIGINT", "SIGTERM" or "SIGHUP".
 const char* interruptSignalName();
 
 // Ends the run for the signal that arrived: one line on stderr (in a stepped run, the frame and

@@ -1,12 +1,9 @@
-// The stand-in for the keyboard BIOS: a small queue of characters. The window puts key presses
-// into it; in stepped runs the --key presses do.
-#include "platform/interrupt.h"
+// The stand-in for the keyboard BIOS: a small queue of characters for the show, and one of the
+// keys the run acts on. The window and the page put key presses into them; in stepped runs the
+// --key presses do. Nothing here acts on a key.
 #include "platform/keyboard_queue.h"
 #include "platform/options.h"
 #include "platform/platform.h"
-#include "platform/screenshot.h"
-#include "platform/show_position.h"
-#include "platform/window.h"
 
 namespace {
 struct KeyQueue {
@@ -15,55 +12,49 @@ struct KeyQueue {
     int32_t count = 0;
 };
 
-KeyQueue queue;
+KeyQueue showKeys;
+KeyQueue platformKeys;
+
+void put(KeyQueue* queue, int code)
+{
+    if (queue->count == keyboardQueueCapacity) return;
+    queue->codes[(queue->head + queue->count) % keyboardQueueCapacity] = code;
+    ++queue->count;
+}
+
+int take(KeyQueue* queue)
+{
+    if (queue->count == 0) return 0;
+    const int code = queue->codes[queue->head];
+    queue->head = (queue->head + 1) % keyboardQueueCapacity;
+    --queue->count;
+    return code;
+}
 }  // namespace
 
-void keyboardPush(int code)
-{
-    if (queue.count == keyboardQueueCapacity) return;
-    queue.codes[(queue.head + queue.count) % keyboardQueueCapacity] = code;
-    ++queue.count;
-}
+void keyboardPush(int code) { put(code >= firstPlatformKeyCode ? &platformKeys : &showKeys, code); }
 
-bool keyboardPlatformKey(int code)
-{
-    switch (code) {
-        case screenshotKeyCode: takeScreenshot(); return true;
-        case nextPositionKeyCode: seekNextPosition(); return true;
-        case previousPositionKeyCode: seekPreviousPosition(); return true;
-        default: return false;
-    }
-}
+int keyboardNextPlatformKey() { return take(&platformKeys); }
 
 void keyboardPressScriptedKeys(int32_t frameIndex)
 {
-    for (int32_t i = 0; i < platformOptions.scriptedKeyCount; ++i) {
-        if (platformOptions.scriptedKeyFrame[i] != frameIndex) continue;
-        const int code = platformOptions.scriptedKeyCode[i];
-        if (!keyboardPlatformKey(code)) keyboardPush(code);
-    }
+    for (int32_t i = 0; i < platformOptions.scriptedKeyCount; ++i)
+        if (platformOptions.scriptedKeyFrame[i] == frameIndex) keyboardPush(platformOptions.scriptedKeyCode[i]);
 }
 
 void keyboardClear()
 {
-    queue.head = 0;
-    queue.count = 0;
+    showKeys = KeyQueue{};
+    platformKeys = KeyQueue{};
 }
 
-bool keyboardKeyWaiting()
+bool keyboardKeyWaiting() { return showKeys.count > 0; }
+
+bool keyboardEscapeWaiting()
 {
-    // Asked once a frame: the place where a signal ends the run (with its own exit code, unlike
-    // Escape, so that a script can tell an interrupted run from a finished one).
-    if (interruptSignal() != 0) platformExitOnSignal();
-    if (queue.count == 0 && windowIsOpen()) windowPumpEvents();
-    return queue.count > 0;
+    for (int32_t i = 0; i < showKeys.count; ++i)
+        if (showKeys.codes[(showKeys.head + i) % keyboardQueueCapacity] == escapeKeyCode) return true;
+    return false;
 }
 
-int keyboardReadChar()
-{
-    if (queue.count == 0) return 0;
-    const int code = queue.codes[queue.head];
-    queue.head = (queue.head + 1) % keyboardQueueCapacity;
-    --queue.count;
-    return code;
-}
+int keyboardReadChar() { return take(&showKeys); }

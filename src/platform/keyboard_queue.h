@@ -1,19 +1,26 @@
-// The platform's side of the keyboard: what puts characters into the queue the show reads.
+// The platform's side of the keyboard: what puts characters into the queue the show reads, and
+// the queue of the keys the run acts on itself between frames.
 #pragma once
 #include <cstdint>
 
 constexpr int32_t keyboardQueueCapacity = 16;
 
-// Keys the platform handles itself, never seen by the show; --key presses them by these codes,
+// Keys the run handles itself, never seen by the show; --key presses them by these codes,
 // which no key of the window gives the show (it gives only codes below 128).
 constexpr int screenshotKeyCode = 128;        // F12
 constexpr int nextPositionKeyCode = 129;      // Right, Page Down
 constexpr int previousPositionKeyCode = 130;  // Left, Page Up
-// Runs the action of one of those codes; false for any other code.
-bool keyboardPlatformKey(int code);
+constexpr int pauseKeyCode = 131;             // Space, P
+constexpr int firstPlatformKeyCode = screenshotKeyCode;
+constexpr int escapeKeyCode = 27;  // the show's own key that ends it
 
-// Adds one character; dropped when the queue is full, as the BIOS buffer drops keys.
+// Adds one character; dropped when the queue is full, as the BIOS buffer drops keys. Codes from
+// firstPlatformKeyCode on go to the run's queue instead.
 void keyboardPush(int code);
+// The next key for the run to act on, or 0 when none waits.
+int keyboardNextPlatformKey();
+// True when Escape waits in the show's queue (it stays there).
+bool keyboardEscapeWaiting();
 // Stepped runs: the --key presses for the frame about to be drawn.
 void keyboardPressScriptedKeys(int32_t frameIndex);
 void keyboardClear();

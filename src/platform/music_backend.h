@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/platform.h"
+
 // Stepped clock: renders exactly 735 x ticks samples, hands them to captureAudio and runs the
 // refresh callback once per tick. Called by displayFrameDone after every presented frame.
 void musicStepFrame(int32_t ticks);
@@ -14,5 +16,21 @@ void musicShutdownAudio();
 bool musicTogglePause();
 // Real time: how long after a clock read its picture is seen; the clock reads the sound of then.
 void musicSetPictureDelay(int64_t ns);
+// Which clock the reads give: the ticks rendered so far (a stepped run, or the fast-forward of a
+// real-time one), each read handed to watcher; or, with false, the tick being heard. Set by the
+// run backends, from the timer synchronisation on.
+void musicReadRenderedTicks(bool rendered, void (*watcher)(const KitPlayInfo& info));
+// Real time above 60 Hz: each clock read gives the middle of the tick being heard rather than
+// the sample frame itself, so the show's steps are whole ticks as at 60 Hz.
+void musicAlignReadsToTicks(bool aligned);
+// Real time: whether a tick has been heard in full since the last clock read (always true
+// before the music plays).
+bool musicNewTickHeard();
+// The song position of the last clock read.
+int32_t musicLastSongPosition();
+// How many clock reads the kit has answered.
+int64_t musicClockReadCount();
+// The module file the kit loaded (empty before).
+const char* musicModuleFile();
 // Real time: the refresh ticks counted and the heard frame of the last clock read.
 void musicHeardClock(int64_t* refreshes, int64_t* heardFrame);

@@ -11,9 +11,9 @@
 #include "platform/music_kit_file.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "platform/printable_name.h"
 #include "platform/run_backend.h"
 #include "platform/show_end.h"
-#include "platform/show_position.h"
 #include "platform/stepped_clock.h"
 
 namespace {
@@ -38,6 +38,13 @@ struct MusicKit {
     int64_t refreshesRun = 0;
     int64_t pictureDelayNs = 0;
     bool paused = false;
+    int64_t ticksAtLastRead = 0;  // real time: the ticks heard at the last clock read
+    int64_t reads = 0;            // clock reads so far
+    bool tickAligned = false;     // real time above 60 Hz: reads give the middle of their tick
+    // Reads give the ticks rendered so far, each handed to the watcher (set by the run backend).
+    bool renderedClock = false;
+    void (*renderedReadWatcher)(const KitPlayInfo& info) = nullptr;
+    char moduleFile[4200] = {};
 };
 
 MusicKit kit;
@@ -112,14 +119,14 @@ int kitLoadModule(const char* fileName, int /*loadSamples*/, void* /*sampleCallb
 
     kit.module.orderCount = moduleInfo.mod->len;
     kit.moduleLoaded = true;
-    seekCheckTarget(kit.module.orderCount, fileName);
+    std::snprintf(kit.moduleFile, sizeof kit.moduleFile, "%s", fileName);
     // The show's timeline runs to order position platformShowEnd.
     const int32_t ordersTheShowNeeds = platformShowEnd + 1;
     if (platformShowEnd > 0 && kit.module.orderCount < ordersTheShowNeeds) {
         std::fprintf(stderr,
                      "glimmora: %s has %d order positions, fewer than the %d (0 to %d) the show is timed for; "
                      "the music may loop back before the show ends\n",
-                     fileName, kit.module.orderCount, ordersTheShowNeeds, ordersTheShowNeeds - 1);
+                     printableName(fileName), kit.module.orderCount, ordersTheShowNeeds, ordersTheShowNeeds - 1);
     }
     *module = &kit.module;
     return 0;
@@ -152,15 +159,15 @@ int kitPlayModule(void* module, int /*extraChannels*/, void** play)
 int kitGetInfo(void* play, KitPlayInfo** info)
 {
     if (play != &kit.play || !kit.playing) return fail(KitFailure::badHandle);
-    if (!runBackend().clockIsHeard()) {
+    ++kit.reads;
+    if (kit.renderedClock) {
         // Whole ticks as rendered: a stepped run, or the fast-forward of a real-time one, whose
         // ticks are counted here because no device hears them.
         for (; kit.refreshesRun < audioStreamTicks(); ++kit.refreshesRun)
             if (kit.perRefresh != nullptr) kit.perRefresh();
         const AudioPlayState state = audioStreamPlayState();
         kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, -1};
-        seekNoteClock(&kit.info);
-        runBackend().noteRenderedClock(kit.info);
+        if (kit.renderedReadWatcher != nullptr) kit.renderedReadWatcher(kit.info);
         *info = &kit.info;
         return 0;
     }
@@ -173,8 +180,12 @@ int kitGetInfo(void* play, KitPlayInfo** info)
     AudioPlayState state{};
     if (ticksHeard > 0 && !audioStreamTickState(static_cast<uint32_t>(ticksHeard - 1), &state))
         state = audioStreamPlayState();
-    kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, heard};
-    seekNoteClock(&kit.info);
+    // Faster than the ticks, a read would land anywhere within its tick and the show's steps
+    // (whose fractions its phases drop) would vary from frame to frame: it reads the middle of the
+    // tick being heard instead, where the pacer puts the reads of a 60 Hz display.
+    const int64_t shown = kit.tickAligned ? ticksHeard * samplesPerTick + samplesPerTick / 2 : heard;
+    kit.info = KitPlayInfo{state.songPosition, state.pattern, state.row, shown};
+    kit.ticksAtLastRead = ticksHeard;
     *info = &kit.info;
     return 0;
 }
@@ -187,6 +198,26 @@ bool musicTogglePause()
 }
 
 void musicSetPictureDelay(int64_t ns) { kit.pictureDelayNs = ns; }
+
+void musicAlignReadsToTicks(bool aligned) { kit.tickAligned = aligned; }
+
+void musicReadRenderedTicks(bool rendered, void (*watcher)(const KitPlayInfo& info))
+{
+    kit.renderedClock = rendered;
+    kit.renderedReadWatcher = watcher;
+}
+
+bool musicNewTickHeard()
+{
+    if (!kit.playing) return true;
+    return audioDeviceHeardFrame(kit.pictureDelayNs) / samplesPerTick > kit.ticksAtLastRead;
+}
+
+int32_t musicLastSongPosition() { return kit.info.songPosition; }
+
+int64_t musicClockReadCount() { return kit.reads; }
+
+const char* musicModuleFile() { return kit.moduleFile; }
 
 void musicHeardClock(int64_t* refreshes, int64_t* heardFrame)
 {
@@ -204,6 +235,7 @@ int kitRestartModule(void* play)
     audioStreamSetPlayer(result == 0 ? kit.player : nullptr);
     audioDeviceUnlock();
     kit.refreshesRun = 0;
+    kit.ticksAtLastRead = 0;
     if (result != 0) {
         kit.playing = false;
         return fail(playerFailureFromResult(result));

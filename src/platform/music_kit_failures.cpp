@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "platform/printable_name.h"
 
 namespace {
 struct FailureCode {
@@ -18,12 +21,14 @@ struct FailureCode {
 // failure            where it comes from                                  code  kit text
 // fileMissing        open(): ENOENT                                         23  File does not exist
 // fileAccessDenied   open(): EACCES, EPERM                                  25  Access denied
-// fileInvalidPath    open(): ENOTDIR, ENAMETOOLONG, ELOOP                   30  Invalid path
+// fileInvalidPath    open(): ENOTDIR, ENAMETOOLONG                          30  Invalid path
+// fileSymlinkLoop    open(): ELOOP                                          30  Invalid path
 // fileTooManyOpen    open(): EMFILE, ENFILE                                 27  Too many open files
 // fileOpenFailed     open(): any other errno                                13  Unable to open file
 // fileNotRegular     a directory, FIFO or device (stat() before open())     14  Unable to read file
 // fileReadFailed     read(): EIO and every other errno                      14  Unable to read file
 // fileEmpty          the file has no bytes at all                           29  Unexpected end of file
+// fileTooLarge       more than moduleFileLimit bytes (stat() before reading) 15  Invalid module file
 // fileTruncated      a header or sample data runs past the end of the file  29  Unexpected end of file
 //                    (libxmp 4.5 loads a module whose sample data is cut
 //                    short, so the kit measures the layout itself first)
@@ -49,11 +54,13 @@ constexpr FailureCode failureCodes[] = {
     {KitFailure::fileMissing, 23, "there is no such file"},
     {KitFailure::fileAccessDenied, 25, "permission denied"},
     {KitFailure::fileInvalidPath, 30, "a part of the path is not a directory, or the path is too long"},
+    {KitFailure::fileSymlinkLoop, 30, "its path runs into a loop of symbolic links"},
     {KitFailure::fileTooManyOpen, 27, "too many files are open"},
     {KitFailure::fileOpenFailed, 13, "it cannot be opened"},
     {KitFailure::fileNotRegular, 14, "it is not a regular file (a directory, a FIFO or a device)"},
     {KitFailure::fileReadFailed, 14, "reading it failed"},
     {KitFailure::fileEmpty, 29, "the file is empty"},
+    {KitFailure::fileTooLarge, 15, "it is larger than any XM module"},
     {KitFailure::fileTruncated, 29, "the file ends before the module does"},
     {KitFailure::fileNotXm, 15, "it is not an XM module (it does not begin with \"Extended Module: \")"},
     {KitFailure::moduleNoOrders, 15, "its order list plays no pattern that the file holds: there is nothing to play"},
@@ -90,12 +97,22 @@ const char* kitFailureReason(KitFailure failure)
 
 void reportModuleFailure(const char* fileName, KitFailure failure)
 {
+    char sized[160];
+    const char* reason = kitFailureReason(failure);
+    if (failure == KitFailure::fileTooLarge) {
+        std::snprintf(sized, sizeof sized, "it is %lld bytes, more than the %d MiB that an XM module can come near",
+                      static_cast<long long>(refusedModuleBytes()), static_cast<int>(moduleFileLimit >> 20));
+        reason = sized;
+    }
     char directory[4096];
-    if (fileName[0] != '/' && getcwd(directory, sizeof directory) != nullptr)
-        std::fprintf(stderr, "glimmora: the music module %s (%s/%s): %s\n", fileName, directory, fileName,
-                     kitFailureReason(failure));
-    else
-        std::fprintf(stderr, "glimmora: the music module %s: %s\n", fileName, kitFailureReason(failure));
+    if (fileName[0] != '/' && getcwd(directory, sizeof directory) != nullptr) {
+        const size_t length = std::strlen(directory);
+        const char* separator = length > 0 && directory[length - 1] == '/' ? "" : "/";  // "/" itself
+        std::fprintf(stderr, "glimmora: the music module %s (%s%s%s): %s\n", printableName(fileName),
+                     printableName(directory), separator, printableName(fileName), reason);
+    } else {
+        std::fprintf(stderr, "glimmora: the music module %s: %s\n", printableName(fileName), reason);
+    }
 }
 
 KitFailure fileFailureFromErrno(int error, bool whileReading)
@@ -105,8 +122,8 @@ KitFailure fileFailureFromErrno(int error, bool whileReading)
         case EACCES:
         case EPERM: return KitFailure::fileAccessDenied;
         case ENOTDIR:
-        case ENAMETOOLONG:
-        case ELOOP: return KitFailure::fileInvalidPath;
+        case ENAMETOOLONG: return KitFailure::fileInvalidPath;
+        case ELOOP: return KitFailure::fileSymlinkLoop;
         case EMFILE:
         case ENFILE: return KitFailure::fileTooManyOpen;
         case EISDIR: return KitFailure::fileNotRegular;

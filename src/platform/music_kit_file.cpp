@@ -88,12 +88,20 @@ void walkInstruments(LayoutWalk& walk, uint32_t instrumentCount)
     }
 }
 
-// A FIFO or a device would block open() or read() for ever: refused before it is opened.
+int64_t refusedBytes = 0;
+
+// A FIFO or a device would block open() or read() for ever, and a huge file would be read whole
+// before its first bytes were judged: both refused before the file is opened.
 KitFailure refuseAllButRegularFiles(const char* fileName)
 {
     struct stat status {};
     if (stat(fileName, &status) != 0) return fileFailureFromErrno(errno, false);
-    return S_ISREG(status.st_mode) ? KitFailure::none : KitFailure::fileNotRegular;
+    if (!S_ISREG(status.st_mode)) return KitFailure::fileNotRegular;
+    if (status.st_size > moduleFileLimit) {
+        refusedBytes = status.st_size;
+        return KitFailure::fileTooLarge;
+    }
+    return KitFailure::none;
 }
 }  // namespace
 
@@ -115,6 +123,11 @@ KitFailure readModuleFile(const char* fileName, uint8_t** bytes, size_t* size)
     if (!S_ISREG(status.st_mode)) {
         close(file);
         return KitFailure::fileNotRegular;
+    }
+    if (status.st_size > moduleFileLimit) {  // it grew since
+        refusedBytes = status.st_size;
+        close(file);
+        return KitFailure::fileTooLarge;
     }
     const size_t length = static_cast<size_t>(status.st_size);
     uint8_t* block = static_cast<uint8_t*>(std::malloc(length > 0 ? length : 1));
@@ -140,6 +153,8 @@ KitFailure readModuleFile(const char* fileName, uint8_t** bytes, size_t* size)
     *size = done;
     return KitFailure::none;
 }
+
+int64_t refusedModuleBytes() { return refusedBytes; }
 
 KitFailure checkXmLayout(const uint8_t* bytes, size_t size)
 {

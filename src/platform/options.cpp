@@ -10,11 +10,8 @@
 
 #include "core/band_pool.h"
 #include "glimmora_version.h"
-#include "platform/interrupt.h"
 #include "platform/platform.h"
-#include "platform/run_backend.h"
-#include "platform/show_position.h"
-#include "platform/window.h"
+#include "platform/show_end.h"
 
 PlatformOptions platformOptions;
 
@@ -69,7 +66,8 @@ const char* const helpText =
     "  --video FILE.mp4           encode the show with ffmpeg (H.264 and AAC, 960 x 720; from\n"
     "                             960x720 on, the resolution itself)\n"
     "  --key FRAME:CODE           press the key with character code CODE before frame FRAME is\n"
-    "                             drawn (27 is Escape; 128 is F12, 129 Right, 130 Left); may be\n"
+    "                             drawn (27 is Escape; 128 is F12, 129 Right, 130 Left, 131\n"
+    "                             pause); may be\n"
     "                             repeated\n"
     "\n"
     "Drawing:\n"
@@ -148,7 +146,7 @@ bool parseFrom(const char* text, int32_t* position, int32_t* row)
     std::memcpy(positionText, text, length);
     positionText[length] = '\0';
     *row = 0;
-    if (!parseWhole(positionText, 0, lastFromPosition, position)) return false;
+    if (!parseWhole(positionText, 0, platformShowEnd, position)) return false;
     return colon == nullptr || parseWhole(colon + 1, 0, rowsPerPattern - 1, row);
 }
 
@@ -307,8 +305,13 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
             options->moduleFile = value;
         } else if (isOption(name, "--from")) {
             const char* value = takeValue();
-            if (!parseFrom(value, &options->fromPosition, &options->fromRow))
-                return fail(name, "needs a song position from 0 to 28, or POSITION:ROW with a row from 0 to 63", value);
+            if (!parseFrom(value, &options->fromPosition, &options->fromRow)) {
+                char range[96];
+                std::snprintf(range, sizeof range,
+                              "needs a song position from 0 to %d, or POSITION:ROW with a row from 0 to %d",
+                              platformShowEnd, rowsPerPattern - 1);
+                return fail(name, range, value);
+            }
         } else if (isOption(name, "--loop")) {
             if (!flagOnly()) return false;
             options->loop = true;
@@ -375,7 +378,7 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions* options, bool*
     return parseArguments(argc, argv, options, showHelp);
 }
 
-bool platformConfigure(int argc, char** argv, int* exitCode)
+bool readPlatformOptions(int argc, char** argv, int* exitCode)
 {
     bool showHelp = false;
     if (!parsePlatformOptions(argc, argv, &platformOptions, &showHelp)) {
@@ -392,27 +395,6 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
         errno = 0;
         std::printf("glimmora %s\n", glimmoraVersion);
         *exitCode = flushStandardOutput("the version");
-        return false;
-    }
-    if (platformOptions.resolutionNative) {
-        int32_t width = 0, height = 0;
-        if (!windowMeasureDisplay(platformOptions.fullscreen, &width, &height)) {
-            std::fprintf(stderr, "glimmora: --resolution native needs a display to measure, and there is none; "
-                                 "give --resolution WxH instead\n");
-            *exitCode = badUsage;
-            return false;
-        }
-        const int32_t scale = largestScaleWithin(width, height);
-        platformOptions.resolutionScale = scale > 0 ? scale : 1;
-    }
-    interruptInstall();
-    if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)
-        seekTo(platformOptions.fromPosition, platformOptions.fromRow);
-    if (!runBackend().start(exitCode)) {
-        if (interruptSignal() != 0) {
-            std::fprintf(stderr, "glimmora: stopped by %s before the show began\n", interruptSignalName());
-            *exitCode = interruptExitCode();
-        }
         return false;
     }
     return true;

@@ -43,11 +43,16 @@ struct PlatformOptions {
     int32_t threads = 0;  // --threads N: threads that draw the frame in bands (0: the threads available)
 };
 
-// The last song position of the show and the rows of a pattern: the range of --from.
-constexpr int32_t lastFromPosition = 28;
+// The rows of a pattern: the range of --from's row. Its position runs up to the show's end
+// position (platformShowEnd), which the show gives before the options are read.
 constexpr int32_t rowsPerPattern = 64;
 
 extern PlatformOptions platformOptions;
+
+// Reads the command line into platformOptions; prints the help or the version when asked. False
+// when the show is not to run, with *exitCode set (0 after --help or --version, 2 on a bad
+// option, whose message is printed).
+bool readPlatformOptions(int argc, char** argv, int* exitCode);
 
 // Reads the command line into *options (from the defaults). False on a bad option, after a
 // message on stderr naming it; *showHelp when --help was asked for (--version sets

@@ -10,11 +10,42 @@
 bool platformConfigure(int argc, char** argv, int* exitCode);
 // Names the timeline part whose frames follow (for progress and statistics).
 void platformBeginPart(const char* name);
-// After the last part: true when the show is to start again (--loop, or a jump back to an
-// earlier song position), after restartShow.
-bool platformShowAgain();
 // The grid the show is drawn on: S for S x 320 x 240 (--resolution; 1 unless told).
 int32_t platformShowScale();
+
+// ---- The run: the platform asks, the show answers -----------------------------------------
+// Where a jump back landed: the music tick and the frames presented since the show's start at
+// the saved clock read, and its position and row.
+struct ShowRewindPoint {
+    int32_t tick;
+    int32_t framesPresented;
+    int32_t songPosition;
+    int32_t patternRow;
+};
+// What the program hands to the run.
+struct ShowSteps {
+    // One frame drawn and presented (the next part begun first when one has ended); false when
+    // the show is over, with nothing drawn.
+    bool (*frame)();
+    // The show from its start again, the music at its first position (--loop).
+    void (*restart)();
+    // Restores the latest saved state at or before position:row and starts the music from its
+    // first position again; the run brings the music to at->tick. False when nothing fits.
+    bool (*rewind)(int32_t position, int32_t row, ShowRewindPoint* at);
+    // Ends the show and the program (text mode back, music stopped, platformExit(0)): for a run
+    // that does not return into the program entry (the page), and for Escape while paused.
+    void (*end)();  // does not return
+};
+// Runs the show until it is over and not to start again: a loop over platformRunStep (the page
+// calls platformRunStep once per animation frame instead).
+void platformRunShow(const ShowSteps& steps);
+// One pass of the run: polls the input, acts on the platform's keys (screenshot, jumps, pause),
+// then calls steps.frame once unless the show is paused or (in real time) no new tick has been
+// heard since the last frame, when the last picture stays on the display. False when the show
+// is over and no --loop restart follows.
+bool platformRunStep(const ShowSteps& steps);
+// True while frames are computed but not shown (a fast-forward to order position *target).
+bool platformFramesHidden(int32_t* target);
 // The order position at which the show ends, given by the show before its music starts: the
 // music kit warns about a module with fewer positions, and video progress runs up to it.
 void platformSetShowEnd(int32_t lastPosition);
@@ -54,7 +85,7 @@ uint8_t* vgaWindow();  // the window at 0xA0000; writes land in the planes
 void displayFrameDone(const uint32_t* frame, uint32_t frameBytes);
 
 // ---- Keyboard ---------------------------------------------------------------------------------
-bool keyboardKeyWaiting();  // does not remove the key
+bool keyboardKeyWaiting();  // does not remove the key; reads only the queue
 int keyboardReadChar();     // removes one waiting key; 27 is Escape
 
 // ---- Music kit ------------------------------------------------------------------------------

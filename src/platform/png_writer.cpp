@@ -1,13 +1,25 @@
-// PNG output through libpng.
+// PNG output through libpng, into a temporary file beside the picture that is renamed when it is
+// complete: a failed write (a full disk) leaves no cut picture behind, and an older picture of the
+// same name stays as it was.
 #include "platform/png_writer.h"
 
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "platform/temporary_file.h"
 
 namespace {
 // One row buffer a thread: the capture writes pictures on several threads at once.
 thread_local png_byte rowBytes[pngMaxWidth * 3];
+
+// libpng's failures end in the setjmp of writeRows, without its own text on stderr: the caller
+// says what failed, once.
+void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietWarning(png_structp, png_const_charp) {}
 
 // libpng reports failures by jumping back to the setjmp in writeRows; everything it touches here
 // is plain data, so nothing is left half-destroyed by the jump.
@@ -31,17 +43,38 @@ bool writeRows(png_structp png, png_infop info, FILE* file, const uint32_t* pict
     png_write_end(png, nullptr);
     return true;
 }
+
 }  // namespace
 
 bool writePng(const char* path, const uint32_t* picture, int32_t width, int32_t height)
 {
     if (width <= 0 || height <= 0 || width > pngMaxWidth) return false;
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    char temporary[4400];
+    if (!makeTemporaryBeside(path, "picture", ".png", temporary, sizeof temporary)) return false;
+    FILE* file = std::fopen(temporary, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        unlink(temporary);
+        errno = error;
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    errno = 0;
     bool written = info != nullptr && writeRows(png, info, file, picture, width, height);
+    int error = errno;
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) written = false;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && rename(temporary, path) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        unlink(temporary);
+        errno = error != 0 ? error : EIO;
+    }
     return written;
 }

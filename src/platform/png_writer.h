@@ -5,6 +5,7 @@
 
 constexpr int32_t pngMaxWidth = 4096;
 
-// 8-bit RGB. False (with errno-style reason left to the caller's message) when the file cannot
-// be written or the width exceeds pngMaxWidth.
+// 8-bit RGB, written into a temporary file beside path and renamed to path when complete. False (errno says
+// why, for the caller's message; nothing of the attempt is left) when the file cannot be written or
+// the width exceeds pngMaxWidth. libpng's own messages are not printed.
 bool writePng(const char* path, const uint32_t* picture, int32_t width, int32_t height);

@@ -1,4 +1,4 @@
-// The program's beginning of parts and its end.
+// The program's run of the show, its beginning of parts and its end.
 #include <SDL.h>
 
 #include <cerrno>
@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
+#include "platform/audio_device.h"
 #include "platform/interrupt.h"
 #include "platform/music_backend.h"
 #include "platform/platform.h"
@@ -26,6 +29,12 @@ bool standardOutputWritten()
 }
 }  // namespace
 
+// The run's loop is the program's own: the window paces it, a stepped run goes as fast as it can.
+void platformRunShow(const ShowSteps& steps)
+{
+    while (platformRunStep(steps)) {}
+}
+
 void platformBeginPart(const char* name)
 {
     seekNoteBeginPart(name);
@@ -43,7 +52,8 @@ void platformExit(int code)
     const bool complete = runBackend().finish(code);
     musicShutdownAudio();
     windowClose();
-    SDL_Quit();
+    // A device thread that never returned is left to the process's end: SDL_Quit would join it.
+    if (!audioDeviceHeld()) SDL_Quit();
     const bool written = standardOutputWritten();
     if (code == 0 && interruptSignal() != 0) {
         // It came while the outputs were being finished: the run still ends as interrupted.
@@ -51,6 +61,11 @@ void platformExit(int code)
         code = interruptExitCode();
     } else if (code == 0 && (!complete || !written)) {
         code = outputFailure;
+    }
+    if (audioDeviceHeld()) {
+        // exit() would flush every stdio stream, the audio driver's own blocked one too.
+        std::fflush(stderr);
+        _exit(code);
     }
     std::exit(code);
 }

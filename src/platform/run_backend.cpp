@@ -5,8 +5,6 @@
 
 extern const RunBackend windowRunBackend;
 extern const RunBackend steppedRunBackend;
-void windowFrameDone(const uint32_t* frame, uint32_t frameBytes);
-void steppedFrameDone(const uint32_t* frame, uint32_t frameBytes);
 
 namespace {
 // --capture, --stats and --video ask for a stepped run.
@@ -15,12 +13,4 @@ bool stepped() { return platformOptions.stepped; }
 
 const RunBackend& runBackend() { return stepped() ? steppedRunBackend : windowRunBackend; }
 
-// Called directly, not through the record: in the web build presenting a frame yields to the
-// browser, and Asyncify follows no call through a function pointer.
-void displayFrameDone(const uint32_t* frame, uint32_t frameBytes)
-{
-    if (stepped())
-        steppedFrameDone(frame, frameBytes);
-    else
-        windowFrameDone(frame, frameBytes);
-}
+void displayFrameDone(const uint32_t* frame, uint32_t frameBytes) { runBackend().frameDone(frame, frameBytes); }

@@ -2,7 +2,7 @@
 // or the silent timer, the window's presentation and pacing: window_run.cpp), or stepped frame by
 // frame (the stepped clock, the capture files, statistics, video: stepped_run.cpp). Only
 // run_backend.cpp chooses, from the options read at start-up; the rest of the platform layer asks
-// runBackend() what to do. Each backend's file also supplies its half of displayFrameDone.
+// runBackend() what to do.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +19,20 @@ struct RunBackend {
     void (*reportSignal)(const char* signalName);
     // Finishes the run's outputs as the process ends; false when one could not be finished.
     bool (*finish)(int exitCode);
+    // After every presentation (displayFrameDone): shows or records the frame and moves the
+    // clock on by the frame's ticks.
+    void (*frameDone)(const uint32_t* frame, uint32_t frameBytes);
+
+    // ---- Between frames (show_run.cpp) ----------------------------------------------------
+    // Gathers the input that came since the last frame into the keyboard queues.
+    void (*pollInput)();
+    // True when the show's next frame is due: a new tick has been heard (real time above 60 Hz)
+    // or always (stepped, and at 60 Hz).
+    bool (*frameDue)();
+    // A pass without a show frame (paused, or no new tick): the last picture stays up for it.
+    void (*holdPicture)(bool paused);
+    // A jump back skipped the frames a replay of the show would have presented.
+    void (*framesSkipped)(int32_t count);
 
     // ---- The music kit's tick source --------------------------------------------------------
     // Opens it: a kit code (0 also when the silent timer stands in for a missing device).
@@ -26,10 +40,8 @@ struct RunBackend {
     // Starts it; false when it cannot run. Returns in *heardCallback the callback the kit runs
     // itself once per tick heard (null when the stream runs perRefresh as it renders each tick).
     bool (*startTicks)(KitCallback perRefresh, KitCallback* heardCallback);
-    // True when a clock read gives the sound heard now; false when it gives the ticks rendered
-    // so far (a stepped run, or a fast-forward of a real-time one).
-    bool (*clockIsHeard)();
-    // Every clock read of rendered ticks, after the fast-forward has seen it.
+    // A clock read of rendered ticks, as a jump back stands it for the read a replay would have
+    // made (the backend's watcher of the kit's rendered reads).
     void (*noteRenderedClock)(const KitPlayInfo& info);
     // After the stepped clock has rendered a frame's music.
     void (*musicStepped)();

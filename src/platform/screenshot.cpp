@@ -2,6 +2,7 @@
 #include "platform/screenshot.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "platform/display_scanout.h"
 #include "platform/options.h"
 #include "platform/png_writer.h"
+#include "platform/printable_name.h"
 #include "platform/run_backend.h"
 
 namespace {
@@ -41,6 +43,23 @@ bool freeShotPath(char* path, size_t size)
 }
 }  // namespace
 
+bool screenshotFolderUsable()
+{
+    const char* dir = platformOptions.shotsDir;
+    if (dir == nullptr) return true;
+    struct stat status;
+    const char* problem = nullptr;
+    if (stat(dir, &status) != 0)
+        problem = std::strerror(errno);
+    else if (!S_ISDIR(status.st_mode))
+        problem = "it is not a folder";
+    else if (access(dir, W_OK | X_OK) != 0)
+        problem = std::strerror(errno);
+    if (problem == nullptr) return true;
+    std::fprintf(stderr, "glimmora: --shots %s cannot take the screenshots: %s\n", printableName(dir), problem);
+    return false;
+}
+
 void takeScreenshot()
 {
     char path[4200];
@@ -57,8 +76,8 @@ void takeScreenshot()
     }
     errno = 0;
     if (writePng(path, shotPicture, width, height))
-        std::snprintf(message, sizeof message, "saved %s", path);
+        std::snprintf(message, sizeof message, "saved %s", printableName(path));
     else
-        std::snprintf(message, sizeof message, "cannot write %s: %s", path, std::strerror(errno));
+        std::snprintf(message, sizeof message, "cannot write %s: %s", printableName(path), std::strerror(errno));
     runBackend().tell(message);
 }

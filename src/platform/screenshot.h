@@ -5,3 +5,5 @@
 // --shots DIR or the current directory, and says so in the window's title, or on stderr in a
 // stepped run. A failure is told the same way and ends nothing.
 void takeScreenshot();
+// --shots DIR at start-up: it exists, is a folder and can be written. False after a line on stderr.
+bool screenshotFolderUsable();

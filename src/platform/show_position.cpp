@@ -1,26 +1,26 @@
-// The fast-forward behind --from, the position keys and --loop (see show_position.h).
+// The fast-forward and the jumps behind --from, the position keys and --loop (see show_position.h).
 #include "platform/show_position.h"
 
 #include <cstdio>
 
 #include "platform/music_backend.h"
-#include "platform/options.h"
+#include "platform/printable_name.h"
 #include "platform/run_backend.h"
+#include "platform/show_end.h"
 #include "platform/window.h"
 
 namespace {
-// Past every part's end: the song position reported while the show is wound up for a restart.
-constexpr int32_t beyondTheShow = 0x7FFF;
 constexpr int badUsage = 2;
 
 struct ShowPosition {
-    bool seeking = false;         // frames are hidden until the clock reaches the target
-    bool restartPending = false;  // the parts are ending so the show can start again
-    bool realTimeHeld = false;    // the audio device is paused, the stepped clock plays
+    bool seeking = false;       // frames are hidden until the clock reaches the target
+    bool realTimeHeld = false;  // the audio device is paused, the stepped clock plays
     int32_t targetPosition = 0;
     int32_t targetRow = 0;
-    int32_t lastPosition = 0;  // the player's position at the last clock read
     const char* partName = "";
+    // A jump back lands between two clock reads: until the next one, this is where the show is.
+    int32_t landedAt = 0;
+    int64_t readsAtLanding = -1;
 };
 
 ShowPosition show;
@@ -33,20 +33,26 @@ void holdRealTime()
     show.realTimeHeld = runBackend().holdRealTime();
 }
 
-void releaseRealTime()
+void releaseRealTime(int32_t position)
 {
     if (!show.realTimeHeld) return;
     show.realTimeHeld = false;
     runBackend().resumeRealTime();
     char line[64];
-    std::snprintf(line, sizeof line, "%s  position %d", show.partName, show.lastPosition);
+    std::snprintf(line, sizeof line, "%s  position %d", show.partName, position);
     windowShowLine(line);
 }
 
-bool reached(const KitPlayInfo& info)
+bool reached(int32_t position, int32_t row)
 {
-    return info.songPosition > show.targetPosition ||
-           (info.songPosition == show.targetPosition && info.row >= show.targetRow);
+    return position > show.targetPosition || (position == show.targetPosition && row >= show.targetRow);
+}
+
+int32_t currentPosition()
+{
+    if (show.seeking) return show.targetPosition;
+    if (musicClockReadCount() == show.readsAtLanding) return show.landedAt;
+    return musicLastSongPosition();
 }
 }  // namespace
 
@@ -58,62 +64,62 @@ void seekTo(int32_t position, int32_t row)
     holdRealTime();
 }
 
-void seekRestartTo(int32_t position, int32_t row)
-{
-    seekTo(position, row);
-    show.restartPending = true;
-}
-
 bool seekHidesFrames() { return show.seeking; }
 
-void seekNoteClock(KitPlayInfo* info)
+bool platformFramesHidden(int32_t* target)
 {
-    show.lastPosition = info->songPosition;
-    if (show.restartPending) {
-        info->songPosition = beyondTheShow;
-        return;
-    }
-    if (!show.seeking || !reached(*info)) return;
+    *target = show.targetPosition;
+    return show.seeking;
+}
+
+void seekNoteClock(const KitPlayInfo& info)
+{
+    if (!show.seeking || !reached(info.songPosition, info.row)) return;
     show.seeking = false;
-    releaseRealTime();
+    releaseRealTime(info.songPosition);
 }
 
 void seekCheckTarget(int32_t orderCount, const char* fileName)
 {
     if (!show.seeking || show.targetPosition < orderCount) return;
     std::fprintf(stderr, "glimmora: --from %d is beyond the music: %s has order positions 0 to %d\n",
-                 show.targetPosition, fileName, orderCount - 1);
+                 show.targetPosition, printableName(fileName), orderCount - 1);
     platformExit(badUsage);
-}
-
-bool platformShowAgain()
-{
-    if (show.restartPending) {
-        show.restartPending = false;  // the fast-forward to the target follows the restart
-        return true;
-    }
-    if (!platformOptions.loop) return false;
-    // Target 0:0 is reached at the first clock read; until then the restart is not shown.
-    seekTo(0, 0);
-    return true;
 }
 
 void seekNextPosition()
 {
-    const int32_t next = (show.seeking ? show.targetPosition : show.lastPosition) + 1;
-    if (next > lastFromPosition || next >= musicOrderCount()) return;
-    if (show.restartPending) {
-        show.targetPosition = next;
-        show.targetRow = 0;
-        return;
-    }
+    const int32_t next = currentPosition() + 1;
+    if (next > platformShowEnd || next >= musicOrderCount()) return;
     seekTo(next, 0);
 }
 
-void seekPreviousPosition()
+void seekPreviousPosition(const ShowSteps& steps)
 {
-    const int32_t from = show.seeking ? show.targetPosition : show.lastPosition;
-    seekRestartTo(from > 0 ? from - 1 : 0, 0);
+    const int32_t from = currentPosition();
+    const int32_t position = from > 0 ? from - 1 : 0;
+    seekTo(position, 0);
+    ShowRewindPoint at{};
+    if (!steps.rewind(position, 0, &at)) {
+        // No saved state fits: the show from its start, fast-forwarded to the target.
+        steps.restart();
+        return;
+    }
+    // The music to the saved tick, unheard and unwritten; the frames a replay would have
+    // presented keep their indices.
+    musicStepFrame(at.tick);
+    show.landedAt = at.songPosition;
+    show.readsAtLanding = musicClockReadCount();
+    runBackend().framesSkipped(at.framesPresented);
+    // The saved read stands for the one a replay would have made: it ends the jump at the target.
+    runBackend().noteRenderedClock(KitPlayInfo{at.songPosition, 0, at.patternRow, -1});
+}
+
+void seekRestart(const ShowSteps& steps)
+{
+    steps.restart();
+    // Target 0:0 is reached at the first clock read; until then the restart is not shown.
+    seekTo(0, 0);
 }
 
 void seekNoteBeginPart(const char* name) { show.partName = name; }

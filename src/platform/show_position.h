@@ -1,14 +1,14 @@
-// Starting the show further on, jumping between song positions, and starting it again: the
-// platform's side of --from, --loop and the Right and Left keys.
+// Starting the show further on and jumping between song positions: the run's side of --from, the
+// Right and Left keys and --loop.
 //
-// The show's state at any frame depends on every frame before it, so a later start point is
-// reached by running the show there: a fast-forward on the stepped clock (one tick per frame, or
-// --ticks-per-frame in a stepped run) whose frames are computed but neither shown nor written.
-// The first frame drawn after a clock read at or past the target is the first one shown; from
-// there on a stepped run's frames are those of a whole run, index for index. A real-time run keeps
-// its audio device paused during the fast-forward and resumes it at the same tick of the music.
-// Going back means starting again: the show is wound up (every part ends at its next clock read)
-// and the program entry restarts it from a clean state, then fast-forwards to the target.
+// Going forward is a fast-forward from the show's current state: frames computed but neither
+// shown nor written (one tick per frame, or --ticks-per-frame in a stepped run), each making its
+// pixels only where they can reach the target, until the first clock read at or past it; the
+// next frame drawn is the first one shown. Going back restores the show's latest snapshot at or
+// before the target and brings the music to its tick without drawing anything (or, with no
+// snapshot, starts the show again and fast-forwards). Either way a stepped run's frames from
+// there on are those of a whole run, index for index, and so is its music. A real-time run keeps
+// its audio device paused meanwhile and resumes it at the same tick of the music.
 #pragma once
 #include <cstdint>
 
@@ -16,17 +16,17 @@
 
 // Fast-forward from the show's current state to song position and row.
 void seekTo(int32_t position, int32_t row);
-// Wind the show up, start it again from a clean state, then fast-forward to position and row.
-void seekRestartTo(int32_t position, int32_t row);
 // True while frames are computed but not shown: they go neither to the window nor to any file.
 bool seekHidesFrames();
-// Every clock query passes here: it ends the fast-forward at the target, and while the show is
-// wound up it reports a song position beyond the show's end.
-void seekNoteClock(KitPlayInfo* info);
+// Every clock read of rendered ticks passes here (from the run backends): it ends the
+// fast-forward at the target.
+void seekNoteClock(const KitPlayInfo& info);
 // Refuses (exit code 2) a start point beyond the module's order list.
 void seekCheckTarget(int32_t orderCount, const char* fileName);
 // Right, Page Down: the next song position; Left, Page Up: the previous one.
 void seekNextPosition();
-void seekPreviousPosition();
+void seekPreviousPosition(const ShowSteps& steps);
+// The show starts again after its end (--loop).
+void seekRestart(const ShowSteps& steps);
 // The part the show is in, for the line shown after a jump.
 void seekNoteBeginPart(const char* name);

@@ -49,6 +49,8 @@ void statsFrameDone(ShowStats* stats, double now)
     addFrame(&stats->show, seconds);
 }
 
+void statsSkipFrame(ShowStats* stats, double now) { stats->lastMark = now; }
+
 void statsPrint(const ShowStats& stats, uint64_t digest, FILE* out)
 {
     for (int32_t i = 0; i < stats.partCount; ++i) {

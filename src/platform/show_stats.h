@@ -26,5 +26,7 @@ extern ShowStats showStats;
 double secondsSinceStart();
 void statsBeginPart(ShowStats* stats, const char* name, double now);
 void statsFrameDone(ShowStats* stats, double now);
+// A frame of a fast-forward: computed, not shown, so neither counted nor timed.
+void statsSkipFrame(ShowStats* stats, double now);
 // The lines of --stats: one per part, then the show with its start-up time and digest.
 void statsPrint(const ShowStats& stats, uint64_t digest, FILE* out);

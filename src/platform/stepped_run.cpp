@@ -11,6 +11,7 @@
 #include "platform/music_backend.h"
 #include "platform/options.h"
 #include "platform/run_backend.h"
+#include "platform/screenshot.h"
 #include "platform/show_position.h"
 #include "platform/stepped_clock.h"
 
@@ -20,6 +21,10 @@ constexpr int loopExitCode = 3;
 
 bool start(int* exitCode)
 {
+    if (!screenshotFolderUsable()) {
+        *exitCode = 1;
+        return false;
+    }
     if (!captureStart(exitCode)) return false;
     keyboardPressScriptedKeys(0);
     return true;
@@ -35,22 +40,23 @@ bool finish(int exitCode)
 
 int openTicks() { return 0; }
 
-// The stream runs the refresh callback as it renders each tick.
+// clock.txt logs the reads of the frames that are written, not those of a fast-forward (the read
+// that ends one is written).
+void noteRenderedClock(const KitPlayInfo& info)
+{
+    seekNoteClock(info);
+    if (!seekHidesFrames()) captureClockRead(static_cast<int32_t>(audioStreamTicks()), info.songPosition, info.row);
+}
+
+// The stream runs the refresh callback as it renders each tick; every read gives those ticks.
 bool startTicks(KitCallback perRefresh, KitCallback* heardCallback)
 {
     audioDeviceLock();
     audioStreamSetTickCallback(perRefresh);
     audioDeviceUnlock();
     *heardCallback = nullptr;
+    musicReadRenderedTicks(true, noteRenderedClock);
     return steppedClockArm(platformOptions.ticksPerFrame);
-}
-
-bool clockIsHeard() { return false; }
-
-// clock.txt logs the reads of the frames that are written, not those of a fast-forward.
-void noteRenderedClock(const KitPlayInfo& info)
-{
-    if (!seekHidesFrames()) captureClockRead(static_cast<int32_t>(audioStreamTicks()), info.songPosition, info.row);
 }
 
 void endIfLooped()
@@ -78,15 +84,36 @@ bool pauseMusic(bool /*pause*/) { return false; }
 bool holdRealTime() { return false; }
 
 void resumeRealTime() {}
-}  // namespace
 
-void steppedFrameDone(const uint32_t* frame, uint32_t frameBytes)
+// Scripted keys come with the frames; nothing else to gather.
+void pollInput() {}
+
+bool frameDue() { return true; }
+
+// Paused: the picture on the display is written again as the next frame, without music.
+void holdPicture(bool /*paused*/)
+{
+    captureHeldFrame();
+    keyboardPressScriptedKeys(captureFrameIndex());
+}
+
+// The keys of the skipped frames are pressed all the same, in their order.
+void framesSkipped(int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        captureSkipFrames(1);
+        keyboardPressScriptedKeys(captureFrameIndex());
+    }
+}
+
+void frameDone(const uint32_t* frame, uint32_t frameBytes)
 {
     captureFrame(frame, frameBytes);
     musicStepFrame(platformOptions.ticksPerFrame);
     captureFrameComplete();
     keyboardPressScriptedKeys(captureFrameIndex());
 }
+}  // namespace
 
 extern const RunBackend steppedRunBackend = {
     .start = start,
@@ -94,9 +121,13 @@ extern const RunBackend steppedRunBackend = {
     .tell = tell,
     .reportSignal = captureReportStop,
     .finish = finish,
+    .frameDone = frameDone,
+    .pollInput = pollInput,
+    .frameDue = frameDue,
+    .holdPicture = holdPicture,
+    .framesSkipped = framesSkipped,
     .openTicks = openTicks,
     .startTicks = startTicks,
-    .clockIsHeard = clockIsHeard,
     .noteRenderedClock = noteRenderedClock,
     .musicStepped = endIfLooped,
     .pauseMusic = pauseMusic,

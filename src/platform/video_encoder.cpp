@@ -1,6 +1,6 @@
 // Running ffmpeg: found on PATH, started without a shell so that no file name needs quoting, and
 // every file name given as "file:NAME" so that none is read as an option or a protocol. Writing
-// into its pipe and waiting for it both give way to SIGINT and SIGTERM.
+// into its pipe and waiting for it both give way to SIGINT, SIGTERM and SIGHUP.
 #include "platform/video_encoder.h"
 
 #include <fcntl.h>
@@ -18,6 +18,8 @@
 #include <ctime>
 
 #include "platform/interrupt.h"
+#include "platform/printable_name.h"
+#include "platform/temporary_file.h"
 
 extern char** environ;
 
@@ -121,6 +123,7 @@ bool writeToPipe(int fd, const uint8_t* bytes, size_t count)
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
     sigprocmask(SIG_BLOCK, &signals, &previous);
     bool written = true;
     while (count > 0) {
@@ -184,18 +187,16 @@ bool videoCheckOutput(const char* outputPath)
 {
     const size_t length = std::strlen(outputPath);
     if (isDirectory(outputPath) || (length > 0 && outputPath[length - 1] == '/')) {
-        std::fprintf(stderr, "glimmora: the video %s is a directory, not a file name\n", outputPath);
+        std::fprintf(stderr, "glimmora: the video %s is a directory, not a file name\n", printableName(outputPath));
         return false;
     }
-    // A file beside the output with the same extension: ffmpeg picks the container by it.
+    // A file of its own beside the output with the same extension: ffmpeg picks the container by it.
     char probe[pathCapacity];
-    std::snprintf(probe, sizeof probe, "%s.check%s", outputPath, extensionOf(outputPath));
-    FILE* file = std::fopen(probe, "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "glimmora: cannot write the video %s: %s\n", outputPath, std::strerror(errno));
+    if (!makeTemporaryBeside(outputPath, "check", extensionOf(outputPath), probe, sizeof probe)) {
+        std::fprintf(stderr, "glimmora: cannot write the video %s: %s\n", printableName(outputPath),
+                     std::strerror(errno));
         return false;
     }
-    std::fclose(file);
     char target[nameCapacity];
     ffmpegName(target, probe, "");
     // The codecs and options of the final file, on a blank twentieth of a second.
@@ -222,7 +223,7 @@ bool videoCheckOutput(const char* outputPath)
         std::fprintf(stderr,
                      "glimmora: ffmpeg cannot write an H.264 and AAC video named %s (is \"%s\" a kind of "
                      "file it can write?)\n",
-                     outputPath, extensionOf(outputPath));
+                     printableName(outputPath), printableName(extensionOf(outputPath)));
     }
     return written;
 }
@@ -230,7 +231,10 @@ bool videoCheckOutput(const char* outputPath)
 bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t ticksPerFrame)
 {
     ffmpegName(encoder.output, outputPath, "");
-    ffmpegName(encoder.stream, outputPath, ".pictures.mkv");
+    // The picture stream goes into a file of its own beside the output, never one of the user's.
+    char stream[pathCapacity];
+    if (!makeTemporaryBeside(outputPath, "pictures", ".mkv", stream, sizeof stream)) return false;
+    ffmpegName(encoder.stream, stream, "");
     encoder.width = width;
     encoder.height = height;
     // 4:3, at least 960 pixels wide, by a whole factor across: 960 x 720 for 320 x 240 (and for the
@@ -250,7 +254,10 @@ bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t t
         "libx264",     "-preset",      "medium",     "-crf",  "18", "-pix_fmt", "yuv420p",  encoder.stream,  nullptr};
     // A dead encoder must show up as a failed write, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
-    return startProcess(arguments, &encoder.pipe, &encoder.pid);
+    if (startProcess(arguments, &encoder.pipe, &encoder.pid)) return true;
+    std::remove(stream);
+    encoder.stream[0] = '\0';
+    return false;
 }
 
 bool videoAddPicture(const uint32_t* picture)
@@ -281,6 +288,7 @@ bool videoFinish(const char* wavPath)
         if (!muxed) std::remove(plainPath(encoder.output));  // a half-written file is no video
     }
     std::remove(plainPath(encoder.stream));
+    encoder.stream[0] = '\0';
     return muxed;
 }
 
@@ -291,4 +299,5 @@ void videoAbandon()
     if (encoder.pid > 0) stopProcess(encoder.pid);
     encoder.pid = -1;
     if (encoder.stream[0] != '\0') std::remove(plainPath(encoder.stream));
+    encoder.stream[0] = '\0';
 }

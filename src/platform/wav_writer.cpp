@@ -1,6 +1,11 @@
 // WAV output: a RIFF header with one fmt chunk and one data chunk.
 #include "platform/wav_writer.h"
 
+#include <stdio_ext.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace {
 constexpr uint32_t sampleRate = 44100;
 constexpr uint16_t channels = 2;
@@ -72,16 +77,46 @@ void wavAppend(WavFile* wav, const int16_t* samples, int32_t frameCount)
     wav->dataBytes += total * 2;
 }
 
+bool wavCommit(WavFile* wav)
+{
+    if (wav->file == nullptr || wav->failed) return false;
+    if (std::fflush(wav->file) != 0) {
+        wav->failed = true;
+        return false;
+    }
+    wav->committedBytes = wav->dataBytes;
+    return true;
+}
+
 bool wavClose(WavFile* wav)
 {
     if (wav->file == nullptr) return !wav->failed;
     if (!wav->failed) {
         uint8_t header[headerBytes];
         fillHeader(header, wav->dataBytes);
-        wav->failed = std::fseek(wav->file, 0, SEEK_SET) != 0 ||
-                      std::fwrite(header, 1, headerBytes, wav->file) != headerBytes;
+        wav->failed = std::fflush(wav->file) != 0 || std::fseek(wav->file, 0, SEEK_SET) != 0 ||
+                      std::fwrite(header, 1, headerBytes, wav->file) != headerBytes || std::fflush(wav->file) != 0;
     }
-    if (std::fclose(wav->file) != 0) wav->failed = true;
+    if (wav->failed) {
+        // What stdio still holds may be anywhere in the file: dropped, and the file cut back to
+        // the committed samples with a header that counts them. Both only shrink or overwrite
+        // bytes already there, which a full disk allows.
+        const int error = errno;
+        __fpurge(wav->file);
+        const int fd = fileno(wav->file);
+        uint8_t header[headerBytes];
+        fillHeader(header, wav->committedBytes);
+        if (ftruncate(fd, static_cast<off_t>(headerBytes) + wav->committedBytes) == 0)
+            static_cast<void>(pwrite(fd, header, headerBytes, 0) == static_cast<ssize_t>(headerBytes));
+        wav->dataBytes = wav->committedBytes;
+        errno = error;
+    }
+    const int error = errno;
+    if (std::fclose(wav->file) != 0 && !wav->failed) {
+        wav->failed = true;
+    } else {
+        errno = error;
+    }
     wav->file = nullptr;
     return !wav->failed;
 }

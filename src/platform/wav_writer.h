@@ -1,5 +1,7 @@
 // A WAV file of 44,100 Hz stereo 16-bit PCM, written as the music comes; the header's sizes are
-// filled in when the file is closed.
+// filled in when the file is closed. The writer marks the samples known to be in the file
+// (wavCommit); when a write fails, closing cuts the file back to that mark and the header says so,
+// so the file always plays whole.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -11,12 +13,16 @@ constexpr uint32_t wavDataLimit = (0xFFFFFFFFu - 36u) / 4u * 4u;
 struct WavFile {
     FILE* file = nullptr;
     uint32_t dataBytes = 0;
-    bool failed = false;  // a write failed: the file is broken
-    bool full = false;    // an append would have passed wavDataLimit: refused, the file stays whole
+    uint32_t committedBytes = 0;  // sample bytes flushed into the file by the last wavCommit
+    bool failed = false;          // a write failed: closing cuts the file back to committedBytes
+    bool full = false;            // an append would have passed wavDataLimit: refused, the file stays whole
 };
 
 bool wavOpen(WavFile* wav, const char* path);
 // frameCount stereo frames of interleaved samples; all of them or none.
 void wavAppend(WavFile* wav, const int16_t* samples, int32_t frameCount);
-// Patches the sizes and closes; false when anything along the way failed.
+// Hands everything appended so far to the file; false (and failed) when that fails.
+bool wavCommit(WavFile* wav);
+// Patches the sizes and closes; false when anything along the way failed. After a failure the
+// file holds the header and the committed samples, and the header counts exactly those.
 bool wavClose(WavFile* wav);

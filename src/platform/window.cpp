@@ -1,6 +1,6 @@
 // The window: the display memory shown scaled with nearest-neighbour filtering into the largest
-// 4:3 area of the window, letterboxed. Alt+Enter and F11 toggle fullscreen here, and Space and P
-// pause, so the show never sees them; closing the window is Escape.
+// 4:3 area of the window, letterboxed. Alt+Enter and F11 toggle fullscreen here; Space, P, F12 and
+// the position keys go to the run's queue, so the show never sees them; closing the window is Escape.
 #include "platform/window.h"
 
 #include <SDL.h>
@@ -10,10 +10,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/audio_device.h"
 #include "platform/display_scanout.h"
 #include "platform/display_state.h"
 #include "platform/keyboard_queue.h"
-#include "platform/music_backend.h"
 #include "platform/options.h"
 #include "platform/vga_emulation.h"
 #include "platform/window_layout.h"
@@ -117,12 +117,6 @@ void updateTitle()
     SDL_SetWindowTitle(win.window, title);
 }
 
-void togglePause()
-{
-    win.paused = musicTogglePause();
-    updateTitle();
-}
-
 void toggleFullscreen()
 {
     win.fullscreen = !win.fullscreen;
@@ -139,11 +133,13 @@ int characterOfKey(const SDL_Keysym& key)
     return static_cast<int>(code);
 }
 
-// The keys the platform handles itself (screenshot, position jumps), as their --key codes; 0 for
-// any other key.
+// The keys the run handles itself (screenshot, position jumps, pause), as their --key codes; 0
+// for any other key.
 int platformKeyCode(SDL_Keycode key)
 {
     switch (key) {
+        case SDLK_SPACE:
+        case SDLK_p: return pauseKeyCode;
         case SDLK_F12: return screenshotKeyCode;
         case SDLK_RIGHT:
         case SDLK_PAGEDOWN: return nextPositionKeyCode;
@@ -266,19 +262,17 @@ void windowPumpEvents()
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             keyboardPush(27);
+        } else if (event.type == SDL_AUDIODEVICEREMOVED) {
+            if (!event.adevice.iscapture) audioDeviceNoteRemoved(event.adevice.which);
         } else if (event.type == SDL_KEYDOWN) {
             const SDL_Keysym& key = event.key.keysym;
             if (key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT))) {
                 if (!event.key.repeat) toggleFullscreen();
                 continue;
             }
-            if (key.sym == SDLK_SPACE || key.sym == SDLK_p) {
-                if (!event.key.repeat) togglePause();
-                continue;
-            }
             const int platformKey = platformKeyCode(key.sym);
             if (platformKey != 0) {
-                if (!event.key.repeat) keyboardPlatformKey(platformKey);
+                if (!event.key.repeat) keyboardPush(platformKey);
                 continue;
             }
             const int character = characterOfKey(key);
@@ -351,4 +345,10 @@ bool windowMeasureDisplay(bool fullscreen, int32_t* width, int32_t* height)
     *width = bounds.w;
     *height = bounds.h - frameAllowance;
     return true;
+}
+
+void windowShowPaused(bool paused)
+{
+    win.paused = paused;
+    updateTitle();
 }

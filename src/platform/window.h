@@ -8,7 +8,8 @@ void windowOpen();
 // Shows the current display memory, scaled into the window's 4:3 area; opens the window first
 // if needed, so mode selection alone (as in tests) never needs a display.
 void windowShowDisplay();
-// Handles the window's events: keys into the keyboard queue, the fullscreen toggle, closing.
+// Handles the window's events: keys into the keyboard queues (the run acts on its own keys), the
+// fullscreen toggle here, closing as Escape.
 void windowPumpEvents();
 // Text mode: the graphics picture is no longer shown.
 void windowHide();
@@ -25,3 +26,5 @@ bool windowIsOpen();
 // The size in pixels a picture may take on the display: the whole desktop for fullscreen, else
 // the desktop's usable area less the window frame. False without a real display.
 bool windowMeasureDisplay(bool fullscreen, int32_t* width, int32_t* height);
+// "(paused)" in the title while the run is paused.
+void windowShowPaused(bool paused);

@@ -14,12 +14,16 @@
 #include "platform/music_kit_failures.h"
 #include "platform/options.h"
 #include "platform/run_backend.h"
+#include "platform/screenshot.h"
 #include "platform/show_position.h"
 #include "platform/stepped_clock.h"
 #include "platform/window.h"
 
 namespace {
 FramePacer pacer;
+
+// The reads of a fast-forward: the one at the target ends it.
+void noteRenderedClock(const KitPlayInfo& info) { seekNoteClock(info); }
 FILE* presentLog = nullptr;
 
 // GLIMMORA_PRESENT_LOG=FILE: one line per shown frame, "monotonic-ns refreshCount heard-frame",
@@ -60,8 +64,12 @@ void paceFrame()
     std::this_thread::sleep_for(std::chrono::nanoseconds(delayNs));
 }
 
-bool start(int* /*exitCode*/)
+bool start(int* exitCode)
 {
+    if (!screenshotFolderUsable()) {
+        *exitCode = 1;
+        return false;
+    }
     openPresentLog();
     return true;
 }
@@ -88,13 +96,13 @@ bool startTicks(KitCallback perRefresh, KitCallback* heardCallback)
     audioStreamSetTickCallback(nullptr);
     audioDeviceUnlock();
     *heardCallback = perRefresh;
-    if (seekHidesFrames()) return steppedClockArm(1);
+    if (seekHidesFrames()) {
+        musicReadRenderedTicks(true, noteRenderedClock);
+        return steppedClockArm(1);
+    }
+    musicReadRenderedTicks(false, nullptr);
     return audioDeviceStart();
 }
-
-bool clockIsHeard() { return !seekHidesFrames(); }
-
-void noteRenderedClock(const KitPlayInfo& /*info*/) {}
 
 // A fast-forward runs on the stepped clock too; there the player may go round freely.
 void musicStepped() {}
@@ -105,17 +113,54 @@ bool holdRealTime()
 {
     audioDeviceSuspend();
     steppedClockArm(1);
+    musicReadRenderedTicks(true, noteRenderedClock);
     return true;
 }
 
 void resumeRealTime()
 {
+    musicReadRenderedTicks(false, nullptr);
     steppedClockDisarm();
     audioDeviceStart();
 }
-}  // namespace
 
-void windowFrameDone(const uint32_t* /*frame*/, uint32_t /*frameBytes*/)
+void pollInput() { windowPumpEvents(); }
+
+// The rate the window shows pictures at: the display's with the vertical blank, else the
+// limiter's (0: unlimited).
+int32_t displayRate()
+{
+    const int32_t refresh = windowRefreshRate() > 0 ? windowRefreshRate() : 60;
+    if (windowWaitsForVsync()) return refresh;
+    return platformOptions.maxFps < 0 ? refresh : platformOptions.maxFps;
+}
+
+// The show moves by whole ticks of 1/60 s: at a faster display a frame drawn before the next
+// tick is heard would take a step too small for the phases it truncates. Up to 60 Hz (and the
+// 63 Hz some drivers pace at) every refresh draws.
+bool frameDue()
+{
+    const int32_t rate = displayRate();
+    const bool fasterThanTicks = rate == 0 || rate > 65;
+    musicAlignReadsToTicks(fasterThanTicks);
+    return !fasterThanTicks || musicNewTickHeard();
+}
+
+// The picture stays up: shown again and paced like a frame, neither drawn nor logged.
+void holdPicture(bool paused)
+{
+    windowShowDisplay();
+    if (!windowWaitsForVsync() && displayRate() == 0) {
+        // Unlimited: nothing paces the passes, so they wait a little for the next tick.
+        std::this_thread::sleep_for(std::chrono::milliseconds(paused ? 16 : 1));
+        return;
+    }
+    paceFrame();
+}
+
+void framesSkipped(int32_t /*count*/) {}
+
+void frameDone(const uint32_t* /*frame*/, uint32_t /*frameBytes*/)
 {
     if (seekHidesFrames()) {
         musicStepFrame(1);  // a fast-forward: computed, not shown
@@ -123,9 +168,9 @@ void windowFrameDone(const uint32_t* /*frame*/, uint32_t /*frameBytes*/)
     }
     windowShowDisplay();
     logPresent();
-    windowPumpEvents();
     paceFrame();
 }
+}  // namespace
 
 extern const RunBackend windowRunBackend = {
     .start = start,
@@ -133,9 +178,13 @@ extern const RunBackend windowRunBackend = {
     .tell = tell,
     .reportSignal = reportSignal,
     .finish = finish,
+    .frameDone = frameDone,
+    .pollInput = pollInput,
+    .frameDue = frameDue,
+    .holdPicture = holdPicture,
+    .framesSkipped = framesSkipped,
     .openTicks = openTicks,
     .startTicks = startTicks,
-    .clockIsHeard = clockIsHeard,
     .noteRenderedClock = noteRenderedClock,
     .musicStepped = musicStepped,
     .pauseMusic = pauseMusic,

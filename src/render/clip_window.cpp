@@ -1,21 +1,16 @@
-// The clip window and render mode: set by the timeline parts, read by the mesh pipeline.
+// The render settings the pipeline reads while it draws.
 #include "render/screen_vertex.h"
 
 #include "core/display_description.h"
 
-float clipLeft = 0.0f;
-float clipTop = 0.0f;
-float clipRight = 0.0f;
-float clipBottom = 0.0f;
-float nearZ = 0.0f;
-RenderMode renderMode = RenderMode::filled;
+RenderSettings renderSettings;
 
-void setDefaultClipWindow()
+void setDefaultClipWindow(RenderSettings* settings)
 {
     const int32_t margin = scaledLength(2);
-    clipLeft = static_cast<float>(margin);
-    clipTop = static_cast<float>(margin);
-    clipRight = static_cast<float>(screenWidth - margin);
-    clipBottom = static_cast<float>(screenHeight - margin);
-    nearZ = 5.0f;
+    settings->clipLeft = static_cast<float>(margin);
+    settings->clipTop = static_cast<float>(margin);
+    settings->clipRight = static_cast<float>(screenWidth - margin);
+    settings->clipBottom = static_cast<float>(screenHeight - margin);
+    settings->nearZ = 5.0f;
 }

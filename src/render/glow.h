@@ -3,7 +3,6 @@
 #include "core/scene_format.h"
 #include <cstdint>
 
-extern int32_t flareScale;
 extern const uint16_t flareSlotOffset[21];
 extern const uint16_t flareSize[21];
 

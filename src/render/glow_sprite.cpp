@@ -3,7 +3,6 @@
 #include "core/arena.h"
 #include "core/arithmetic.h"
 #include "core/band_pool.h"
-#include "core/band_pool.h"
 #include "core/display_description.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
@@ -37,8 +36,9 @@ bool below(double a, double b) { return a < b; }
 // Nothing to draw or measure: outside the window, behind the near plane, or of no extent.
 bool squareIsEmpty(const GlowSquare& s, int32_t depthMeasure)
 {
-    return below(clipBottom, s.y0) || below(s.y1, clipTop) || below(clipRight, s.x0) || below(s.x1, clipLeft) ||
-           below(depthMeasure, nearZ) || s.x0 == s.x1 || s.y0 == s.y1;
+    return below(renderSettings.clipBottom, s.y0) || below(s.y1, renderSettings.clipTop) ||
+           below(renderSettings.clipRight, s.x0) || below(s.x1, renderSettings.clipLeft) ||
+           below(depthMeasure, renderSettings.nearZ) || s.x0 == s.x1 || s.y0 == s.y1;
 }
 
 // The measure the filler's depths are compared with; z is at least 1 on every path of the show.
@@ -124,16 +124,16 @@ bool setUpGlowSprite(GlowSprite* glow, int32_t x, int32_t y, int32_t z, int32_t 
     glow->dv = 0xFFFF / wrappingSubtract(s.y1, s.y0);
     glow->firstU = 0;
     int32_t v = 0;
-    if (below(s.x0, clipLeft)) {
-        glow->firstU = truncToInt((static_cast<double>(clipLeft) - s.x0) * glow->du);
-        s.x0 = truncToInt(clipLeft);
+    if (below(s.x0, renderSettings.clipLeft)) {
+        glow->firstU = truncToInt((static_cast<double>(renderSettings.clipLeft) - s.x0) * glow->du);
+        s.x0 = truncToInt(renderSettings.clipLeft);
     }
-    if (below(s.y0, clipTop)) {
-        v = truncToInt((static_cast<double>(clipTop) - s.y0) * glow->dv);
-        s.y0 = truncToInt(clipTop);
+    if (below(s.y0, renderSettings.clipTop)) {
+        v = truncToInt((static_cast<double>(renderSettings.clipTop) - s.y0) * glow->dv);
+        s.y0 = truncToInt(renderSettings.clipTop);
     }
-    if (below(clipRight, s.x1)) s.x1 = truncToInt(clipRight);
-    if (below(clipBottom, s.y1)) s.y1 = truncToInt(clipBottom);
+    if (below(renderSettings.clipRight, s.x1)) s.x1 = truncToInt(renderSettings.clipRight);
+    if (below(renderSettings.clipBottom, s.y1)) s.y1 = truncToInt(renderSettings.clipBottom);
     glow->v = static_cast<uint32_t>(v);
     // Nearer or equally near geometry hides the sprite; sprites never write depth.
     glow->depthMeasure = static_cast<uint32_t>(D);
@@ -187,10 +187,10 @@ bool visibilitySquare(int32_t x, int32_t y, int32_t z, int32_t size, GlowSquare*
     const int32_t D = spriteDepth(z);
     if (squareIsEmpty(s, D)) return false;
 
-    if (below(s.x0, clipLeft)) s.x0 = truncToInt(clipLeft);
-    if (below(s.y0, clipTop)) s.y0 = truncToInt(clipTop);
-    if (below(clipRight, s.x1)) s.x1 = truncToInt(clipRight);
-    if (below(clipBottom, s.y1)) s.y1 = truncToInt(clipBottom);
+    if (below(s.x0, renderSettings.clipLeft)) s.x0 = truncToInt(renderSettings.clipLeft);
+    if (below(s.y0, renderSettings.clipTop)) s.y0 = truncToInt(renderSettings.clipTop);
+    if (below(renderSettings.clipRight, s.x1)) s.x1 = truncToInt(renderSettings.clipRight);
+    if (below(renderSettings.clipBottom, s.y1)) s.y1 = truncToInt(renderSettings.clipBottom);
 
     // The counted square has one more row and column than the area: an uncovered light measures
     // area / (area + 1), a covered one slightly below zero. The 1 is one pixel of the 320 x 240

@@ -27,7 +27,7 @@ void lightInCameraSpace(const SceneLight* light, const PlacementMatrix* placemen
 
 void measureLightGlow(float x, float y, float z, float size, MeasuredLight* light)
 {
-    light->visible = z >= nearZ;
+    light->visible = z >= renderSettings.nearZ;
     light->measured = false;
     if (!light->visible) return;
     const double hw = screenWidth * 0.5;

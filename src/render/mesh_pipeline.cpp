@@ -90,7 +90,9 @@ bool faceIsVisible(const float* p0, const float* p1, const float* p2, float hw, 
         if (sy[k] < minY) minY = sy[k];
         if (sy[k] > maxY) maxY = sy[k];
     }
-    if (maxX < clipLeft || minX > clipRight || minY > clipBottom || maxY < clipTop) return false;
+    if (maxX < renderSettings.clipLeft || minX > renderSettings.clipRight || minY > renderSettings.clipBottom ||
+        maxY < renderSettings.clipTop)
+        return false;
     const double cross = (sx[0] - sx[2]) * (sy[1] - sy[2]) - (sx[1] - sx[2]) * (sy[0] - sy[2]);
     return cross < 0.0;  // 0 or more: facing away or edge-on
 }
@@ -125,14 +127,14 @@ void transformToCamera(const float* positions, float* out, const float cameraPos
 
 ScreenVertex interpolateAtNearPlane(const ScreenVertex& a, const ScreenVertex& b)
 {
-    const double t = (static_cast<double>(nearZ) - a.z) / (static_cast<double>(b.z) - a.z);
+    const double t = (static_cast<double>(renderSettings.nearZ) - a.z) / (static_cast<double>(b.z) - a.z);
     const double s = 1.0 - t;
     auto mix = [&](float from, float to) { return static_cast<float>(from * s + to * t); };
 
     ScreenVertex out{};
     out.x = mix(a.x, b.x);
     out.y = mix(a.y, b.y);
-    out.z = nearZ;
+    out.z = renderSettings.nearZ;
     for (int k = 0; k < 3; ++k) out.spareTriple[k] = mix(a.spareTriple[k], b.spareTriple[k]);
     out.spareAttribute = mix(a.spareAttribute, b.spareAttribute);
     out.u = mix(a.u, b.u);
@@ -145,8 +147,10 @@ ScreenVertex interpolateAtNearPlane(const ScreenVertex& a, const ScreenVertex& b
 int32_t clipFacesToNearPlane(const SceneObject* object, const float* cameraSpace, ScreenVertex* vertices,
                              uint32_t* triangles, int32_t* triangleCount)
 {
-    const float hw = static_cast<float>((static_cast<double>(clipRight) - clipLeft) * 0.5);
-    const float hh = static_cast<float>((static_cast<double>(clipBottom) - clipTop) * 0.5);
+    const float hw =
+        static_cast<float>((static_cast<double>(renderSettings.clipRight) - renderSettings.clipLeft) * 0.5);
+    const float hh =
+        static_cast<float>((static_cast<double>(renderSettings.clipBottom) - renderSettings.clipTop) * 0.5);
     int32_t vertexCount = 0;
     int32_t triangleTotal = 0;
 
@@ -156,7 +160,7 @@ int32_t clipFacesToNearPlane(const SceneObject* object, const float* cameraSpace
         int inFront = 0;
         for (int k = 0; k < 3; ++k) {
             p[k] = cameraSpace + 3 * face.corners[k].vertexIndex;
-            if (p[k][2] >= nearZ) ++inFront;
+            if (p[k][2] >= renderSettings.nearZ) ++inFront;
         }
         if (inFront == 0) continue;
         if (inFront == 3 && !faceIsVisible(p[0], p[1], p[2], hw, hh)) continue;
@@ -168,12 +172,12 @@ int32_t clipFacesToNearPlane(const SceneObject* object, const float* cameraSpace
         for (int i = 0; i < 3; ++i) {
             const ScreenVertex& a = corner[i];
             const ScreenVertex& b = corner[(i + 1) % 3];
-            const bool aInFront = a.z >= nearZ;
+            const bool aInFront = a.z >= renderSettings.nearZ;
             if (aInFront) {
                 recordSource[vertexCount] = face.corners[i].vertexIndex;
                 vertices[vertexCount++] = a;
             }
-            if (aInFront != (b.z >= nearZ)) {
+            if (aInFront != (b.z >= renderSettings.nearZ)) {
                 recordSource[vertexCount] = notAMeshVertex;
                 vertices[vertexCount++] = interpolateAtNearPlane(a, b);
             }
@@ -192,8 +196,10 @@ int32_t clipFacesToNearPlane(const SceneObject* object, const float* cameraSpace
 
 void projectVertices(ScreenVertex* vertices, int32_t count)
 {
-    const float hw = static_cast<float>((static_cast<double>(clipRight) - clipLeft) * 0.5);
-    const float hh = static_cast<float>((static_cast<double>(clipBottom) - clipTop) * 0.5);
+    const float hw =
+        static_cast<float>((static_cast<double>(renderSettings.clipRight) - renderSettings.clipLeft) * 0.5);
+    const float hh =
+        static_cast<float>((static_cast<double>(renderSettings.clipBottom) - renderSettings.clipTop) * 0.5);
     for (int32_t i = 0; i < count; ++i) {
         ScreenVertex& vertex = vertices[i];
         if (vertex.z < 1.0f) vertex.z = 1.0f;
@@ -219,7 +225,7 @@ void drawObject(const SceneObject* object, const PlacementMatrix* placement, con
         clipFacesToNearPlane(object, cameraPositions, screenVertices, triangleList, &triangleCount);
     projectVertices(screenVertices, vertexCount);
 
-    const RenderMode mode = renderMode;
+    const RenderMode mode = renderSettings.renderMode;
     if (mode == RenderMode::vertexGlowsAndEdges) drawVertexGlows(object, screenVertices, vertexCount);
     const bool fills = mode == RenderMode::filled || mode == RenderMode::filledWithEdges;
     const bool lines = mode == RenderMode::vertexGlowsAndEdges || mode == RenderMode::filledWithEdges;
@@ -241,8 +247,10 @@ void drawObject(const SceneObject* object, const PlacementMatrix* placement, con
         minMaxOfThree(static_cast<float>(truncToInt(a.y)), static_cast<float>(truncToInt(b.y)),
                       static_cast<float>(truncToInt(c.y)), &minY, &maxY);
         // Compared on truncated corners, unlike the early face test: a face whose smallest x is
-        // exactly clipRight passes there and is dropped here.
-        if (!(minX < clipRight && maxX >= clipLeft && minY < clipBottom && maxY >= clipTop && cross < 0.0)) continue;
+        // exactly renderSettings.clipRight passes there and is dropped here.
+        if (!(minX < renderSettings.clipRight && maxX >= renderSettings.clipLeft && minY < renderSettings.clipBottom &&
+              maxY >= renderSettings.clipTop && cross < 0.0))
+            continue;
 
         const int32_t n = clipPolygonToWindow(output, input);
         if (fills)

@@ -21,20 +21,27 @@ struct ScreenVertex {
 };
 static_assert(sizeof(ScreenVertex) == screenVertexBytes, "21 fields of 32 bits");
 
-// ClipWindow: inclusive pixel bounds and the near plane.
-extern float clipLeft;
-extern float clipTop;
-extern float clipRight;
-extern float clipBottom;
-extern float nearZ;
-
-// The full window: two pixels in from every frame edge, near plane at 5.
-void setDefaultClipWindow();
-
 // What drawObject draws; a value outside these three draws nothing.
 enum class RenderMode : uint8_t {
     filled = 0,               // textured, depth-tested faces
     vertexGlowsAndEdges = 1,  // a glow at every vertex and the edge lines, no faces
     filledWithEdges = 2,      // each face, then its edge lines
 };
-extern RenderMode renderMode;
+
+// The settings the show's parts choose for each drawing: the clip window (inclusive pixel
+// bounds), the near plane, the render mode and the lens flares' scale.
+struct RenderSettings {
+    float clipLeft = 0.0f;
+    float clipTop = 0.0f;
+    float clipRight = 0.0f;
+    float clipBottom = 0.0f;
+    float nearZ = 0.0f;
+    RenderMode renderMode = RenderMode::filled;
+    int32_t flareScale = 0;
+};
+
+// The settings the pipeline reads while it draws: drawScene copies the show's into it.
+extern RenderSettings renderSettings;
+
+// The full window: two pixels in from every frame edge, near plane at 5.
+void setDefaultClipWindow(RenderSettings* settings = &renderSettings);

@@ -36,10 +36,10 @@ float lerp(float from, float to, double t) { return static_cast<float>(from + t 
 int32_t computeOutcode(const ScreenVertex& vertex)
 {
     int32_t code = 0;
-    if (vertex.y < clipTop) code |= outsideTop;
-    if (vertex.y > clipBottom) code |= outsideBottom;
-    if (vertex.x < clipLeft) code |= outsideLeft;
-    if (vertex.x > clipRight) code |= outsideRight;
+    if (vertex.y < renderSettings.clipTop) code |= outsideTop;
+    if (vertex.y > renderSettings.clipBottom) code |= outsideBottom;
+    if (vertex.x < renderSettings.clipLeft) code |= outsideLeft;
+    if (vertex.x > renderSettings.clipRight) code |= outsideRight;
     return code;
 }
 
@@ -80,10 +80,10 @@ int32_t clipPolygonToWindow(ScreenVertex* output, ScreenVertex* input)
     int32_t count = 3;
     int32_t created = 0;
 
-    const ClipEdge edges[4] = {{outsideLeft, Axis::x, &clipLeft},
-                               {outsideRight, Axis::x, &clipRight},
-                               {outsideTop, Axis::y, &clipTop},
-                               {outsideBottom, Axis::y, &clipBottom}};
+    const ClipEdge edges[4] = {{outsideLeft, Axis::x, &renderSettings.clipLeft},
+                               {outsideRight, Axis::x, &renderSettings.clipRight},
+                               {outsideTop, Axis::y, &renderSettings.clipTop},
+                               {outsideBottom, Axis::y, &renderSettings.clipBottom}};
     for (int pass = 0; pass < 4; ++pass) {
         const ClipEdge& edge = edges[pass];
         int32_t appended = 0;

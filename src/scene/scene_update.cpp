@@ -9,9 +9,9 @@
 namespace {
 // One a light of a scene (the count is one byte).
 MeasuredLight measuredLights[256];
-}  // namespace
 
-void drawScene(Scene* scene, float time)
+// One update, drawing each object and light as it is placed when draw is set.
+void stepScene(Scene* scene, float time, bool draw)
 {
     SceneCamera* camera = scene->camera;
     sampleCamera(camera, time);
@@ -27,13 +27,13 @@ void drawScene(Scene* scene, float time)
         sampleVec3Track(&object->positionTrack, time, position);
         sampleRotationTrack(&object->rotationTrack, time, rotation);
         buildPlacement(&object->placement, position, rotation, scale);
-        drawObject(object, &object->placement, camera);
+        if (draw) drawObject(object, &object->placement, camera);
     }
 
     // Glows come after every mesh, so they are depth-tested against the whole frame. Every
     // light is measured before any is drawn (see measureLight): the same picture, and the bands
     // wait for the measures once, not at every light.
-    reserveLightRecords(scene->lightCount);
+    if (draw) reserveLightRecords(scene->lightCount);
     for (int32_t i = 0; i < scene->lightCount; ++i) {
         SceneLight* light = &scene->lights[i];
         MeasuredLight& measured = measuredLights[i];
@@ -43,7 +43,17 @@ void drawScene(Scene* scene, float time)
         float position[3];
         sampleVec3Track(&light->positionTrack, time, position);
         setPlacementTranslation(&light->placement, position);
-        measureLight(light, &light->placement, camera, &measured);
+        if (draw) measureLight(light, &light->placement, camera, &measured);
     }
-    for (int32_t i = 0; i < scene->lightCount; ++i) drawMeasuredLight(measuredLights[i]);
+    if (draw)
+        for (int32_t i = 0; i < scene->lightCount; ++i) drawMeasuredLight(measuredLights[i]);
 }
+}  // namespace
+
+void drawScene(Scene* scene, float time, const RenderSettings& settings)
+{
+    renderSettings = settings;
+    stepScene(scene, time, true);
+}
+
+void updateScene(Scene* scene, float time) { stepScene(scene, time, false); }

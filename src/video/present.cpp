@@ -110,3 +110,10 @@ void presentFrame(const uint32_t* frame)
     finishBands();
     displayFrameDone(frame, static_cast<uint32_t>(frameBytes));
 }
+
+void passUnseenFrame(const uint32_t* frame)
+{
+    // A hidden frame that carries pixels queued them like a shown one: they end with the frame.
+    finishBands();
+    displayFrameDone(frame, static_cast<uint32_t>(frameBytes));
+}

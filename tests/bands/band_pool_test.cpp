@@ -66,7 +66,7 @@ Result drawWith(int32_t threads, int32_t width, int32_t height, void (*draw)())
     fillTextures();
     buildFont(paletteImagePixels(fontImage), paletteImagePalette(fontImage), paletteImageWidth(fontImage),
               paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
-    flareScale = width >> 1;
+    renderSettings.flareScale = width >> 1;
     std::vector<uint8_t> display(static_cast<size_t>(width * 4 + displayPitchGap) * height, 0xA5);
     displaySurface = display.data();
     bytesPerScanLine = width * 4 + displayPitchGap;
@@ -197,8 +197,8 @@ void drawAcrossAFewRows()
     fillTexturedTriangle(vertexAt(2.5f, 0.2f, 90.0f), vertexAt(300.5f, bottom * 0.5f, 60.0f, 255.0f, 9.0f),
                          vertexAt(20.5f, bottom, 30.0f, 0.0f, 255.0f), textureBank[pictureASlot]);
     drawAdditiveLine(vertexAt(1.5f, 0.5f, 1.0f), vertexAt(318.5f, bottom, 1.0f, 90.0f, 90.0f), textureBank[edgeLineSlot]);
-    clipTop = 0.0f;
-    clipBottom = static_cast<float>(screenHeight - 1);
+    renderSettings.clipTop = 0.0f;
+    renderSettings.clipBottom = static_cast<float>(screenHeight - 1);
     drawGlowSprite(150, screenHeight / 2, 50, 40, 63, textureBank[lightGlowSlot]);
     drawText("glimmora", &textFont, 1, 40, -20);
     fadeFrame(backBuffer, 40);

@@ -89,13 +89,14 @@ TEST(Arena, StartUpSetsTheClipWindowAndTablesForTheDisplay)
     const int32_t heights[] = {240, 200};
     for (const int32_t height : heights) {
         setScreen(320, height);
-        clipLeft = clipTop = clipRight = clipBottom = nearZ = 0.0f;
+        renderSettings.clipLeft = renderSettings.clipTop = renderSettings.clipRight = renderSettings.clipBottom =
+            renderSettings.nearZ = 0.0f;
         prepareShowData();
-        EXPECT_EQ(clipRight, 318.0f) << height;
-        EXPECT_EQ(clipBottom, static_cast<float>(height - 2));
-        EXPECT_EQ(clipLeft, 2.0f);
-        EXPECT_EQ(clipTop, 2.0f);
-        EXPECT_EQ(nearZ, 5.0f);
+        EXPECT_EQ(renderSettings.clipRight, 318.0f) << height;
+        EXPECT_EQ(renderSettings.clipBottom, static_cast<float>(height - 2));
+        EXPECT_EQ(renderSettings.clipLeft, 2.0f);
+        EXPECT_EQ(renderSettings.clipTop, 2.0f);
+        EXPECT_EQ(renderSettings.nearZ, 5.0f);
         EXPECT_EQ(blendTable[(63 * 64 + 63) * 64], 248);
         EXPECT_NE(tunnelTable[0], 0);
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -193,3 +194,43 @@ TEST(ProgramRun, SteppedRunEndsWithCode3WhenTheMusicLoopsBeforeTheShowEnds)
         EXPECT_EQ(lineCount(readCapture(show.path()).frames), 97) << c.what;
     }
 }
+
+namespace {
+// Module files that are refused plainly: a huge one before any of it is read (with its size), a
+// loop of symbolic links by that name, and a name whose control characters never reach the
+// terminal as such.
+TEST(ProgramRunModules, RefusedModuleFilesAreNamedPlainly)
+{
+    ShowDirectory show;
+    const std::string dir = show.path();
+    ASSERT_EQ(truncate((dir + "/sonora.xm").c_str(), 0), 0);
+    {
+        std::ofstream huge(dir + "/huge.xm", std::ios::binary);
+        huge << "Extended Module: ";
+    }
+    ASSERT_EQ(truncate((dir + "/huge.xm").c_str(), 3221225472LL), 0);  // sparse: 3 GiB that take no room
+    std::filesystem::create_symlink("loop-b.xm", dir + "/loop-a.xm");
+    std::filesystem::create_symlink("loop-a.xm", dir + "/loop-b.xm");
+    struct Case {
+        const char* what;
+        std::string module;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"3 GiB", "huge.xm",
+         "huge.xm): it is 3221225472 bytes, more than the 64 MiB that an XM module can come near\n"},
+        {"a symbolic link loop", "loop-a.xm", "loop-a.xm): its path runs into a loop of symbolic links\n"},
+        {"control characters", "bad\nname\x1b[31m\x7f.xm", "bad\\nname\\x1B[31m\\x7F.xm): there is no such file\n"},
+    };
+    for (const Case& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const ProgramRunResult run = runGlimmora(dir, "--capture --module '" + c.module + "'", 60);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(run.exitCode, 255) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(lineCount(run.err), 2) << c.what << ": " << run.err;  // and "MIDAS Error: ..."
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << c.what;
+        EXPECT_LT(seconds, 2.0) << c.what << ": read before it was refused";
+    }
+}
+}  // namespace

@@ -9,7 +9,11 @@
 #include <string>
 #include <thread>
 
+#include <SDL.h>
+
 #include "music_test_support.h"
+#include "platform/audio_device.h"
+#include "platform/audio_stream.h"
 #include "platform/music_backend.h"
 #include "platform/options.h"
 #include "platform/platform.h"
@@ -185,4 +189,106 @@ TEST(RealTimeSource, LatencyLookAheadAndTheDeviceQueueEachMoveTheHeardFrame)
     EXPECT_EQ(round.plain - round.late50Ahead20, 1323) << "no latency, no look-ahead";
     EXPECT_LE(round.handed - round.plain, 2048) << "two buffers of 1,024 frames, less what played since";
     EXPECT_GT(round.handed - round.plain, 2048 - 256) << "two buffers of 1,024 frames, less what played since";
+}
+
+// SDL reports the playing device removed (its own event, pushed here as SDL would): the clock goes
+// on at the sample rate on the silent timer from the heard position, one line says so, and the
+// default device, tried again, takes the stream back once it pulls steadily.
+TEST(RealTimeSource, ARemovedDeviceLeavesTheClockToTheTimerUntilTheDevicePlaysAgain)
+{
+    TemporaryDirectory directory;
+    const std::string file = directory.path + "/sonora.xm";
+    writeBytes(file, buildTestModule({}));
+    RealTimeKit kit;
+    ASSERT_NO_FATAL_FAILURE(startRealTimeKit("dummy", file, &kit));
+    KitPlayInfo* info = nullptr;
+    auto heard = [&]() {
+        EXPECT_EQ(kitGetInfo(kit.play, &info), 0);
+        return info->heardFrame;
+    };
+    auto wait = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
+    wait(300);
+    const uint32_t device = audioDevicePlayingId();
+    ASSERT_NE(device, 0u);
+    SDL_Event removal{};
+    removal.type = SDL_AUDIODEVICEREMOVED;
+    removal.adevice.which = device;
+    removal.adevice.iscapture = 0;
+    ASSERT_EQ(SDL_PushEvent(&removal), 1);
+
+    testing::internal::CaptureStderr();
+    const int64_t atRemoval = heard();
+    const auto removed = std::chrono::steady_clock::now();
+    const uint32_t afterRemoval = audioDevicePlayingId();
+    std::string said;
+    int64_t lastHeard = atRemoval;
+    bool wentBack = true;
+    // Every 20 ms for 5 s: the clock never goes back and keeps pace with real time.
+    for (int i = 0; i < 250; ++i) {
+        wait(20);
+        const int64_t now = heard();
+        if (now < lastHeard) wentBack = false;
+        lastHeard = now;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - removed).count();
+    said = testing::internal::GetCapturedStderr();
+    const uint32_t atTheEnd = audioDevicePlayingId();
+    EXPECT_EQ(kitStopModule(kit.module), 0);
+    EXPECT_EQ(kitFreeModule(kit.module), 0);
+    EXPECT_EQ(kitClose(), 0);
+    unsetenv("SDL_AUDIODRIVER");
+
+    EXPECT_EQ(afterRemoval, 0u) << "the removed device still plays the stream";
+    EXPECT_TRUE(wentBack);
+    EXPECT_NEAR(static_cast<double>(lastHeard - atRemoval), seconds * 44100, 0.1 * 44100);
+    EXPECT_NE(said.find("glimmora: the audio device was removed; the music goes on silently"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("glimmora: the audio device plays again"), std::string::npos) << said;
+    EXPECT_NE(atTheEnd, 0u);  // a device of its own again (SDL may give it the same id)
+}
+
+// A jump while paused suspends the source for the fast-forward and starts it again at the target:
+// the pause holds through that (the heard clock stands still, the device takes nothing), and a
+// resume pressed during the fast-forward never lets the device take the stream the stepped clock
+// is playing.
+TEST(RealTimeSource, APauseHoldsAcrossTheFastForwardOfAJump)
+{
+    TemporaryDirectory directory;
+    const std::string file = directory.path + "/sonora.xm";
+    writeBytes(file, buildTestModule({}));
+    for (const char* driver : {"dummy", "no-such-driver"}) {
+        RealTimeKit kit;
+        ASSERT_NO_FATAL_FAILURE(startRealTimeKit(driver, file, &kit));
+        KitPlayInfo* info = nullptr;
+        auto heard = [&]() {
+            EXPECT_EQ(kitGetInfo(kit.play, &info), 0);
+            return info->heardFrame;
+        };
+        auto wait = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
+        wait(200);
+        EXPECT_TRUE(musicTogglePause()) << driver;
+        audioDeviceSuspend();  // the jump's fast-forward takes the stream
+        const uint32_t ticksSuspended = audioStreamTicks();
+        EXPECT_FALSE(musicTogglePause()) << driver;  // resumed during the fast-forward
+        wait(200);
+        const uint32_t ticksAfterResume = audioStreamTicks();
+        EXPECT_TRUE(musicTogglePause()) << driver;  // paused again before the target
+        ASSERT_TRUE(audioDeviceStart()) << driver;  // the target is reached
+        const int64_t atTarget = heard();
+        wait(300);
+        const int64_t later = heard();
+        const uint32_t ticksWhilePaused = audioStreamTicks();
+        EXPECT_FALSE(musicTogglePause()) << driver;
+        wait(300);
+        const int64_t resumed = heard();
+        EXPECT_EQ(kitStopModule(kit.module), 0);
+        EXPECT_EQ(kitFreeModule(kit.module), 0);
+        EXPECT_EQ(kitClose(), 0);
+
+        EXPECT_EQ(ticksAfterResume, ticksSuspended) << driver << ": the source took the stream while suspended";
+        EXPECT_EQ(later, atTarget) << driver << ": the clock ran while paused";
+        EXPECT_LE(ticksWhilePaused, ticksSuspended + 2) << driver;  // at most the timer's first two ticks
+        EXPECT_GT(resumed - later, 44100 / 10) << driver;
+    }
+    unsetenv("SDL_AUDIODRIVER");
 }

@@ -139,6 +139,90 @@ TEST(ShowPosition, LoopAndJumpsShowWhatAWholeRunShows)
     expectSameAsWhole(whole, afterForward, 5 * 12 + 1, "after the jump forward");
 }
 
+// Every position reached both ways: a fast-forward from the start (hidden frames that skip the
+// pixels no later frame can see) and a jump back (a restored snapshot). The table ends with jumps
+// that find no exact snapshot (the fast-forward past the opening skipped its pixels) and so
+// replay the show from its start.
+TEST(ShowPosition, EveryPositionReachedByFromOrAJumpBackShowsTheWholeRunsFrames)
+{
+    const ShowDirectory show({.rows = 2});  // 12 frames per position
+    constexpr int32_t perPosition = 12;
+    const Capture whole = capture(show.path(), "");
+    ASSERT_GT(whole.frames.size(), 28u * perPosition);
+    const size_t length = whole.frames.size();
+    for (int32_t p = 0; p <= 27; ++p) {
+        const size_t first = p == 0 ? 0 : static_cast<size_t>(p * perPosition + 1);
+        if (p > 0) {
+            const Capture from = capture(show.path(), "--from " + std::to_string(p));
+            ASSERT_EQ(from.frames.size(), length - first) << "--from " << p;
+            EXPECT_EQ(static_cast<size_t>(from.frames.front().index), first) << "--from " << p;
+            expectSameAsWhole(whole, from, first, "--from " + std::to_string(p));
+        }
+        // Left in the middle of position p + 1, after its snapshot was saved (the show ends when
+        // it reaches 28, so 27 is reached only forwards).
+        if (p > 26) continue;
+        const int32_t leftAt = (p + 1) * perPosition + 6;
+        const Capture back = capture(show.path(), "--key " + std::to_string(leftAt) + ":130");
+        ASSERT_GT(back.frames.size(), static_cast<size_t>(leftAt)) << "back to " << p;
+        EXPECT_EQ(static_cast<size_t>(back.frames[leftAt].index - leftAt), first) << "back to " << p;
+        expectSameAsWhole(whole,
+                          Capture{{back.frames.begin() + leftAt, back.frames.end()},
+                                  back.wav.substr(static_cast<size_t>(leftAt) * wavBytesPerFrame)},
+                          first, "back to " + std::to_string(p));
+    }
+
+    struct Case {
+        const char* arguments;
+        int32_t framesBeforeJump;
+        int32_t target;
+    };
+    // --from 7 shows frames 85 to 89, then Left twice (the second key is pressed among the frames
+    // the first jump skips) lands at 5, in the opening, whose pixels the fast-forward skipped.
+    // --from 27 shows 325 to 329 before Left goes to 26 (a snapshot saved while hidden).
+    for (const Case& c : {Case{"--from 7 --key 90:130 --key 91:130", 5, 5}, Case{"--from 27 --key 330:130", 5, 26}}) {
+        const Capture run = capture(show.path(), c.arguments);
+        const size_t first = static_cast<size_t>(c.target * perPosition + 1);
+        ASSERT_GT(run.frames.size(), static_cast<size_t>(c.framesBeforeJump)) << c.arguments;
+        Capture after{{run.frames.begin() + c.framesBeforeJump, run.frames.end()},
+                      run.wav.substr(static_cast<size_t>(c.framesBeforeJump) * wavBytesPerFrame)};
+        expectSameAsWhole(whole, after, first, c.arguments);
+    }
+}
+
+// Pause (131, Space or P in the window) stops the show's frames: the picture and the clock stand
+// still, so the frames written while paused repeat the last one and the music waits; after the
+// resume the show goes on with the frame a run without the pause shows next. F12 while paused
+// saves the same picture every time.
+TEST(ShowPosition, PauseHoldsThePictureAndTheShowGoesOnWhereItStopped)
+{
+    const ShowDirectory show({.rows = 8});
+    const Capture whole = capture(show.path(), "--key 300:27");
+    const std::string shots = show.path() + "/shots";
+    std::filesystem::create_directory(shots);
+    const Capture paused =
+        capture(show.path(), "--shots shots --key 100:131 --key 110:128 --key 140:128 --key 160:131 --key 360:27");
+    ASSERT_EQ(paused.frames.size(), 360u);
+    for (size_t i = 100; i < 160; ++i) EXPECT_EQ(paused.frames[i].hash, whole.frames[99].hash) << "frame " << i;
+    expectSameAsWhole(
+        whole,
+        Capture{{paused.frames.begin(), paused.frames.begin() + 100}, paused.wav.substr(0, 100 * wavBytesPerFrame)}, 0,
+        "before the pause");
+    // No music while paused: the WAV goes on from where it stopped.
+    expectSameAsWhole(
+        whole, Capture{{paused.frames.begin() + 160, paused.frames.end()}, paused.wav.substr(100 * wavBytesPerFrame)},
+        100, "after the pause");
+    std::vector<std::string> pictures;
+    for (const auto& entry : std::filesystem::directory_iterator(shots))
+        pictures.push_back(readWholeFile(entry.path().string()));
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+
+    // Escape while paused (closing the window) ends the show there, without another frame.
+    const Capture ended = capture(show.path(), "--key 100:131 --key 120:27");
+    ASSERT_EQ(ended.frames.size(), 120u);
+    EXPECT_EQ(ended.frames.back().hash, whole.frames[99].hash);
+}
+
 TEST(ShowPosition, F12SavesThePictureShownInItsDisplayForm)
 {
     const ShowDirectory show({.rows = 8});
@@ -160,5 +244,38 @@ TEST(ShowPosition, F12SavesThePictureShownInItsDisplayForm)
         EXPECT_NE(run.err.find("saved shots/" + name), std::string::npos) << run.err;
         EXPECT_TRUE(readWholeFile(files[0].string()) == readWholeFile(show.path() + "/capture/frame-000040.png"))
             << display;
+    }
+}
+
+// A jump while paused shows the target's picture and stays paused: after the held frames, the
+// next frame written is the whole run's frame at the target, and every frame after it repeats it
+// until Escape (the show does not start playing again). Right and Left alike.
+TEST(ShowPosition, AJumpWhilePausedShowsTheTargetAndStaysPaused)
+{
+    const ShowDirectory show({.rows = rows});
+    const Capture whole = capture(show.path(), "");
+    struct Case {
+        const char* arguments;
+        size_t pausedAt;  // the frame index of the pause key
+        int32_t target;   // the song position jumped to
+    };
+    for (const Case& c : {Case{"--key 100:131 --key 120:129 --key 300:27", 100, 1},
+                          Case{"--key 450:131 --key 470:130 --key 900:27", 450, 1}}) {
+        const Capture run = capture(show.path(), c.arguments);
+        ASSERT_GT(run.frames.size(), c.pausedAt + 40) << c.arguments;
+        for (size_t i = c.pausedAt; i < c.pausedAt + 20; ++i)
+            ASSERT_EQ(run.frames[i].hash, whole.frames[c.pausedAt - 1].hash) << c.arguments << ", frame " << i;
+        size_t landing = c.pausedAt;
+        while (landing < run.frames.size() && run.frames[landing].hash == whole.frames[c.pausedAt - 1].hash) ++landing;
+        ASSERT_LT(landing, run.frames.size()) << c.arguments << ": the jump never showed its target";
+        // The picture --from gives for the target (the pause keeps the music back, so the frame
+        // numbers after it differ from a whole run's).
+        const FrameLine& target = run.frames[landing];
+        EXPECT_EQ(target.hash, whole.frames[static_cast<size_t>(c.target * framesPerPosition + 1)].hash)
+            << c.arguments << ", frame " << target.index;
+        for (size_t i = landing; i < run.frames.size(); ++i)
+            ASSERT_EQ(run.frames[i].hash, target.hash)
+                << c.arguments << ": playing again at frame " << run.frames[i].index;
+        EXPECT_GT(run.frames.size() - landing, 20u) << c.arguments << ": held until Escape";
     }
 }

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "control/cue_sheet.h"
 #include "platform/options.h"
+#include "platform/platform.h"
 
 namespace {
 struct Parsed {
@@ -20,6 +22,7 @@ Parsed parse(std::vector<const char*> arguments)
     std::vector<char*> argv;
     for (const char* argument : arguments) argv.push_back(const_cast<char*>(argument));
     Parsed parsed{};
+    platformSetShowEnd(showEndPosition);  // as the program does before reading its options
     testing::internal::CaptureStderr();
     parsed.ok = parsePlatformOptions(static_cast<int>(argv.size()), argv.data(), &parsed.options, &parsed.help);
     parsed.errors = testing::internal::GetCapturedStderr();

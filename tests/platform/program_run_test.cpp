@@ -2,6 +2,7 @@
 // statistics, and a digest that does not depend on which outputs are written.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "control/cue_sheet.h"
 #include "support/program_run.h"
 
 extern char** environ;
@@ -29,8 +31,9 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-// A module of 29 orders of one empty 64-row pattern, speed 6 at 150 BPM: silence, but a clock.
-std::string silentModule()
+// A module of 29 orders of one empty 64-row pattern, speed 6 at 150 BPM by default: silence, but
+// a clock.
+std::string silentModule(uint32_t speed = 6, uint32_t bpm = 150)
 {
     std::string xm = "Extended Module: ";
     xm += std::string("silence") + std::string(13, ' ');
@@ -46,7 +49,7 @@ std::string silentModule()
     };
     put16(0x0104);
     put32(276);
-    for (uint32_t v : {29u, 0u, 2u, 1u, 0u, 1u, 6u, 150u}) put16(v);
+    for (uint32_t v : {29u, 0u, 2u, 1u, 0u, 1u, speed, bpm}) put16(v);
     xm += std::string(256, '\0');
     put32(9);
     xm += '\0';
@@ -87,6 +90,12 @@ TEST_F(ProgramRun, HelpListsEveryOptionAndBadOptionsExitWith2)
                                "--module",          "--from",          "--loop",       "--shots",         "--version",
                                "--threads"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    // The range of --from is the cue sheet's, in the help as in the refusal.
+    const std::string lastPosition = std::to_string(showEndPosition);
+    EXPECT_NE(help.out.find("song position 0-" + lastPosition + " "), std::string::npos) << help.out;
+    const Outcome beyond = run("--from " + std::to_string(showEndPosition + 1));
+    EXPECT_EQ(beyond.exitCode, 2);
+    EXPECT_NE(beyond.err.find("from 0 to " + lastPosition + ","), std::string::npos) << beyond.err;
 
     // A bad option anywhere on the line: exit code 2, the option named, and nothing ran (the
     // capture directory given beside it is never made).
@@ -118,6 +127,22 @@ TEST_F(ProgramRun, ModuleOptionNamesTheFileAndItsFailuresAreTheKits)
     const Outcome missing = run("--capture --module nowhere.xm");
     EXPECT_EQ(missing.exitCode, 255);
     EXPECT_NE(missing.err.find("MIDAS Error: File does not exist"), std::string::npos) << missing.err;
+}
+
+// --shots is checked before the show, not when F12 is first pressed.
+TEST_F(ProgramRun, ShotsFolderIsCheckedBeforeTheShow)
+{
+    std::ofstream(dir + "/plain-file") << "x";
+    for (const char* shots : {"nowhere", "plain-file"}) {
+        for (const char* mode : {"--capture", ""}) {
+            const Outcome refused = runProgram(dir, std::string("--shots ") + shots + " " + mode,
+                                               "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", 10);
+            EXPECT_EQ(refused.exitCode, 1) << shots << " " << mode << ": " << refused.err;
+            EXPECT_NE(refused.err.find(std::string("glimmora: --shots ") + shots + " cannot take the screenshots: "),
+                      std::string::npos)
+                << refused.err;
+        }
+    }
 }
 
 std::vector<std::string> lines(const std::string& text)
@@ -216,6 +241,20 @@ void writeFakeFfmpeg(const std::string& directory, const char* behaviour)
     chmod(path.c_str(), 0755);
 }
 
+// The names of the hidden files in directory (the program's temporary files), one a line.
+std::string temporaryFilesIn(const std::string& directory)
+{
+    std::string names;
+    if (DIR* listing = opendir(directory.c_str())) {
+        while (const dirent* entry = readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name[0] == '.' && name != "." && name != "..") names += name + "\n";
+        }
+        closedir(listing);
+    }
+    return names;
+}
+
 struct Interrupted {
     int exitCode = -1;
     bool endedBySignal = false;
@@ -262,9 +301,13 @@ TEST_F(ProgramRun, SignalsEndEveryRunWithTheirOwnExitCodeWithinASecond)
     const Case cases[] = {
         {"capture, SIGINT", "--capture cap --every 0", nullptr, SIGINT, 130, "stopped by SIGINT at frame "},
         {"capture, SIGTERM", "--capture cap --every 0", nullptr, SIGTERM, 143, "stopped by SIGTERM at frame "},
+        {"capture, SIGHUP (the terminal closed)", "--capture cap --every 0", nullptr, SIGHUP, 129,
+         "stopped by SIGHUP at frame "},
         {"video into an encoder that never reads", "--video show.mp4", "stuck", SIGTERM, 143,
          "stopped by SIGTERM at frame "},
+        {"video, SIGHUP", "--video show.mp4", "stuck", SIGHUP, 129, "stopped by SIGHUP at frame "},
         {"real-time play", "", nullptr, SIGTERM, 143, "stopped by SIGTERM"},
+        {"real-time play, SIGHUP", "", nullptr, SIGHUP, 129, "stopped by SIGHUP"},
     };
     for (const Case& c : cases) {
         std::system(("rm -rf '" + dir + "/cap' '" + dir + "/bin' '" + dir + "/err.txt'").c_str());
@@ -287,6 +330,7 @@ TEST_F(ProgramRun, SignalsEndEveryRunWithTheirOwnExitCodeWithinASecond)
         EXPECT_NE(err.find(c.line), std::string::npos) << c.what << ": " << err;
         if (c.ffmpeg != nullptr) {
             EXPECT_FALSE(exists(dir + "/show.mp4")) << c.what;
+            EXPECT_EQ(temporaryFilesIn(dir), "") << c.what;
             // The stuck encoder was stopped with the show, not left behind.
             const pid_t encoder = std::atoi(readWholeFile(dir + "/bin/started").c_str());
             ASSERT_GT(encoder, 0);
@@ -374,7 +418,24 @@ TEST_F(ProgramRun, AVideoWhoseMusicCannotBeWrittenNamesTheVideo)
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << blocks << ": " << err;
         EXPECT_NE(err.find("show.mp4"), std::string::npos) << blocks << ": " << err;
         EXPECT_EQ(err.find("(null)"), std::string::npos) << blocks << ": " << err;
+        EXPECT_EQ(temporaryFilesIn(dir), "") << blocks;
     }
+}
+
+// Files named like the video's helpers of old (NAME.music.wav, NAME.pictures.mkv, NAME.check.mp4)
+// are the user's: a run neither writes nor removes them, and leaves no file of its own behind.
+TEST_F(ProgramRun, VideoTemporaryFilesNeverTouchAUsersFiles)
+{
+    writeFakeFfmpeg(dir + "/bin", "sink");
+    const std::string environment = "PATH='" + dir + "/bin':/usr/bin:/bin";
+    const std::vector<std::string> userFiles = {"keep.mp4.music.wav", "keep.mp4.pictures.mkv", "keep.mp4.check.mp4"};
+    for (const std::string& name : userFiles) std::ofstream(dir + "/" + name) << "the user's own " << name;
+    const Outcome video = run("--video keep.mp4 --key 5:27", environment);
+    EXPECT_EQ(video.exitCode, 0) << video.err;
+    for (const std::string& name : userFiles)
+        EXPECT_EQ(readWholeFile(dir + "/" + name), "the user's own " + name) << name;
+    EXPECT_EQ(temporaryFilesIn(dir), "");
+    EXPECT_EQ(temporaryFilesIn(dir + "/bin"), "");
 }
 
 TEST_F(ProgramRun, PicturesOfAnEarlierCaptureAreNamed)
@@ -401,5 +462,42 @@ TEST_F(ProgramRun, VideoIsEncodedWithPicturesAndMusic)
     const std::string probe = readWholeFile(dir + "/probe.txt");
     EXPECT_NE(probe.find("h264,960,720"), std::string::npos) << probe;
     EXPECT_NE(probe.find("aac"), std::string::npos) << probe;
+}
+}  // namespace
+
+namespace {
+// What a run says about the frames of a --from start: only those written or timed count, and a
+// signal during the fast-forward says that nothing was captured yet.
+TEST_F(ProgramRun, MessagesCountOnlyTheFramesAfterTheStartPoint)
+{
+    const int escapeAt = 27 * 384 + 40;  // 40 frames after order position 27 begins
+    const Outcome capture = run("--capture cap --every 0 --from 27 --stats --key " + std::to_string(escapeAt) + ":27");
+    ASSERT_EQ(capture.exitCode, 0) << capture.err;
+    const size_t written = lines(readWholeFile(dir + "/cap/frames.txt")).size();
+    ASSERT_GT(written, 30u);
+    ASSERT_LT(written, 50u);
+    EXPECT_NE(capture.out.find("show: " + std::to_string(written) + " frames in "), std::string::npos) << capture.out;
+
+    writeFakeFfmpeg(dir + "/bin", "sink");
+    const Outcome video = run("--video v.mp4 --from 27 --key " + std::to_string(escapeAt) + ":27",
+                              "PATH='" + dir + "/bin':/usr/bin:/bin");
+    EXPECT_EQ(video.exitCode, 0) << video.err;
+    EXPECT_NE(video.err.find("video: wrote v.mp4 (" + std::to_string(written) + " frames)"), std::string::npos)
+        << video.err;
+
+    // The slowest module XM allows (speed 31 at 32 BPM, 145 frames a row) makes the fast-forward to
+    // 28 long enough (about half a second here) to be stopped in it.
+    std::system(("rm -rf '" + dir + "/cap'").c_str());
+    std::ofstream(dir + "/slow.xm", std::ios::binary) << silentModule(31, 32);
+    const Interrupted stopped =
+        interruptRun(dir, "--module slow.xm --capture cap --every 0 --from 28", "", SIGTERM, [&] {
+            return exists(dir + "/cap/frames.txt");  // opened as the first part begins, early in it
+        });
+    const std::string err = readWholeFile(dir + "/err.txt");
+    EXPECT_EQ(stopped.exitCode, 143) << err;
+    EXPECT_EQ(readWholeFile(dir + "/cap/frames.txt"), "") << "the fast-forward was to have ended first";
+    EXPECT_NE(err.find(": nothing was captured yet (the fast-forward to the start point had not ended)\n"),
+              std::string::npos)
+        << err;
 }
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(FlareTest, LightAtTheCentreStacksAllElements)
     // Intensity 52 turns a texel of 5 into 1 per element. Radius = size x 80 / 10 >= 64.
     // Elements lie in front of all geometry, even the nearest the filler can store.
     std::fill(depthBuffer, depthBuffer + pixelCount, 0x7FFF0000u / 5);
-    flareScale = 80;
+    renderSettings.flareScale = 80;
     drawLensFlare(160, 120, 10, 52);
     EXPECT_EQ(pixel(160, 120), 0x545454u);  // 21 elements
     EXPECT_EQ(pixel(260, 120), 0x484848u);  // 18 elements reach 100 pixels: all but sizes 8, 10, 12
@@ -158,7 +158,7 @@ TEST_F(FlareTest, EveryElementHasTheSizeAndSlotOfItsTableEntry)
     // has radius size[i], so a pixel d columns from the centre is drawn by the elements of size
     // d or more. At intensity 63 a texel channel of 8 adds (63 x 8) >> 8 = 1 per element, so each
     // channel counts elements (shown as count << 2).
-    flareScale = 1;
+    renderSettings.flareScale = 1;
     struct Pass {
         const char* what;
         uint32_t (*texel)(int32_t slotOffset);
@@ -202,7 +202,7 @@ TEST_F(FlareTest, RadiusIsSizeTimesFlareScaleOverDepth)
     fillSlot(8, 0x080808);
     fillSlot(9, 0x080808);
     fillSlot(10, 0x080808);
-    flareScale = 80;
+    renderSettings.flareScale = 80;
     drawLensFlare(160, 120, 100, 63);
     EXPECT_EQ(pixel(160 + 51, 120), 5u * 4 * 0x010101u);  // elements 5, 9, 13, 15 and 16
     EXPECT_EQ(pixel(160 - 51, 120), 5u * 4 * 0x010101u);
@@ -215,7 +215,7 @@ TEST_F(FlareTest, RadiusIsSizeTimesFlareScaleOverDepth)
 
 TEST_F(FlareTest, IntensityOfOneOrLessDrawsNothing)
 {
-    flareScale = 80;
+    renderSettings.flareScale = 80;
     std::fill(backBuffer, backBuffer + pixelCount, 0x030303u);
     drawLensFlare(160, 120, 10, 1);
     drawLensFlare(160, 120, 10, -20);
@@ -227,7 +227,7 @@ TEST_F(FlareTest, ElementsLieOnTheLineThroughTheCentre)
     // 100 pixels left of the centre: element i sits at ((60 - 100) << 8 + i x 10971) >> 8, with
     // radius size / 8. Elements 0 and 9 on lie outside the window.
     for (uint32_t slot = 6; slot <= 10; ++slot) fillSlot(slot, 0xFFFFFF);
-    flareScale = 1;
+    renderSettings.flareScale = 1;
     drawLensFlare(60, 120, 8, 63);
     const int32_t centres[] = {-40, 2, 45, 88, 131, 174, 217, 259, 302};
     std::vector<uint8_t> lit(screenWidth, 0);
@@ -265,7 +265,7 @@ TEST_F(GlowTest, LightGoesThroughTheCameraBasis)
     light.glowSize = 64.9f;
     PlacementMatrix placement{};
     placement.m[3] = 110;  // straight ahead, 100 units away
-    flareScale = 80;
+    renderSettings.flareScale = 80;
     drawLight(&light, &placement, &camera);
     // Glow radius trunc(64 x 160 / 100) = 102, adding 15; uncovered, so the flare (intensity 31)
     // stacks on it at the centre, where its three slot 9 elements add 7 each.

@@ -173,7 +173,7 @@ TEST_F(QuadTest, FilledQuadCoversItsRectangle)
 
 TEST_F(QuadTest, FilledWithEdgesDrawsEachTriangleThenItsOutline)
 {
-    renderMode = RenderMode::filledWithEdges;
+    renderSettings.renderMode = RenderMode::filledWithEdges;
     quad.draw();
     // The second triangle's filling covers the first one's lines where they overlap (equal
     // depth is overwritten); its own outline goes on top.
@@ -195,7 +195,7 @@ TEST_F(QuadTest, VertexGlowsAndLinesWithoutFilling)
     // Glow radius 6 x 320 / 100 = 19; a slot 4 texel of 64 adds 15 (60 in 8 bits) per sprite.
     // Corner 0 belongs to both faces and so gets two sprites; corner 3 to one.
     fillSlot(4, 0x404040);
-    renderMode = RenderMode::vertexGlowsAndEdges;
+    renderSettings.renderMode = RenderMode::vertexGlowsAndEdges;
     quad.draw();
     EXPECT_EQ(pixel(70, 90), 0x787878u);
     EXPECT_EQ(pixel(70, 120), 0x3C3C3Cu);
@@ -207,7 +207,7 @@ TEST_F(QuadTest, VertexGlowsAndLinesWithoutFilling)
 TEST_F(QuadTest, OtherRenderModesDrawNothing)
 {
     for (uint8_t mode : {3, 4, 255}) {
-        renderMode = static_cast<RenderMode>(mode);
+        renderSettings.renderMode = static_cast<RenderMode>(mode);
         quad.draw();
         EXPECT_EQ(countDrawnPixels(), 0) << int(mode);
     }

@@ -19,8 +19,8 @@ protected:
         buildArena();
         buildLookupTables();
         setDefaultClipWindow();
-        renderMode = RenderMode::filled;
-        flareScale = 0;
+        renderSettings.renderMode = RenderMode::filled;
+        renderSettings.flareScale = 0;
     }
 
     static uint32_t& pixel(int32_t x, int32_t y) { return backBuffer[y * screenWidth + x]; }
@@ -46,11 +46,11 @@ protected:
 
     static void setWindow(float left, float top, float right, float bottom)
     {
-        clipLeft = left;
-        clipTop = top;
-        clipRight = right;
-        clipBottom = bottom;
-        nearZ = 5.0f;
+        renderSettings.clipLeft = left;
+        renderSettings.clipTop = top;
+        renderSettings.clipRight = right;
+        renderSettings.clipBottom = bottom;
+        renderSettings.nearZ = 5.0f;
     }
 };
 

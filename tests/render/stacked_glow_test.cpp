@@ -55,7 +55,7 @@ TEST_F(StackedGlowTest, VertexGlowsOfASharedVertexAddUpPerFace)
     SceneCamera camera{};
     camera.position[1] = -100.0f;
     cameraBasis = CameraBasis{{1, 0, 0}, {0, 0, -1.3333334f}, {0, 1, 0}};
-    renderMode = RenderMode::vertexGlowsAndEdges;
+    renderSettings.renderMode = RenderMode::vertexGlowsAndEdges;
     drawObject(&object, &identity, &camera);
 
     // Reference: every record that near clipping emits gets its own sprite, in record order.

@@ -101,7 +101,7 @@ TEST_F(ClipperTest, NewRecordsArePerspectiveCorrect)
 
 TEST_F(ClipperTest, CornerOnAnEdgeIsInsideAndRepeated)
 {
-    // The corner at x = clipLeft comes first on an edge leaving the window: the cut at t = 0
+    // The corner at x = renderSettings.clipLeft comes first on an edge leaving the window: the cut at t = 0
     // repeats it.
     ClipArrays arrays(screenVertex(2.0f, 100.0f, 10.0f, 7.0f), screenVertex(-20.0f, 150.0f, 10.0f),
                       screenVertex(100.0f, 120.0f, 10.0f));
@@ -118,10 +118,10 @@ TEST_F(ClipperTest, TriangleCuttingThreeWindowCornersHasSevenCorners)
     ClipArrays arrays(screenVertex(160, -118, 10), screenVertex(-150, 192, 20), screenVertex(610, 332, 30));
     ASSERT_EQ(clipPolygonToWindow(arrays.output, arrays.input), 7);
     for (int k = 0; k < 7; ++k) {
-        EXPECT_GE(arrays.output[k].x, clipLeft - 1e-3f);
-        EXPECT_LE(arrays.output[k].x, clipRight + 1e-3f);
-        EXPECT_GE(arrays.output[k].y, clipTop - 1e-3f);
-        EXPECT_LE(arrays.output[k].y, clipBottom + 1e-3f);
+        EXPECT_GE(arrays.output[k].x, renderSettings.clipLeft - 1e-3f);
+        EXPECT_LE(arrays.output[k].x, renderSettings.clipRight + 1e-3f);
+        EXPECT_GE(arrays.output[k].y, renderSettings.clipTop - 1e-3f);
+        EXPECT_LE(arrays.output[k].y, renderSettings.clipBottom + 1e-3f);
     }
     EXPECT_LE(arrays.createdRecords(), 8);
 }
@@ -146,8 +146,10 @@ TEST_F(ClipperTest, RandomTrianglesStayWithinTheLimits)
         ASSERT_LE(arrays.createdRecords(), 8) << trial;
         for (int32_t k = 0; k < n; ++k) {
             const float slack = 1e-3f;
-            ASSERT_TRUE(arrays.output[k].x >= clipLeft - slack && arrays.output[k].x <= clipRight + slack &&
-                        arrays.output[k].y >= clipTop - slack && arrays.output[k].y <= clipBottom + slack)
+            ASSERT_TRUE(arrays.output[k].x >= renderSettings.clipLeft - slack &&
+                        arrays.output[k].x <= renderSettings.clipRight + slack &&
+                        arrays.output[k].y >= renderSettings.clipTop - slack &&
+                        arrays.output[k].y <= renderSettings.clipBottom + slack)
                 << trial;
             ASSERT_GE(arrays.output[k].z, 5.0f - slack);
         }

@@ -28,7 +28,7 @@ void prepareGrid(int32_t scale)
     buildArena();
     buildLookupTables();
     setDefaultClipWindow();
-    flareScale = 0;
+    renderSettings.flareScale = 0;
 }
 
 void buildTextFont()
@@ -85,10 +85,10 @@ TEST(PixelLengths, EveryLengthOfTheShowOnTheGridOfSAndThreeTimesFiner)
         SCOPED_TRACE(testing::Message() << "S = " << expected.scale);
         prepareGrid(expected.scale);
         EXPECT_EQ(showScale, expected.scale);
-        EXPECT_EQ(clipLeft, expected.clipLow);
-        EXPECT_EQ(clipTop, expected.clipLow);
-        EXPECT_EQ(clipRight, expected.clipRight);
-        EXPECT_EQ(clipBottom, expected.clipBottom);
+        EXPECT_EQ(renderSettings.clipLeft, expected.clipLow);
+        EXPECT_EQ(renderSettings.clipTop, expected.clipLow);
+        EXPECT_EQ(renderSettings.clipRight, expected.clipRight);
+        EXPECT_EQ(renderSettings.clipBottom, expected.clipBottom);
         for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(creditBaseY(i), expected.creditRows[i]) << i;
 
         // Glyph sizes and the spacing of text: "ab" has a gap of one pixel (S on the finer grid),

@@ -79,8 +79,8 @@ protected:
         prepareArena();
         std::fill(textureBank[0], textureBank[0] + 65536, 0x00406080u);
         clearFrame();
-        renderMode = RenderMode::filled;
-        flareScale = 0;
+        renderSettings.renderMode = RenderMode::filled;
+        renderSettings.flareScale = 0;
     }
     static void clearFrame()
     {

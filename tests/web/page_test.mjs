@@ -138,9 +138,10 @@ async function steppedRun(browser, base, queryText) {
   await page.waitForFunction(() => document.title.startsWith('show: ') || window.glimmora.exitCode !== null,
                              { timeout: 600000, polling: 250 });
   const log = await page.evaluate(() => document.getElementById('log').textContent);
+  const warmUpMs = await page.evaluate(() => window.glimmora.warmUpMs);
   const title = await page.title();
   await page.close();
-  return { log, title, console: console.join('\n') };
+  return { log, title, warmUpMs, console: console.join('\n') };
 }
 
 check('?stats: the frame counts and digest of the native show', async (browser, base) => {
@@ -155,6 +156,7 @@ check('?stats: the frame counts and digest of the native show', async (browser, 
   expect(run.title === run.log.trim().split('\n').pop(), `the title is not the show's line: ${run.title}`);
   expect(run.console.includes(run.title), 'the show line is not on the console');
   measured.push(...run.log.trim().split('\n'));
+  if (run.warmUpMs !== null && run.warmUpMs !== undefined) measured.push(`warm-up before the show ${run.warmUpMs.toFixed(0)} ms`);
 });
 
 // The display forms: the same pictures and display memory as the native program's.
@@ -250,10 +252,28 @@ for (const clock of clocks) {
   });
 }
 
+// The show reads keys only as it draws, and draws nothing while paused: Escape must still end it.
+check('real time: Escape while paused ends the show', async (browser, base) => {
+  const page = await browser.newPage();
+  await page.goto(`${base}/index.html`);
+  await page.click('#panel');
+  await waitFor('a picture that is not black', async () => (await canvasSample(page)).lit > 0, 2000);
+  await page.keyboard.press(' ');
+  await sleep(300);
+  expect(await distinctPictures(page, 2, 200) === 1, 'the picture still changes while paused');
+  await page.keyboard.press('Escape');
+  await waitFor('the end after Escape while paused', async () => (await pageState(page)) === 'ended', 2000);
+  expect(await page.evaluate(() => window.glimmora.exitCode) === 0, 'Escape did not end the show with code 0');
+  await page.close();
+});
+
 // A module that cannot be played: the kit's message of the native program, on the page.
+// A module the page cannot fetch is named as asked for, with the HTTP status.
 const badModules = [
-  { name: 'missing.xm', bytes: null, what: 'a missing module' },
-  { name: 'broken.xm', bytes: brokenModule, what: 'a broken module' },
+  { name: 'missing.xm', bytes: null, what: 'a missing module',
+    lines: ['glimmora: the page could not fetch the music module missing.xm: HTTP 404',
+            'glimmora: the music module missing.xm (/missing.xm): there is no such file'] },
+  { name: 'broken.xm', bytes: brokenModule, what: 'a broken module', lines: [] },
 ];
 for (const bad of badModules) {
   check(`${bad.what}: the kit's message on the page`, async (browser, base) => {
@@ -265,6 +285,7 @@ for (const bad of badModules) {
     await waitFor('the failed state', async () => (await pageState(page)) === 'failed', 5000);
     const shown = await page.evaluate(() => document.getElementById('message').textContent);
     expect(shown.includes(expected), `the page says "${shown}", expected "${expected}"`);
+    for (const line of bad.lines) expect(shown.includes(line), `the page says "${shown}", expected "${line}"`);
     expect(await page.evaluate(() => window.glimmora.exitCode) !== 0, 'exit code 0');
     await page.close();
   });

@@ -277,7 +277,7 @@ void interference(Score& s, PadVoicing& pads)
                      arpVolume);
     }
     echo(s, chArp, chEcho, at(15, 0), 4 * rowsPerPattern, 3, echoPercent);
-    crash(s, at(15, 0));
+    crash(s, at(interferenceStarts.position, interferenceStarts.row));
 
     int row = playLine(s, chLead, at(16, 0), "A5:6 F5:2 D5:8 | F5:6 D5:2 Bb4:8 | Bb4:4 D5:4 G5:8 | E5:4 C#5:4 A4:8",
                        {insLead, leadVolume - 2});
@@ -369,30 +369,32 @@ void finale(Score& s, PadVoicing& pads)
     // the last chord.
     int quiet = at(27, 32);
     for (int ch = 0; ch < chControl; ++ch) {
-        clearRows(s, ch, quiet, at(28, 0) - quiet);
+        clearRows(s, ch, quiet, at(showEnds.position, 0) - quiet);
         releaseNote(s, ch, quiet);
     }
     pads.valid = false;
 
     // 28: a last chord of B minor with the head of the main theme on the bell, dying away.
-    setEffect(s, chControl, at(28, 0), xm::fxGlobalVolume, 44);
-    playPads(s, chPad, at(28, 0), "Bm", rowsPerPattern, padVolume + 4, pads);
-    releasePads(s, chPad, at(28, 36), pads);
-    playBass(s, chBass, at(28, 0), "Bm", 37, held('R', 36) + ".", 30);
-    playLine(s, chBell, at(28, 4), "B5:3 A5:3 F#5:2 E5:2 F#5:6 | D5:8 B4:12 r:1", {insBell, 34});
-    echo(s, chBell, chEcho, at(28, 4), 40, 3, 45);
+    setEffect(s, chControl, at(showEnds.position, 0), xm::fxGlobalVolume, 44);
+    playPads(s, chPad, at(showEnds.position, 0), "Bm", rowsPerPattern, padVolume + 4, pads);
+    releasePads(s, chPad, at(showEnds.position, 36), pads);
+    playBass(s, chBass, at(showEnds.position, 0), "Bm", 37, held('R', 36) + ".", 30);
+    playLine(s, chBell, at(showEnds.position, 4), "B5:3 A5:3 F#5:2 E5:2 F#5:6 | D5:8 B4:12 r:1", {insBell, 34});
+    echo(s, chBell, chEcho, at(showEnds.position, 4), 40, 3, 45);
 }
 
-// Where a part or section begins, and the flashes: each lands (after every other voice is written).
+// Where a part or section begins, and the flashes, at the show's sync rows: each lands (after
+// every other voice is written), on the pitch of its harmony. The interference's start has its
+// crash instead.
 void landings(Score& s)
 {
-    land(s, at(6, 0), "A3");
-    land(s, at(9, 0), "A3");
-    land(s, at(17, 0), "D4");
-    land(s, at(17, 32), "C4");
-    land(s, at(18, 0), "D4");
-    land(s, at(18, 32), "G3");
-    land(s, at(19, 0), "B3");
+    struct Landing {
+        const SyncRow& cue;
+        const char* pitch;
+    };
+    const Landing landings[] = {{flightStarts, "A3"}, {windowPulse, "A3"}, {wordsGone, "D4"},   {secondFlash, "C4"},
+                                {thirdFlash, "D4"},   {fourthFlash, "G3"}, {finaleStarts, "B3"}};
+    for (const Landing& landing : landings) land(s, at(landing.cue.position, landing.cue.row), landing.pitch);
 }
 
 // The mix: every volume a channel's cells set, scaled by that channel's level in percent (at most 64).

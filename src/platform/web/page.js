@@ -15,7 +15,7 @@ const log = document.getElementById('log');
 const note = document.getElementById('note');
 
 // What tests and curious people can read: the page's state and a few measurements.
-const glimmora = { state: 'start', exitCode: null, firstPictureMs: null, pictures: 0, errors: [],
+const glimmora = { state: 'start', exitCode: null, firstPictureMs: null, warmUpMs: null, pictures: 0, errors: [],
                    sound: () => (show && show.audioContext ? show.audioContext.state : 'silent') };
 window.glimmora = glimmora;
 let show = null;   // the running instance's settings object
@@ -25,28 +25,69 @@ function setState(state) {
   document.body.className = stepped ? 'stats' : state;
 }
 
-function programArguments() {
+function programArguments(module) {
   const list = [];
   if (stepped) list.push('--stats');
   if (query.get('display')) list.push('--display', query.get('display'));
   if (query.get('resolution')) list.push('--resolution', query.get('resolution'));
+  // A module that could not be fetched is asked for by its own name, so the kit's line names it.
+  if (!module.bytes) list.push('--module', module.name);
   return list;
 }
 
-// The program and the module are fetched (and the program compiled) while the start screen shows,
-// so the picture follows the click at once.
+// The program and the module are fetched (and the program compiled and warmed up) while the start
+// screen shows, so the picture follows the click at once.
 function compileProgram() {
   const fallback = () => fetch('glimmora.wasm').then(r => r.arrayBuffer()).then(b => WebAssembly.compile(b));
   if (!WebAssembly.compileStreaming) return fallback();
   return WebAssembly.compileStreaming(fetch('glimmora.wasm')).catch(fallback);
 }
 
+// A throwaway run of the compiled program before the show: the stepped show through every part
+// at 30 ticks a frame (about 350 frames, nothing drawn to the page, nothing written), so that the
+// browser has compiled the show's functions, and optimised the hot ones, before the show's first
+// frame instead of during it. It runs in slices of a few milliseconds, so the start screen stays
+// live; a click before it has ended stops it at the next slice (the show then starts warm as far
+// as it went). Whatever happens to it, the show starts afterwards.
+let warmUpRun = null;   // the throwaway instance's settings object while it runs
+
+function warmUp(compiled, module) {
+  if (!module.bytes) return Promise.resolve();
+  const startedAt = performance.now();
+  return new Promise(done => {
+    const resolve = () => {
+      if (warmUpRun === null) return;
+      warmUpRun = null;
+      glimmora.warmUpMs = performance.now() - startedAt;
+      done();
+    };
+    warmUpRun = {
+      arguments: ['--capture', '--ticks-per-frame', '30'],
+      stepSliceMs: 8,
+      stopAsked: false,
+      print: () => {},
+      printErr: () => {},
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled)).catch(resolve);
+        return {};
+      },
+      preRun: [instance => instance.FS.writeFile('/sonora.xm', module.bytes)],
+      onExit: resolve,
+      onAbort: resolve,
+    };
+    createGlimmora(warmUpRun).catch(resolve);
+  });
+}
+
+// The module's bytes, or null and what went wrong (the HTTP status, or why the request failed).
 async function fetchModule(name) {
   try {
     const response = await fetch(name, { cache: 'no-cache' });
-    return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+    if (response.ok) return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
+    const status = `HTTP ${response.status}${response.statusText ? ' ' + response.statusText : ''}`;
+    return { name, bytes: null, problem: status };
   } catch (error) {
-    return null;
+    return { name, bytes: null, problem: `the request failed (${error.message})` };
   }
 }
 
@@ -92,9 +133,15 @@ async function play() {
   glimmora.firstPictureMs = null;
   glimmora.pictures = 0;
   setState('playing');
-  const moduleBytes = await moduleFile;
+  const module = await moduleFile;
+  if (!module.bytes) glimmora.errors.push(`glimmora: the page could not fetch the music module ${module.name}: ${module.problem}`);
+  if (warmUpRun && !stepped) warmUpRun.stopAsked = true;
+  await warmedUp;
+  // The stepped show measures its frames: the browser's optimising compiler, which the warm-up
+  // set going on other threads, finishes first (on a single core it would share the show's).
+  if (stepped) await new Promise(resolve => setTimeout(resolve, settleMs));
   show = {
-    arguments: programArguments(),
+    arguments: programArguments(module),
     canvas,
     audioContext,
     clock,
@@ -114,7 +161,7 @@ async function play() {
         .catch(error => { glimmora.errors.push(String(error)); finished(1); });
       return {};
     },
-    preRun: [instance => { if (moduleBytes) instance.FS.writeFile('/sonora.xm', moduleBytes); }],
+    preRun: [instance => { if (module.bytes) instance.FS.writeFile('/sonora.xm', module.bytes); }],
     onPicture: () => {
       if (glimmora.firstPictureMs === null) glimmora.firstPictureMs = performance.now() - startedAt;
       ++glimmora.pictures;
@@ -147,6 +194,10 @@ function toggleFullscreen() {
   else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
 }
 
+// The key code of the run's pause (Space, P): the run stops calling the show's frame, and asks
+// the page to stop its clock and the music (setPaused).
+const pauseKey = 131;
+
 // The character the keyboard would give the show for a key, or -1.
 function characterOf(event) {
   if (event.key === 'Escape') return 27;
@@ -167,11 +218,7 @@ window.addEventListener('keydown', event => {
   if (stepped) return;
   event.preventDefault();
   if (event.repeat) return;
-  if (event.key === ' ' || event.key === 'p' || event.key === 'P') togglePause();
-  else if (event.key === 'Escape' && show.clock.pausedAt !== null) {
-    togglePause();   // the show is held in its frame while paused: let it read the key
-    show.pageKeys.push(27);
-  }
+  if (event.key === ' ' || event.key === 'p' || event.key === 'P') show.pageKeys.push(pauseKey);
   else if (event.key === 'f' || event.key === 'F') toggleFullscreen();
   else if (characterOf(event) >= 0) show.pageKeys.push(characterOf(event));
 });
@@ -179,5 +226,8 @@ panel.addEventListener('click', () => { if (show === null && !stepped) play(); }
 
 const program = compileProgram();
 const moduleFile = fetchModule(query.get('module') || 'sonora.xm');
+const settleMs = 400;
+const warmedUp = Promise.all([program, moduleFile]).then(([compiled, module]) => warmUp(compiled, module))
+  .catch(() => {});
 if (stepped) play();
 else setState('start');

@@ -1,8 +1,8 @@
-// The page's canvas in place of the window: the display memory scanned out into RGBA bytes, put
-// into the canvas (whose CSS size is the largest 4:3 area of the page, pixels kept crisp), then
-// the show waits for the browser's next animation frame, so presentFrame yields once per frame
-// (and holds while the page is paused).
-// Keys come from the page's queue; Space (pause) and F (fullscreen) the page handles itself.
+// The page's canvas in place of the window: the display memory scanned out into RGBA bytes and put
+// into the canvas (whose CSS size is the largest 4:3 area of the page, pixels kept crisp). It
+// returns at once: the browser shows the canvas when the animation frame that drew it returns.
+// Keys come from the page's queue, the pause key (Space, P) among them; F (fullscreen) the page
+// handles itself.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -41,11 +41,10 @@ EM_JS(int, pageNextKey, (), {
     return keys && keys.length ? keys.shift() : -1;
 });
 // A width of 0 shows black (text mode, or no picture).
-EM_ASYNC_JS(void, pagePresent, (const uint8_t* bytes, int width, int height, int x, int y, int w, int h), {
+EM_JS(void, pagePresent, (const uint8_t* bytes, int width, int height, int x, int y, int w, int h), {
     const canvas = Module.canvas;
     if (width === 0) {
         canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
-        await new Promise(resolve => requestAnimationFrame(resolve));
         return;
     }
     if (canvas.width !== width || canvas.height !== height) {
@@ -60,10 +59,6 @@ EM_ASYNC_JS(void, pagePresent, (const uint8_t* bytes, int width, int height, int
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, bytes, width * height * 4);
     canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
     if (Module.onPicture) Module.onPicture();
-    // Paused, the show holds here: the picture stays, and the clock stands still with the music.
-    do {
-        await new Promise(resolve => requestAnimationFrame(resolve));
-    } while (Module.clock.pausedAt !== null);
 });
 EM_JS(void, pageShowSlowNote, (const char* text), {
     const line = UTF8ToString(text);
@@ -138,6 +133,9 @@ void windowHide() { win.hidden = true; }
 void windowClose() { win.open = false; }
 
 bool windowIsOpen() { return win.open; }
+
+// The page shows its own pause state.
+void windowShowPaused(bool /*paused*/) {}
 
 // The browser paces presentations by its animation frames, which follow the display's refresh.
 bool windowWaitsForVsync() { return true; }

@@ -1,0 +1,108 @@
+// The run's loop: between two frames of the show it gathers the input, acts on the keys that are
+// the run's own (screenshot, jumps, pause), and then asks the show for one frame, unless the show
+// is paused or no new tick has been heard since the last one.
+#include <cstdio>
+
+#include "platform/interrupt.h"
+#include "platform/keyboard_queue.h"
+#include "platform/music_backend.h"
+#include "platform/options.h"
+#include "platform/platform.h"
+#include "platform/run_backend.h"
+#include "platform/screenshot.h"
+#include "platform/show_position.h"
+#include "platform/window.h"
+
+namespace {
+struct ShowRun {
+    bool started = false;
+    bool paused = false;
+    // A jump while paused: the show runs on to the target and draws its picture once, then
+    // holds there, still paused.
+    bool showTarget = false;
+};
+
+ShowRun run;
+
+void togglePause()
+{
+    // The music and its heard clock stop with the picture (a stepped clock stands still anyway).
+    run.paused = !run.paused;
+    musicTogglePause();
+    windowShowPaused(run.paused);
+}
+
+void actOn(int key, const ShowSteps& steps)
+{
+    switch (key) {
+        case screenshotKeyCode: takeScreenshot(); break;
+        // A jump while paused shows its target and stays paused (the music with it).
+        case nextPositionKeyCode:
+            seekNextPosition();
+            run.showTarget = run.paused;
+            break;
+        case previousPositionKeyCode:
+            seekPreviousPosition(steps);
+            run.showTarget = run.paused;
+            break;
+        case pauseKeyCode: togglePause(); break;
+        default: break;
+    }
+}
+}  // namespace
+
+bool platformConfigure(int argc, char** argv, int* exitCode)
+{
+    if (!readPlatformOptions(argc, argv, exitCode)) return false;
+    if (platformOptions.resolutionNative) {
+        int32_t width = 0, height = 0;
+        if (!windowMeasureDisplay(platformOptions.fullscreen, &width, &height)) {
+            std::fprintf(stderr, "glimmora: --resolution native needs a display to measure, and there is none; "
+                                 "give --resolution WxH instead\n");
+            *exitCode = 2;  // a usage error, as every refused option
+            return false;
+        }
+        const int32_t scale = largestScaleWithin(width, height);
+        platformOptions.resolutionScale = scale > 0 ? scale : 1;
+    }
+    interruptInstall();
+    if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)
+        seekTo(platformOptions.fromPosition, platformOptions.fromRow);
+    if (!runBackend().start(exitCode)) {
+        if (interruptSignal() != 0) {
+            std::fprintf(stderr, "glimmora: stopped by %s before the show began\n", interruptSignalName());
+            *exitCode = interruptExitCode();
+        }
+        return false;
+    }
+    return true;
+}
+
+bool platformRunStep(const ShowSteps& steps)
+{
+    const RunBackend& backend = runBackend();
+    if (!run.started) {
+        run.started = true;
+        seekCheckTarget(musicOrderCount(), musicModuleFile());
+    }
+    // The place where a signal ends the run (with its own exit code, unlike Escape, so that a
+    // script can tell an interrupted run from a finished one).
+    if (interruptSignal() != 0) platformExitOnSignal();
+    backend.pollInput();
+    for (int key = keyboardNextPlatformKey(); key != 0; key = keyboardNextPlatformKey()) actOn(key, steps);
+    const bool hidden = seekHidesFrames();
+    // Paused, nothing is drawn, so no clock read comes to see Escape (or the window closed): the
+    // show ends here, as it would at its next read.
+    if (run.paused && !hidden && keyboardEscapeWaiting()) steps.end();
+    // Paused, the show's frame runs only to reach a jump's target and show its picture.
+    const bool held = run.paused && !hidden && !run.showTarget;
+    if (held || (!run.paused && !hidden && !backend.frameDue())) {
+        backend.holdPicture(run.paused);
+        return true;
+    }
+    if (!hidden) run.showTarget = false;  // this frame is the target's picture
+    if (steps.frame()) return true;
+    if (!platformOptions.loop) return false;
+    seekRestart(steps);
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "machine/keyboard.h"
+#include "run/screenshot.h"
+void keyboardPush(int code) { if (code == 128) takeScreenshot(); }

@@ -1,0 +1,3 @@
+// Outside the circle: peeled off first.
+#pragma once
+extern int scale;

@@ -1,0 +1,3 @@
+#include "run/run_report.h"
+#include "machine/keyboard.h"
+void reportLine(const char*) { keyboardPush(0); }
