@@ -46,8 +46,24 @@ struct LogFile {
     int64_t committed = 0;
 };
 
+// A frame that is complete but for its line of frames.txt, still being hashed in the pipeline:
+// where clock.txt and the WAV stood at its end, so that all files are committed to it at once
+// when its line comes back.
+struct PendingFrame {
+    int32_t index = 0;
+    int64_t clockWritten = 0;
+    uint32_t wavBytes = 0;
+};
+// More than the pipeline's jobs in flight, each of which holds back at most one frame.
+constexpr int32_t pendingCapacity = 64;
+
 struct CaptureRun {
     int32_t frameIndex = 0;
+    bool jobInFlight = false;         // the frame being completed handed a hash-only job to the pipeline
+    int32_t retiredThrough = -1;      // the last frame whose job came back from the pipeline
+    PendingFrame pending[pendingCapacity];
+    int32_t pendingFirst = 0;
+    int32_t pendingCount = 0;
     int32_t firstShownFrame = -1;    // the first frame written, -1 before it
     int32_t lastCompleteFrame = -1;  // the last frame whose every output is in its files
     int32_t videoFrames = 0;         // pictures handed to the encoder
@@ -165,6 +181,22 @@ void commitFrame()
         if (log->file != nullptr && std::fflush(log->file) != 0) failWriting(capturePath(log->name));
     if (run.wav.file != nullptr && !wavCommit(&run.wav)) failWriting(run.wavPath);
     for (LogFile* log : {&run.framesLog, &run.clockLog}) log->committed = log->written;
+}
+
+// The pending frames whose lines have come back, committed in order: frames.txt as written (its
+// last line is the newest frame's), clock.txt and the WAV to where they stood at that frame's end.
+void commitReturnedFrames()
+{
+    while (run.pendingCount > 0) {
+        const PendingFrame frame = run.pending[run.pendingFirst];
+        if (frame.index > run.retiredThrough) return;
+        commitFrame();
+        run.clockLog.committed = frame.clockWritten;
+        if (run.wav.file != nullptr) run.wav.committedBytes = frame.wavBytes;
+        run.lastCompleteFrame = frame.index;
+        run.pendingFirst = (run.pendingFirst + 1) % pendingCapacity;
+        --run.pendingCount;
+    }
 }
 
 // mkdir -p: every missing directory along the path.
@@ -325,6 +357,8 @@ void retireJob(const CaptureJob& job)
         std::snprintf(pathBuffer, sizeof pathBuffer, "%s", job.path);
         failWriting(pathBuffer);
     }
+    run.retiredThrough = job.index;
+    commitReturnedFrames();
 }
 
 void writePictures(int32_t index);
@@ -419,6 +453,9 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
             std::snprintf(job->path, sizeof job->path, "%s", capturePath(name));
             shown = job->picture;
         }
+        // A picture is never left ahead of the committed frames (nor half written when a later
+        // write fails): only a frame that hands over a hash alone is committed later.
+        run.jobInFlight = !job->pngWanted;
         pipelineSubmit(job);
     }
     if (platformOptions.videoFile == nullptr) return;
@@ -469,11 +506,22 @@ void captureFrameComplete()
         return;
     }
     run.frameShown = false;
-    // The frame's line of frames.txt and its picture come back from the pipeline first, so that
-    // the files are committed frame by frame, whole.
-    pipelineRetire(retireJob, true);
-    commitFrame();
-    run.lastCompleteFrame = run.frameIndex - 1;
+    const int32_t index = run.frameIndex - 1;
+    if (run.jobInFlight && run.pendingCount < pendingCapacity) {
+        // Committed when its line of frames.txt comes back, the files always cut to whole frames.
+        run.jobInFlight = false;
+        PendingFrame& frame = run.pending[(run.pendingFirst + run.pendingCount) % pendingCapacity];
+        frame.index = index;
+        frame.clockWritten = run.clockLog.written;
+        frame.wavBytes = run.wav.dataBytes;
+        ++run.pendingCount;
+        pipelineRetire(retireJob, false);
+    } else {
+        run.jobInFlight = false;
+        pipelineRetire(retireJob, true);
+        commitFrame();
+        run.lastCompleteFrame = index;
+    }
     statsFrameDone(&showStats, secondsSinceStart());
 }
 
