@@ -43,7 +43,7 @@ deb: build
 # module into the build tree as $(BUILD)/sonora.xm.
 data: build
 	$(BUILD)/tools/make-scenes/make-scenes src/data/scene_blobs.cpp
-	$(BUILD)/tools/make-images/make-images src/data/images.cpp
+	$(BUILD)/tools/make-images/make-images src/data/images.cpp --masters src/data/image_masters.cpp
 
 $(SANITIZE_BUILD)/build.ninja: | bootstrap
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMORA_SANITIZE=ON \
@@ -59,7 +59,7 @@ build-sanitize: bootstrap $(SANITIZE_BUILD)/build.ninja
 test: build build-sanitize
 	@scripts/test-web $(BUILD) $(WEB_BUILD) $(JOBS) --build-only
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(show_end_to_end|web_page)$$'
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(show_end_to_end|web_page|resolution_digests)$$'
 
 # The show for the browser, in $(WEB_BUILD)/ (the native composer writes its module).
 web: bootstrap $(BUILD)/build.ninja

@@ -19,6 +19,21 @@ foreach(pair ${pairs})
     list(APPEND failed "src/data/${source} differs from what ${generator} writes now: run `make data` and commit src/data")
   endif()
 endforeach()
+
+# The masters of the finer grids, from the same generator.
+set(fresh_images ${BINARY_DIR}/regenerated-with-masters-images.cpp)
+set(fresh_masters ${BINARY_DIR}/regenerated-image_masters.cpp)
+execute_process(COMMAND ${BINARY_DIR}/tools/make-images/make-images ${fresh_images} --masters ${fresh_masters}
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  list(APPEND failed "make-images --masters failed (${result})")
+else()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${fresh_masters} ${SOURCE_DIR}/src/data/image_masters.cpp
+                  RESULT_VARIABLE different)
+  if(NOT different EQUAL 0)
+    list(APPEND failed "src/data/image_masters.cpp differs from what make-images --masters writes now: run `make data` and commit src/data")
+  endif()
+endif()
 if(failed)
   message(FATAL_ERROR "${failed}")
 endif()

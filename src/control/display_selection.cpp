@@ -1,11 +1,16 @@
-// The first step of start-up: 32, 16 or 15 bits per pixel at 320 x 240, else the planar form.
+// The first step of start-up: 32, 16 or 15 bits per pixel at S x 320 x 240 (S from the options,
+// 1 unless told), else the planar form (which the options allow only at S = 1).
 #include "control/startup.h"
+#include "platform/platform.h"
 #include "video/display.h"
 
 void selectDisplay()
 {
-    selectDisplayMode(320, 240, 32);
-    if (displaySurface == nullptr) selectDisplayMode(320, 240, 16);
-    if (displaySurface == nullptr) selectDisplayMode(320, 240, 15);
+    const int32_t scale = platformShowScale();
+    const int32_t width = baseWidth * scale;
+    const int32_t height = baseHeight * scale;
+    selectDisplayMode(width, height, 32);
+    if (displaySurface == nullptr) selectDisplayMode(width, height, 16);
+    if (displaySurface == nullptr) selectDisplayMode(width, height, 15);
     if (displaySurface == nullptr) setPlanarMode();
 }

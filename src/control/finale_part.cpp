@@ -1,6 +1,5 @@
 // The finale: the scene with motion trails up to position 20, edge lines from 21 into 23, texts
 // from 25 and a fade to black from 26.
-#include <cstring>
 
 #include "control/music_clock.h"
 #include "control/random.h"
@@ -10,6 +9,7 @@
 #include "control/timeline_steps.h"
 #include "core/arena.h"
 #include "core/arithmetic.h"
+#include "core/band_pool.h"
 #include "core/texture_slots.h"
 #include "fx/effects.h"
 #include "fx/font.h"
@@ -33,20 +33,29 @@ constexpr int32_t endPosition = showCues[finaleCue].endPosition;
 
 // Both the trail and the frame become the average of the two; halving each channel before the
 // sum keeps it from carrying into the next channel.
-void mixTrail()
+struct TrailDraw {
+    uint32_t* trail;
+    uint32_t* frame;
+};
+
+void mixTrailRows(const TrailDraw& draw, int32_t rowBegin, int32_t rowEnd)
 {
-    for (int32_t i = 0; i < pixelCount; ++i) {
-        const uint32_t mixed = ((trailBuffer[i] >> 1) & 0x7F7F7F) + ((backBuffer[i] >> 1) & 0x7F7F7F);
-        trailBuffer[i] = mixed;
-        backBuffer[i] = mixed;
+    int32_t begin = 0, end = 0;
+    bandPixels(pixelCount, rowBegin, rowEnd, &begin, &end);
+    for (int32_t i = begin; i < end; ++i) {
+        const uint32_t mixed = ((draw.trail[i] >> 1) & 0x7F7F7F) + ((draw.frame[i] >> 1) & 0x7F7F7F);
+        draw.trail[i] = mixed;
+        draw.frame[i] = mixed;
     }
 }
+
+void mixTrail() { drawInBands<TrailDraw, mixTrailRows>(TrailDraw{trailBuffer, backBuffer}, 0, screenHeight - 1); }
 
 void drawTexts(bool pixels)
 {
     for (const Text& text : texts) {
-        const int32_t y = text.y + jitter(2);
-        const int32_t x = text.x + jitter(2);
+        const int32_t y = scaledLength(text.y + jitter(2));
+        const int32_t x = scaledLength(text.x + jitter(2));
         if (pixels) drawText(text.text, &textFont, text.shift, x, y);
     }
 }
@@ -77,8 +86,8 @@ bool finaleFrame()
     RenderSettings& render = showState.render;
     const bool pixels = framePixelsWanted(finaleCue);
     if (pixels) {
-        std::memset(backBuffer, 0, static_cast<size_t>(frameBytes));
-        std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
+        clearFrame(backBuffer);
+        clearFrame(depthBuffer);
     }
     render.renderMode = edgeLinesWanted() ? RenderMode::filledWithEdges : RenderMode::filled;
     if (pixels)

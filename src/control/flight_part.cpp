@@ -1,7 +1,6 @@
 // The flight: the filled scene on a cleared frame; the window pulses open at position 9, edge
 // lines from 9 on, and a letterbox closes over the last rows of position 14.
 #include <cmath>
-#include <cstring>
 
 #include "control/music_clock.h"
 #include "control/show_state.h"
@@ -9,6 +8,7 @@
 #include "control/timeline.h"
 #include "core/arena.h"
 #include "core/arithmetic.h"
+#include "fx/effects.h"
 #include "render/screen_vertex.h"
 #include "scene/scene_update.h"
 #include "video/display.h"
@@ -30,22 +30,24 @@ void pulseWindow(FlightState* window, RenderSettings* render, float frameStep)
     const double xInset = screenWidth * static_cast<double>(y) * sixth * sixtyFourth;
     const double yInset = screenHeight * static_cast<double>(x) * sixth * sixtyFourth;
     window->openAmount = static_cast<float>(window->openAmount - frameStep * twoThirds);
-    render->clipLeft = static_cast<float>(2.0 + xInset);
-    render->clipRight = static_cast<float>((screenWidth - 2) - xInset);
-    render->clipTop = static_cast<float>(2.0 + yInset);
-    render->clipBottom = static_cast<float>((screenHeight - 2) - yInset);
+    const int32_t margin = scaledLength(2);
+    render->clipLeft = static_cast<float>(margin + xInset);
+    render->clipRight = static_cast<float>((screenWidth - margin) - xInset);
+    render->clipTop = static_cast<float>(margin + yInset);
+    render->clipBottom = static_cast<float>((screenHeight - margin) - yInset);
 }
 
 // Closes to a line: at 63 the top bound passes the bottom one and nothing is drawn.
 void closeLetterbox(FlightState* window, RenderSettings* render, float frameStep)
 {
     if (window->closeAmount > 63.0f) window->closeAmount = 63.0f;
-    render->clipLeft = 2.0f;
-    render->clipRight = static_cast<float>(screenWidth - 2);
+    const int32_t margin = scaledLength(2);
+    render->clipLeft = static_cast<float>(margin);
+    render->clipRight = static_cast<float>(screenWidth - margin);
     const double v = screenHeight * static_cast<double>(window->closeAmount) * static_cast<double>(0.5f) * sixtyFourth;
     window->closeAmount = static_cast<float>(window->closeAmount + frameStep * twoThirds);
-    render->clipTop = static_cast<float>(2.0 + v);
-    render->clipBottom = static_cast<float>((screenHeight - 2) - v);
+    render->clipTop = static_cast<float>(margin + v);
+    render->clipBottom = static_cast<float>((screenHeight - margin) - v);
 }
 }  // namespace
 
@@ -55,7 +57,7 @@ bool flightBegin()
     flight = FlightState{};
     showState.render.renderMode = RenderMode::filled;
     showState.render.flareScale = screenWidth >> 1;
-    std::memset(trailBuffer, 0, static_cast<size_t>(frameBytes));
+    clearFrame(trailBuffer);
     readClock(&showState.clock.previousElapsed);
     setDefaultClipWindow(&showState.render);
     return songPosition < endPosition;
@@ -68,8 +70,8 @@ bool flightFrame()
     const bool pixels = framePixelsWanted(flightCue);
     render.renderMode = RenderMode::filled;
     if (pixels) {
-        std::memset(backBuffer, 0, static_cast<size_t>(frameBytes));
-        std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
+        clearFrame(backBuffer);
+        clearFrame(depthBuffer);
     }
     if (songPosition == windowPulse.position) pulseWindow(&flight, &render, flight.frameStep);
     if (songPosition == letterboxCloses.position && patternRow >= letterboxCloses.row)

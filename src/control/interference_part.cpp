@@ -32,8 +32,8 @@ void drawWords(bool pixels)
         nextRandom();
         nextRandom();
         for (int32_t copy = 0; copy < word.copies; ++copy) {
-            const int32_t y = word.y + jitter(word.jitter);
-            const int32_t x = word.x + jitter(word.jitter);
+            const int32_t y = scaledLength(word.y + jitter(word.jitter));
+            const int32_t x = scaledLength(word.x + jitter(word.jitter));
             if (pixels) drawText(word.text, &textFont, word.shift, x, y);
         }
     }

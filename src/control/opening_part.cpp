@@ -1,7 +1,5 @@
 // The opening: the wire scene drawn twice a frame through jittered windows over the previous
 // frame halved, with the credits at song positions 2 and 3.
-#include <cstring>
-
 #include "control/music_clock.h"
 #include "control/random.h"
 #include "control/show_state.h"
@@ -9,6 +7,7 @@
 #include "control/timeline.h"
 #include "control/timeline_steps.h"
 #include "core/arena.h"
+#include "fx/effects.h"
 #include "fx/font.h"
 #include "render/screen_vertex.h"
 #include "scene/scene_update.h"
@@ -20,18 +19,19 @@ const char* const credits[5] = {"brisko", "k ran", "tandemo", "quillona", "pallo
 
 void jitteredClipWindow(RenderSettings* render)
 {
-    render->clipLeft = static_cast<float>(1 + jitter(4));
-    render->clipRight = static_cast<float>((screenWidth - 1) - jitter(4));
-    render->clipTop = static_cast<float>(1 + jitter(4));
-    render->clipBottom = static_cast<float>((screenHeight - 1) - jitter(4));
+    // One pixel in from each edge and a jitter of up to three more, in pixels of the 320 x 240 grid.
+    render->clipLeft = static_cast<float>(scaledLength(1 + jitter(4)));
+    render->clipRight = static_cast<float>(screenWidth - scaledLength(1 + jitter(4)));
+    render->clipTop = static_cast<float>(scaledLength(1 + jitter(4)));
+    render->clipBottom = static_cast<float>(screenHeight - scaledLength(1 + jitter(4)));
     render->nearZ = 5.0f;
 }
 
 void drawCredits(bool pixels)
 {
     for (uint32_t i = 0; i < 5; ++i) {
-        const int32_t y = creditBaseY(i) + jitter(4);
-        const int32_t x = 170 + jitter(4);
+        const int32_t y = creditBaseY(i) + scaledLength(jitter(4));
+        const int32_t x = scaledLength(170 + jitter(4));
         if (pixels) drawText(credits[i], &textFont, 2, x, y);
     }
 }
@@ -46,8 +46,8 @@ bool openingBegin()
     showState.render.renderMode = RenderMode::vertexGlowsAndEdges;
     showState.render.flareScale = screenWidth >> 2;
     readClock(&showState.clock.previousElapsed);
-    std::memset(backBuffer, 0, static_cast<size_t>(frameBytes));
-    std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
+    clearFrame(backBuffer);
+    clearFrame(depthBuffer);
     return songPosition < endPosition;
 }
 

@@ -10,6 +10,7 @@
 #include "control/show_state.h"
 #include "control/timeline.h"
 #include "core/arena.h"
+#include "core/band_pool.h"
 #include "core/display_description.h"
 #include "video/present.h"
 
@@ -47,6 +48,8 @@ constexpr int32_t carriedBufferCount = 3;
 
 void copyOut(Snapshot* snapshot)
 {
+    // A part may have queued drawing after its frame was presented (the opening's halving).
+    finishBands();
     uint8_t* to = snapshot->bytes;
     for (int32_t i = 0; i < carriedBufferCount; ++i, to += store.frameBytesEach)
         std::memcpy(to, *carriedBuffers[i], store.frameBytesEach);
@@ -55,6 +58,7 @@ void copyOut(Snapshot* snapshot)
 
 void copyIn(const Snapshot& snapshot)
 {
+    finishBands();
     const uint8_t* from = snapshot.bytes;
     for (int32_t i = 0; i < carriedBufferCount; ++i, from += store.frameBytesEach)
         std::memcpy(*carriedBuffers[i], from, store.frameBytesEach);

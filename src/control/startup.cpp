@@ -10,7 +10,9 @@
 #include "control/timeline.h"
 #include "control/timeline_steps.h"
 #include "core/arena.h"
+#include "core/band_pool.h"
 #include "data/embedded_data.h"
+#include "fx/fine_pictures.h"
 #include "fx/font.h"
 #include "fx/lookup_tables.h"
 #include "fx/palette_image.h"
@@ -53,6 +55,8 @@ void checkEmbeddedScenes()
 
 void prepareShowData()
 {
+    // Nothing queued may still draw into the arena that is built again here.
+    finishBands();
     buildArena();
     buildLookupTables();
     setDefaultClipWindow();
@@ -63,14 +67,27 @@ void prepareShowData()
     loadScene(sceneBlob1, &flightScene);
     loadScene(sceneBlob3, &finaleScene);
     sceneRecordsEnd = arenaNext;
-    // Ten rounds bring every track's cursor to the key interval that holds its part's start.
+    // Ten rounds bring every track's cursor to the key interval that holds its part's start. What
+    // they would draw is cleared before any part shows a frame, so they draw through an empty
+    // window (nothing passes it), which spares the pixels on the finer grids.
+    renderSettings.clipLeft = 1.0f;
+    renderSettings.clipRight = 0.0f;
+    renderSettings.clipTop = 1.0f;
+    renderSettings.clipBottom = 0.0f;
     for (int round = 0; round < 10; ++round) {
         drawScene(&openingScene, 200.0f);
         drawScene(&flightScene, 500.0f);
         drawScene(&finaleScene, 1300.0f);
     }
-    buildFont(paletteImagePixels(fontImage), paletteImagePalette(fontImage), paletteImageWidth(fontImage),
-              paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
+    setDefaultClipWindow();
+    if (showScale == 1) {
+        buildFont(paletteImagePixels(fontImage), paletteImagePalette(fontImage), paletteImageWidth(fontImage),
+                  paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
+    } else if (!buildFineFont(fontImage, &textFont, embeddedFontFirstCode)) {
+        std::fputs("glimmora: the embedded font master is damaged\n", stderr);
+        platformExit(1);
+    }
+    finishBands();
 }
 
 // The finale's fade in clock reads one tick apart, from the cue sheet's fadeStarts on: what the
@@ -94,6 +111,7 @@ void startUp()
 {
     tellShowFade();
     selectDisplay();
+    startBandPool(platformDrawingThreads());
     prepareShowData();
     resetShowState();
     prepareShowSnapshots(sceneRecordsBegin, sceneRecordsEnd);
@@ -111,6 +129,8 @@ void restartShow()
 
 void shutDown()
 {
+    finishBands();
+    stopBandPool();
     restoreTextMode();
     musicStop();
     platformExit(0);

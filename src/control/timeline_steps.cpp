@@ -3,11 +3,26 @@
 
 #include "control/cue_sheet.h"
 #include "core/arithmetic.h"
+#include "core/band_pool.h"
 #include "video/display.h"
+
+namespace {
+struct HalveDraw {
+    uint32_t* frame;
+    int32_t count;
+};
+
+void halveRows(const HalveDraw& halve, int32_t rowBegin, int32_t rowEnd)
+{
+    int32_t begin = 0, end = 0;
+    bandPixels(halve.count, rowBegin, rowEnd, &begin, &end);
+    for (int32_t i = begin; i < end; ++i) halve.frame[i] = (halve.frame[i] >> 1) & 0x7F7F7F;
+}
+}  // namespace
 
 void halveFrame(uint32_t* frame, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i) frame[i] = (frame[i] >> 1) & 0x7F7F7F;
+    drawInBands<HalveDraw, halveRows>(HalveDraw{frame, count}, 0, screenHeight - 1);
 }
 
 int32_t creditBaseY(uint32_t index)

@@ -8,6 +8,7 @@
 #include "core/display_description.h"
 
 uint8_t* arenaBlock = nullptr;
+uint64_t arenaBlockBytes = 0;
 uint8_t* arenaNext = nullptr;
 
 uint32_t* backBuffer = nullptr;
@@ -26,7 +27,7 @@ uint8_t* scaleTable = nullptr;
 uint8_t* frameView = nullptr;
 uint8_t* depthView = nullptr;
 
-uint8_t* arenaTake(uint32_t bytes)
+uint8_t* arenaTake(uint64_t bytes)
 {
     uint8_t* piece = arenaNext;
     arenaNext += bytes;
@@ -37,7 +38,7 @@ void carveArena(uint8_t* block)
 {
     arenaNext = block;
 
-    const uint32_t frame = static_cast<uint32_t>(frameBytes);
+    const uint64_t frame = static_cast<uint64_t>(frameBytes);
     backBuffer = reinterpret_cast<uint32_t*>(arenaTake(frame));
     depthBuffer = reinterpret_cast<uint32_t*>(arenaTake(frame));
     trailBuffer = reinterpret_cast<uint32_t*>(arenaTake(frame));
@@ -55,8 +56,8 @@ void carveArena(uint8_t* block)
     for (uint32_t slot = 0; slot < textureSlotCount; ++slot)
         textureBank[slot] = reinterpret_cast<uint32_t*>(arenaTake(textureSlotBytes));
 
-    tunnelTable = reinterpret_cast<uint16_t*>(arenaTake(static_cast<uint32_t>(pixelCount) * 2));
-    rippleTable = reinterpret_cast<uint16_t*>(arenaTake(static_cast<uint32_t>(pixelCount) * 2));
+    tunnelTable = reinterpret_cast<uint16_t*>(arenaTake(static_cast<uint64_t>(pixelCount) * 2));
+    rippleTable = reinterpret_cast<uint16_t*>(arenaTake(static_cast<uint64_t>(pixelCount) * 2));
     blendTable = arenaTake(64 * 64 * 64);
     scaleTable = arenaTake(64 * 256);
 
@@ -67,14 +68,18 @@ void carveArena(uint8_t* block)
 void buildArena()
 {
     // Obtained once and held until the process ends; calloc hands it over zero-filled.
-    if (arenaBlock == nullptr) {
-        arenaBlock = static_cast<uint8_t*>(std::calloc(arenaSize, 1));
+    const uint64_t bytes = arenaBytes(showScale);
+    if (arenaBlock == nullptr || arenaBlockBytes != bytes) {
+        std::free(arenaBlock);
+        arenaBlock = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1));
         if (arenaBlock == nullptr) {
-            std::fputs("glimmora: cannot obtain the 18 MiB work arena\n", stderr);
+            std::fprintf(stderr, "glimmora: cannot obtain the %llu MiB work arena\n",
+                         static_cast<unsigned long long>(bytes >> 20));
             std::exit(1);
         }
+        arenaBlockBytes = bytes;
     } else {
-        std::memset(arenaBlock, 0, arenaSize);
+        std::memset(arenaBlock, 0, static_cast<size_t>(bytes));
     }
     carveArena(arenaBlock);
 }

@@ -7,7 +7,15 @@
 
 struct ScreenVertex;
 
+// The arena of the 320 x 240 show; a finer grid of scale S needs arenaBytes(S).
 constexpr uint32_t arenaSize = 0x1200000;
+// What grows with the grid: four frames and two screen tables (20 bytes a pixel) and the font's
+// pixels (a 598 x 50 sheet at S = 1), each S x S times as large.
+constexpr uint64_t arenaGrowthPerScaleSquare = 320u * 240u * 20u + 598u * 50u * 4u;
+constexpr uint64_t arenaBytes(int32_t scale)
+{
+    return arenaSize + (static_cast<uint64_t>(scale) * static_cast<uint64_t>(scale) - 1) * arenaGrowthPerScaleSquare;
+}
 
 extern uint8_t* arenaBlock;
 extern uint8_t* arenaNext;
@@ -30,7 +38,7 @@ extern uint8_t* scaleTable;  // 64 x 256
 extern uint8_t* frameView;
 extern uint8_t* depthView;
 
-uint8_t* arenaTake(uint32_t bytes);
+uint8_t* arenaTake(uint64_t bytes);
 // Obtains and clears the block, then carves everything in the fixed order.
 void buildArena();
 // The carving of buildArena on a block the caller provides (tests choose its start to exercise

@@ -16,3 +16,12 @@ extern const uint8_t imageA[];
 extern const uint8_t imageB[];
 extern const uint8_t backgroundImage[];
 extern const uint8_t fontImage[];
+
+// The background picture and the font sheet drawn on a grid 12 times finer (3840 x 2880 and
+// 7176 x 600), palette images as runs of bytes ((count 1..255, byte) pairs): the show at
+// S x 320 x 240 expands and reduces them.
+constexpr int32_t masterGrid = 12;
+extern const uint8_t backgroundMaster[];
+extern const uint32_t backgroundMasterSize;
+extern const uint8_t fontMaster[];
+extern const uint32_t fontMasterSize;

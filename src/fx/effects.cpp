@@ -2,6 +2,7 @@
 #include "fx/effects.h"
 
 #include "core/arena.h"
+#include "core/band_pool.h"
 #include "core/display_description.h"
 #include "core/texture_slots.h"
 #include "fx/lookup_tables.h"
@@ -15,72 +16,157 @@ int32_t clampLevel(int32_t level)
 }
 
 uint32_t topSixBits(uint32_t word, int channelShift) { return (word >> channelShift) & 63; }
-}  // namespace
 
-void blendFrames(uint32_t* destination, const uint32_t* first, const uint32_t* second, int32_t level)
+
+// Blends, fades and the pattern as band records: what they read of the show's state is in the
+// record, and each band works on its own rows.
+struct BlendDraw {
+    uint32_t* destination;
+    const uint32_t* first;
+    const uint32_t* second;
+    const uint8_t* mix;
+};
+
+void blendRows(const BlendDraw& blend, int32_t rowBegin, int32_t rowEnd)
 {
-    // One 64 x 64 plane of the blend table: first source's channel by row, second's by column.
-    const uint8_t* mix = blendTable + clampLevel(level) * 4096;
-    const int32_t count = pixelCount;
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t begin = 0, end = 0;
+    bandPixels(pixelCount, rowBegin, rowEnd, &begin, &end);
+    const uint8_t* mix = blend.mix;
+    for (int32_t i = begin; i < end; ++i) {
         // Both sources are read before the store, so the destination may be either of them.
-        const uint32_t a = first[i];
-        const uint32_t b = second[i];
+        const uint32_t a = blend.first[i];
+        const uint32_t b = blend.second[i];
         const uint32_t red = mix[(topSixBits(a, 18) << 6) | topSixBits(b, 18)];
         const uint32_t green = mix[(topSixBits(a, 10) << 6) | topSixBits(b, 10)];
         const uint32_t blue = mix[(topSixBits(a, 2) << 6) | topSixBits(b, 2)];
-        destination[i] = (red << 16) | (green << 8) | blue;
+        blend.destination[i] = (red << 16) | (green << 8) | blue;
     }
 }
 
-void fadeFrame(uint32_t* frame, int32_t level)
-{
-    // The blend table's row for a first channel of 0, widened to take 8-bit channels directly.
-    const uint8_t* row = blendTable + (63 - clampLevel(level)) * 4096;
+struct FadeDraw {
+    uint32_t* frame;
     uint8_t faded[256];
-    for (int32_t c = 0; c < 256; ++c) faded[c] = row[c >> 2];
+};
 
-    const int32_t count = pixelCount;
-    for (int32_t i = 0; i < count; ++i) {
+void fadeRows(const FadeDraw& fade, int32_t rowBegin, int32_t rowEnd)
+{
+    int32_t begin = 0, end = 0;
+    bandPixels(pixelCount, rowBegin, rowEnd, &begin, &end);
+    const uint8_t* faded = fade.faded;
+    uint32_t* frame = fade.frame;
+    for (int32_t i = begin; i < end; ++i) {
         const uint32_t word = frame[i];
         frame[i] = (static_cast<uint32_t>(faded[(word >> 16) & 0xFF]) << 16) |
                    (static_cast<uint32_t>(faded[(word >> 8) & 0xFF]) << 8) | faded[word & 0xFF];
     }
 }
 
-void drawInterference(int32_t phaseA, int32_t phaseB, int32_t phaseC, int32_t phaseD)
-{
-    // Unsigned arithmetic: the phases may be negative or large, and every index wraps by masking.
-    const uint32_t a = static_cast<uint32_t>(phaseA);
-    const uint32_t b = static_cast<uint32_t>(phaseB);
-    const uint32_t c3 = 3u * static_cast<uint32_t>(phaseC);
-    const uint32_t d4 = 4u * static_cast<uint32_t>(phaseD);
-    const uint32_t tunnelSlide = 257u * a;
-    const uint32_t* texture = textureBank[interferenceSlot];
-    const uint32_t width = static_cast<uint32_t>(screenWidth);
-    const uint32_t height = static_cast<uint32_t>(screenHeight);
+struct InterferenceDraw {
+    uint32_t a, b, c3, d4, tunnelSlide;
+    const uint32_t* texture;
+};
 
-    uint32_t* out = backBuffer;
-    const uint16_t* tunnel = tunnelTable;
-    const uint16_t* ripple = rippleTable;
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint32_t s1 = sineTable[(2u * a + 8u * y) & 1023];
-        const uint32_t t1 = sineTable[(c3 - 15u * y) & 1023];
-        const uint32_t s2 = sineTable[(b + 2u * y) & 1023] >> 1;
-        const uint32_t s3 = sineTable[(d4 + 4u * y) & 1023] >> 1;
+// Per column of a finer grid: x / S and 6x / S, the coordinate of the 320 x 240 grid the pattern
+// is defined on and the finer step of the sine index along the row. Filled by the show's thread
+// before the first pattern of a grid is queued, read only afterwards.
+uint32_t columnOnBaseGrid[baseWidth * largestShowScale];
+uint32_t columnSineStep[baseWidth * largestShowScale];
+int32_t columnsFilledFor = 0;
+
+void fillInterferenceColumns()
+{
+    if (columnsFilledFor == screenWidth) return;
+    const uint32_t scale = static_cast<uint32_t>(showScale);
+    for (uint32_t x = 0; x < static_cast<uint32_t>(screenWidth); ++x) {
+        columnOnBaseGrid[x] = x / scale;
+        columnSineStep[x] = 6u * x / scale;
+    }
+    columnsFilledFor = screenWidth;
+}
+
+// The pattern on the 320 x 240 grid is a formula of x and y. On a grid S times finer it is the
+// same formula of x / S and y / S: the sine indices (8y, 15y, 2y, 4y and 6x) take the fine
+// coordinates (8y / S rounded down, ...), and the texture offsets take x / S and y / S rounded
+// down, which is exactly the rounded-down half of (u + y / S) and of (x / S + v) as well.
+template <bool fine>
+void interferenceRowsOn(const InterferenceDraw& pattern, int32_t rowBegin, int32_t rowEnd)
+{
+    const uint32_t a = pattern.a;
+    const uint32_t b = pattern.b;
+    const uint32_t c3 = pattern.c3;
+    const uint32_t d4 = pattern.d4;
+    const uint32_t tunnelSlide = pattern.tunnelSlide;
+    const uint32_t* texture = pattern.texture;
+    const uint32_t width = static_cast<uint32_t>(screenWidth);
+    const uint32_t scale = static_cast<uint32_t>(showScale);
+    const uint32_t first = static_cast<uint32_t>(rowBegin);
+    const uint32_t end = static_cast<uint32_t>(rowEnd);
+
+    uint32_t* out = backBuffer + first * width;
+    const uint16_t* tunnel = tunnelTable + first * width;
+    const uint16_t* ripple = rippleTable + first * width;
+    for (uint32_t y = first; y < end; ++y) {
+        const uint32_t baseY = fine ? y / scale : y;
+        const uint32_t s1 = sineTable[(2u * a + (fine ? 8u * y / scale : 8u * y)) & 1023];
+        const uint32_t t1 = sineTable[(c3 - (fine ? 15u * y / scale : 15u * y)) & 1023];
+        const uint32_t s2 = sineTable[(b + (fine ? 2u * y / scale : 2u * y)) & 1023] >> 1;
+        const uint32_t s3 = sineTable[(d4 + (fine ? 4u * y / scale : 4u * y)) & 1023] >> 1;
         const uint32_t v = sineTable[(s1 - s2) & 1023];
         const uint32_t uBase = s3 + t1;
         // The part of the ripple index that stays the same along the row.
-        const uint32_t secondRowOffset = ((y + (v >> 1)) & 255) + a;
+        const uint32_t secondRowOffset = ((baseY + (v >> 1)) & 255) + a;
         for (uint32_t x = 0; x < width; ++x) {
-            const uint32_t u = sineTable[(uBase + 6u * x) & 1023];
-            const uint32_t first = (tunnel[x] + (((u + y) >> 1) & 255) * 256u + (((x + v) >> 1) & 255) + tunnelSlide) &
-                                   0xFFFF;
-            const uint32_t second = (ripple[x] + ((((u >> 1) + x) & 255) * 256u) + secondRowOffset) & 0xFFFF;
-            out[x] = ((texture[first] >> 1) & 0x7F7F7F) + ((texture[second] >> 2) & 0x3F3F3F);
+            const uint32_t baseX = fine ? columnOnBaseGrid[x] : x;
+            const uint32_t u = sineTable[(uBase + (fine ? columnSineStep[x] : 6u * x)) & 1023];
+            const uint32_t firstIndex =
+                (tunnel[x] + (((u + baseY) >> 1) & 255) * 256u + (((baseX + v) >> 1) & 255) + tunnelSlide) & 0xFFFF;
+            const uint32_t secondIndex = (ripple[x] + ((((u >> 1) + baseX) & 255) * 256u) + secondRowOffset) & 0xFFFF;
+            out[x] = ((texture[firstIndex] >> 1) & 0x7F7F7F) + ((texture[secondIndex] >> 2) & 0x3F3F3F);
         }
         out += width;
         tunnel += width;
         ripple += width;
     }
+}
+
+void interferenceRows(const InterferenceDraw& pattern, int32_t rowBegin, int32_t rowEnd)
+{
+    if (showScale == 1)
+        interferenceRowsOn<false>(pattern, rowBegin, rowEnd);
+    else
+        interferenceRowsOn<true>(pattern, rowBegin, rowEnd);
+}
+}  // namespace
+
+void clearFrame(uint32_t* frame) { clearInBands(frame, pixelCount); }
+
+void blendFrames(uint32_t* destination, const uint32_t* first, const uint32_t* second, int32_t level)
+{
+    // One 64 x 64 plane of the blend table: first source's channel by row, second's by column.
+    const BlendDraw blend{destination, first, second, blendTable + clampLevel(level) * 4096};
+    drawInBands<BlendDraw, blendRows>(blend, 0, screenHeight - 1);
+}
+
+void fadeFrame(uint32_t* frame, int32_t level)
+{
+    // The blend table's row for a first channel of 0, widened to take 8-bit channels directly.
+    const uint8_t* row = blendTable + (63 - clampLevel(level)) * 4096;
+    FadeDraw fade;
+    fade.frame = frame;
+    for (int32_t c = 0; c < 256; ++c) fade.faded[c] = row[c >> 2];
+    drawInBands<FadeDraw, fadeRows>(fade, 0, screenHeight - 1);
+}
+
+void drawInterference(int32_t phaseA, int32_t phaseB, int32_t phaseC, int32_t phaseD)
+{
+    // Unsigned arithmetic: the phases may be negative or large, and every index wraps by masking.
+    InterferenceDraw pattern;
+    pattern.a = static_cast<uint32_t>(phaseA);
+    pattern.b = static_cast<uint32_t>(phaseB);
+    pattern.c3 = 3u * static_cast<uint32_t>(phaseC);
+    pattern.d4 = 4u * static_cast<uint32_t>(phaseD);
+    pattern.tunnelSlide = 257u * pattern.a;
+    pattern.texture = textureBank[interferenceSlot];
+    fillInterferenceColumns();
+    drawInBands<InterferenceDraw, interferenceRows>(pattern, 0, screenHeight - 1);
 }

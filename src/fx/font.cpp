@@ -2,6 +2,7 @@
 #include "fx/font.h"
 
 #include "core/arena.h"
+#include "core/band_pool.h"
 #include "core/display_description.h"
 
 BitmapFont textFont;
@@ -21,6 +22,31 @@ uint32_t addSaturated(uint32_t a, uint32_t b)
 
 // Clears the bits that a right shift by `shift` moves from one channel into the next.
 uint32_t shiftedChannelMask(int32_t shift) { return (0xFFu >> shift) * 0x010101u; }
+
+// One glyph clipped to the frame: its first source row, where it lands and how it is dimmed.
+struct GlyphDraw {
+    const uint32_t* source;  // the glyph's top left pixel in the font picture
+    int32_t sourceWidth;     // the font picture's width
+    int32_t x, y;
+    int32_t firstColumn, endColumn, firstRow, endRow;
+    int32_t shift;
+    uint32_t mask;
+};
+
+void drawGlyphRows(const GlyphDraw& glyph, int32_t rowBegin, int32_t rowEnd)
+{
+    const int32_t firstRow = glyph.y + glyph.firstRow > rowBegin ? glyph.firstRow : rowBegin - glyph.y;
+    const int32_t endRow = glyph.y + glyph.endRow < rowEnd ? glyph.endRow : rowEnd - glyph.y;
+    for (int32_t dy = firstRow; dy < endRow; ++dy) {
+        const uint32_t* source = glyph.source + dy * glyph.sourceWidth;
+        uint32_t* row = backBuffer + (glyph.y + dy) * screenWidth;
+        for (int32_t dx = glyph.firstColumn; dx < glyph.endColumn; ++dx) {
+            const uint32_t pixel = source[dx];
+            if (pixel == 0) continue;
+            row[glyph.x + dx] = addSaturated(row[glyph.x + dx], (pixel >> glyph.shift) & glyph.mask);
+        }
+    }
+}
 }  // namespace
 
 void buildFont(const uint8_t* pixels, const uint8_t* palette, int32_t width, int32_t height, BitmapFont* font,
@@ -72,16 +98,17 @@ int32_t drawGlyph(const BitmapFont* font, int32_t code, int32_t shift, int32_t x
     const int32_t endRow = y + height > screenHeight ? screenHeight - y : height;
     if (firstColumn >= endColumn || firstRow >= endRow) return width;
 
-    const uint32_t mask = shiftedChannelMask(shift);
-    for (int32_t dy = firstRow; dy < endRow; ++dy) {
-        const uint32_t* source = font->pixels + dy * font->width + font->glyphStart[glyph];
-        uint32_t* row = backBuffer + (y + dy) * screenWidth;
-        for (int32_t dx = firstColumn; dx < endColumn; ++dx) {
-            const uint32_t pixel = source[dx];
-            if (pixel == 0) continue;
-            row[x + dx] = addSaturated(row[x + dx], (pixel >> shift) & mask);
-        }
-    }
+    const GlyphDraw draw{font->pixels + font->glyphStart[glyph],
+                         font->width,
+                         x,
+                         y,
+                         firstColumn,
+                         endColumn,
+                         firstRow,
+                         endRow,
+                         shift,
+                         shiftedChannelMask(shift)};
+    drawInBands<GlyphDraw, drawGlyphRows>(draw, y + firstRow, y + endRow - 1);
     return width;
 }
 
@@ -90,8 +117,8 @@ void drawText(const char* text, const BitmapFont* font, int32_t shift, int32_t x
     for (const char* c = text; *c != 0; ++c) {
         const int32_t code = static_cast<uint8_t>(*c);
         if (code == ' ')
-            x += spaceAdvance;
+            x += scaledLength(spaceAdvance);
         else
-            x += drawGlyph(font, code, shift, x, y) + 1;
+            x += drawGlyph(font, code, shift, x, y) + scaledLength(1);
     }
 }

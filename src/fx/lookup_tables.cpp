@@ -36,23 +36,38 @@ void buildSineTable()
 
 void buildScreenTable(uint16_t* table, ScreenTable variant)
 {
+    // On a grid S times finer the distance d is counted in fine pixels and stands for d / S pixels
+    // of the 320 x 240 grid: the depth 4048 / (d / S + 1) becomes 4048 S / (d + S), and the ripple
+    // takes d / S as it is. The angle does not depend on the grid. At S = 1 both are the integer
+    // formulas of the 320 x 240 table.
+    const int32_t scale = showScale;
+    // The ripple depends on the distance alone: one value for each of the 256 S distances.
+    uint8_t rippleOfDistance[256 * largestShowScale];
+    if (variant == ScreenTable::ripple) {
+        for (int32_t d = 0; d < 256 * scale; ++d) {
+            const double distance = static_cast<double>(d) / scale;
+            const double pushed = distance + std::sin(distance * 0.03125 * pi) * 40.0;
+            rippleOfDistance[d] = static_cast<uint8_t>(static_cast<int32_t>(pushed) & 255);
+        }
+    }
     const int32_t halfWidth = screenWidth / 2;
     const int32_t halfHeight = screenHeight / 2;
     uint16_t* entry = table;
     for (int32_t j = -halfHeight; j <= halfHeight - 1; ++j) {
         for (int32_t k = -halfWidth; k <= halfWidth - 1; ++k) {
-            const int32_t d8 = integerSquareRoot(j * j + k * k) & 255;
+            // Below 46340 x 46340 for every grid up to 3840 x 2880 (2400 fine pixels at most).
+            // The byte of the 320 x 240 distance (d & 255) is d modulo 256 S.
+            const int32_t d = integerSquareRoot(j * j + k * k) % (256 * scale);
             if (variant == ScreenTable::tunnel) {
                 int32_t angle = 0;
                 if (k != 0) {
                     const double a = std::atan(static_cast<double>(j) / static_cast<double>(k));
                     angle = static_cast<int32_t>(a * 256.0 * inversePi + 128.0) & 255;
                 }
-                const int32_t depth = (4048 / (d8 + 1)) & 255;
+                const int32_t depth = (4048 * scale / (d + scale)) & 255;
                 *entry++ = static_cast<uint16_t>((angle << 8) | depth);
             } else {
-                const double pushed = d8 + std::sin(d8 * 0.03125 * pi) * 40.0;
-                *entry++ = static_cast<uint16_t>(static_cast<int32_t>(pushed) & 255);
+                *entry++ = rippleOfDistance[d];
             }
         }
     }

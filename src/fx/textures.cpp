@@ -3,13 +3,16 @@
 #include "fx/textures.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/arena.h"
 #include "core/arithmetic.h"
 #include "core/display_description.h"
 #include "core/texture_slots.h"
 #include "data/embedded_data.h"
+#include "fx/fine_pictures.h"
 #include "fx/palette_image.h"
+#include "platform/platform.h"
 
 namespace {
 constexpr int32_t textureSize = 256;
@@ -215,7 +218,12 @@ void prepareTextures()
 {
     rescaleImage(textureBank[pictureASlot], textureSize, textureSize, imageA);
     rescaleImage(textureBank[pictureBSlot], textureSize, textureSize, imageB);
-    rescaleImage(backgroundBuffer, screenWidth, screenHeight, backgroundImage);
+    if (showScale == 1) {
+        rescaleImage(backgroundBuffer, screenWidth, screenHeight, backgroundImage);
+    } else if (!prepareFineBackground(backgroundBuffer)) {
+        std::fputs("glimmora: the embedded background master is damaged\n", stderr);
+        platformExit(1);
+    }
 
     for (int32_t i = 0; i < texelCount; ++i) {
         const uint32_t texel = textureBank[pictureASlot][i];

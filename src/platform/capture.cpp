@@ -15,6 +15,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/display_description.h"
+#include "platform/capture_pipeline.h"
 #include "platform/capture_session.h"
 #include "platform/display_scanout.h"
 #include "platform/display_state.h"
@@ -44,8 +46,24 @@ struct LogFile {
     int64_t committed = 0;
 };
 
+// A frame that is complete but for its line of frames.txt, still being hashed in the pipeline:
+// where clock.txt and the WAV stood at its end, so that all files are committed to it at once
+// when its line comes back.
+struct PendingFrame {
+    int32_t index = 0;
+    int64_t clockWritten = 0;
+    uint32_t wavBytes = 0;
+};
+// More than the pipeline's jobs in flight, each of which holds back at most one frame.
+constexpr int32_t pendingCapacity = 64;
+
 struct CaptureRun {
     int32_t frameIndex = 0;
+    bool jobInFlight = false;         // the frame being completed handed a hash-only job to the pipeline
+    int32_t retiredThrough = -1;      // the last frame whose job came back from the pipeline
+    PendingFrame pending[pendingCapacity];
+    int32_t pendingFirst = 0;
+    int32_t pendingCount = 0;
     int32_t firstShownFrame = -1;    // the first frame written, -1 before it
     int32_t lastCompleteFrame = -1;  // the last frame whose every output is in its files
     int32_t videoFrames = 0;         // pictures handed to the encoder
@@ -70,7 +88,7 @@ struct CaptureRun {
 };
 
 CaptureRun run;
-uint32_t picture[displayPictureCapacity];
+uint32_t* picture = nullptr;  // the shown picture on this thread, from shownPictureStore
 char pathBuffer[4200];
 
 const char* capturePath(const char* name)
@@ -165,6 +183,22 @@ void commitFrame()
     for (LogFile* log : {&run.framesLog, &run.clockLog}) log->committed = log->written;
 }
 
+// The pending frames whose lines have come back, committed in order: frames.txt as written (its
+// last line is the newest frame's), clock.txt and the WAV to where they stood at that frame's end.
+void commitReturnedFrames()
+{
+    while (run.pendingCount > 0) {
+        const PendingFrame frame = run.pending[run.pendingFirst];
+        if (frame.index > run.retiredThrough) return;
+        commitFrame();
+        run.clockLog.committed = frame.clockWritten;
+        if (run.wav.file != nullptr) run.wav.committedBytes = frame.wavBytes;
+        run.lastCompleteFrame = frame.index;
+        run.pendingFirst = (run.pendingFirst + 1) % pendingCapacity;
+        --run.pendingCount;
+    }
+}
+
 // mkdir -p: every missing directory along the path.
 bool makeDirectories(const char* path)
 {
@@ -230,7 +264,7 @@ void showVideoProgress()
     std::fflush(stderr);
 }
 
-void addVideoPicture(int32_t width, int32_t height)
+void addVideoPicture(const uint32_t* shown, int32_t width, int32_t height)
 {
     if (!run.videoStarted) {
         if (!videoBegin(platformOptions.videoFile, width, height, platformOptions.ticksPerFrame)) {
@@ -239,7 +273,7 @@ void addVideoPicture(int32_t width, int32_t height)
         }
         run.videoStarted = true;
     }
-    if (!videoAddPicture(picture)) {
+    if (!videoAddPicture(shown)) {
         if (interruptSignal() != 0) platformExitOnSignal();
         endProgressLine();
         std::fprintf(stderr, "glimmora: ffmpeg stopped taking pictures for %s\n",
@@ -248,6 +282,15 @@ void addVideoPicture(int32_t width, int32_t height)
     }
     ++run.videoFrames;
     showVideoProgress();
+}
+
+// The capture's own threads: enough that hashing (about 0.3 ms a frame at 320 x 240) and encoding
+// keep up with the drawing, few enough not to crowd the drawing threads: half as many as draw,
+// from 2 to 8.
+int32_t captureThreads()
+{
+    const int32_t threads = platformDrawingThreads() / 2;
+    return threads < 2 ? 2 : (threads > 8 ? 8 : threads);
 }
 
 // Frame pictures of an earlier capture are not removed (they may be wanted), but they would sit
@@ -292,6 +335,30 @@ void openOutputs()
         platformExit(outputFailure);
     }
     if (run.wavPath[0] != '\0' && !wavOpen(&run.wav, run.wavPath)) failWriting(run.wavPath);
+    // Hashes and pictures go to threads of their own, when there are any to write.
+    if (run.framesLog.file != nullptr || (platformOptions.captureDir != nullptr && platformOptions.every > 0)) {
+        // The shown picture: the frame's size, or the planar form's 320 x 600 scan lines.
+        constexpr size_t planarWords = static_cast<size_t>(vgaScanWidth) * vgaScanLines;
+        const size_t pictureWords = static_cast<size_t>(pixelCount) > planarWords ? pixelCount : planarWords;
+        pipelineStart(captureThreads(), static_cast<size_t>(pixelCount), pictureWords);
+    }
+}
+
+// A job back from the pipeline, in frame order: its line of frames.txt, or the picture that
+// could not be written.
+void retireJob(const CaptureJob& job)
+{
+    if (job.hashWanted) {
+        run.lastFrameHash = job.hash;
+        writeLine(&run.framesLog, "%d %016" PRIx64 "\n", job.index, job.hash);
+    }
+    if (job.pngWanted && !job.pngWritten) {
+        errno = job.pngError;
+        std::snprintf(pathBuffer, sizeof pathBuffer, "%s", job.path);
+        failWriting(pathBuffer);
+    }
+    run.retiredThrough = job.index;
+    commitReturnedFrames();
 }
 
 void writePictures(int32_t index);
@@ -352,11 +419,52 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
     const size_t words = frameBytes / 4;
     digestWords(&run.digest, frame, words);
     digestDisplayMemory();
-    if (run.framesLog.file != nullptr) {
-        run.lastFrameHash = fnv1a64Words(frame, words);
-        writeLine(&run.framesLog, "%d %016" PRIx64 "\n", index, run.lastFrameHash);
+    const bool log = run.framesLog.file != nullptr;
+    const bool png = pngWanted(index);
+    if (!pipelineStarted() || (log && words > pipelineFrameWords())) {
+        // Everything on this thread, as it comes.
+        if (log) {
+            run.lastFrameHash = fnv1a64Words(frame, words);
+            writeLine(&run.framesLog, "%d %016" PRIx64 "\n", index, run.lastFrameHash);
+        }
+        writePictures(index);
+        return;
     }
-    writePictures(index);
+
+    // The frame (and its picture) are copied into a job; the hash and the PNG are made beside
+    // the show, and come back in frame order before the frame is committed.
+    const uint32_t* shown = nullptr;
+    int32_t width = 0, height = 0;
+    if (log || png) {
+        CaptureJob* job = pipelineAcquire(retireJob);
+        job->index = index;
+        if (log) {
+            job->hashWanted = true;
+            job->words = words;
+            std::memcpy(job->frame, frame, words * 4);
+        }
+        if (png && scanOutDisplay(job->picture, &width, &height) &&
+            static_cast<size_t>(width) * static_cast<size_t>(height) <= pipelinePictureWords()) {
+            job->pngWanted = true;
+            job->width = width;
+            job->height = height;
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%06d.png", index);
+            std::snprintf(job->path, sizeof job->path, "%s", capturePath(name));
+            shown = job->picture;
+        }
+        // A picture is never left ahead of the committed frames (nor half written when a later
+        // write fails): only a frame that hands over a hash alone is committed later.
+        run.jobInFlight = !job->pngWanted;
+        pipelineSubmit(job);
+    }
+    if (platformOptions.videoFile == nullptr) return;
+    if (shown == nullptr) {
+        picture = shownPictureStore();
+        if (picture == nullptr || !scanOutDisplay(picture, &width, &height)) return;
+        shown = picture;
+    }
+    addVideoPicture(shown, width, height);
 }
 
 void captureHeldFrame()
@@ -364,6 +472,8 @@ void captureHeldFrame()
     const int32_t index = run.frameIndex++;
     if (seekHidesFrames()) return;
     if (run.firstShownFrame < 0) run.firstShownFrame = index;
+    // The held picture's hash is that of the last frame written, which may still be in the pipeline.
+    pipelineRetire(retireJob, true);
     if (run.framesLog.file != nullptr) writeLine(&run.framesLog, "%d %016" PRIx64 "\n", index, run.lastFrameHash);
     writePictures(index);
     commitFrame();  // a held frame has no music: it is complete as it stands
@@ -378,13 +488,14 @@ void writePictures(int32_t index)
     const bool png = pngWanted(index);
     if (!png && platformOptions.videoFile == nullptr) return;
     int32_t width = 0, height = 0;
-    if (!scanOutDisplay(picture, &width, &height)) return;
+    picture = shownPictureStore();
+    if (picture == nullptr || !scanOutDisplay(picture, &width, &height)) return;
     if (png) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06d.png", index);
         if (!writePng(capturePath(name), picture, width, height)) failWriting(pathBuffer);
     }
-    if (platformOptions.videoFile != nullptr) addVideoPicture(width, height);
+    if (platformOptions.videoFile != nullptr) addVideoPicture(picture, width, height);
 }
 }  // namespace
 
@@ -395,8 +506,22 @@ void captureFrameComplete()
         return;
     }
     run.frameShown = false;
-    commitFrame();
-    run.lastCompleteFrame = run.frameIndex - 1;
+    const int32_t index = run.frameIndex - 1;
+    if (run.jobInFlight && run.pendingCount < pendingCapacity) {
+        // Committed when its line of frames.txt comes back, the files always cut to whole frames.
+        run.jobInFlight = false;
+        PendingFrame& frame = run.pending[(run.pendingFirst + run.pendingCount) % pendingCapacity];
+        frame.index = index;
+        frame.clockWritten = run.clockLog.written;
+        frame.wavBytes = run.wav.dataBytes;
+        ++run.pendingCount;
+        pipelineRetire(retireJob, false);
+    } else {
+        run.jobInFlight = false;
+        pipelineRetire(retireJob, true);
+        commitFrame();
+        run.lastCompleteFrame = index;
+    }
     statsFrameDone(&showStats, secondsSinceStart());
 }
 
@@ -445,6 +570,9 @@ void captureFinish(int exitCode)
 {
     if (run.finished) return;
     run.finished = true;
+    // The frames still in the pipeline are written first (a failure among them ends the run
+    // with its own message, as it would have without the pipeline).
+    if (!run.failed) pipelineRetire(retireJob, true);
     if (exitCode != 0) endProgressLine();
     bool complete = !run.failed;
     if (complete) {

@@ -2,6 +2,7 @@
 // frame buffer and the mode set. The built-in list holds modes the show must skip (other sizes,
 // a 320 x 240 x 32 mode without a linear frame buffer) ahead of the ones it can take, so the walk
 // of the mode list is a real one. --display keeps only one depth of 320 x 240 (or no VBE at all).
+// --resolution adds the three depths of its size after them.
 #include <cstdlib>
 #include <cstring>
 
@@ -48,9 +49,15 @@ void finishList()
     catalogue.ready = true;
 }
 
+// The modes of a finer grid, offered after the built-in ones when --resolution asks for one.
+constexpr uint16_t firstFineMode = 0x140;
+
+int32_t shownWidth() { return 320 * platformOptions.resolutionScale; }
+int32_t shownHeight() { return 240 * platformOptions.resolutionScale; }
+
 bool offeredDepth(const DisplayModeInfo& info)
 {
-    if (info.xResolution != 320 || info.yResolution != 240) return true;
+    if (info.xResolution != shownWidth() || info.yResolution != shownHeight()) return true;
     switch (platformOptions.display) {
         case DisplayOffer::all: return true;
         case DisplayOffer::only32: return info.bitsPerPixel == 32;
@@ -67,6 +74,17 @@ void buildDefaultCatalogue()
     catalogue.count = 0;
     for (const OfferedMode& mode : builtInModes)
         if (offeredDepth(mode.info)) catalogue.modes[catalogue.count++] = mode;
+    if (platformOptions.resolutionScale > 1) {
+        const uint16_t width = static_cast<uint16_t>(shownWidth());
+        const uint16_t height = static_cast<uint16_t>(shownHeight());
+        const OfferedMode fine[] = {
+            {firstFineMode, {withLinearBuffer, static_cast<uint16_t>(width * 4), width, height, 32}},
+            {firstFineMode + 1, {withLinearBuffer, static_cast<uint16_t>(width * 2), width, height, 16}},
+            {firstFineMode + 2, {withLinearBuffer, static_cast<uint16_t>(width * 2), width, height, 15}},
+        };
+        for (const OfferedMode& mode : fine)
+            if (offeredDepth(mode.info)) catalogue.modes[catalogue.count++] = mode;
+    }
     finishList();
 }
 

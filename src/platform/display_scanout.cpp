@@ -1,6 +1,7 @@
 // Reading back what the display shows, for the capture outputs.
 #include "platform/display_scanout.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/display_state.h"
@@ -49,4 +50,22 @@ bool scanOutDisplay(uint32_t* picture, int32_t* width, int32_t* height)
     *width = display.width;
     *height = display.height;
     return true;
+}
+
+uint32_t* shownPictureStore()
+{
+    static uint32_t* store = nullptr;
+    static int64_t capacity = 0;
+    const ActiveDisplay& display = activeDisplay;
+    int64_t needed = static_cast<int64_t>(vgaScanWidth) * vgaScanLines;
+    if (display.form == DisplayForm::linear) {
+        const int64_t linear = static_cast<int64_t>(display.width) * display.height;
+        if (linear > needed) needed = linear;
+    }
+    if (needed > capacity) {
+        std::free(store);
+        store = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(needed), 4));
+        capacity = store != nullptr ? needed : 0;
+    }
+    return store;
 }

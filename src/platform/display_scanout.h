@@ -2,8 +2,13 @@
 #pragma once
 #include <cstdint>
 
-// Large enough for the planar form's 320 x 600 scan lines and every linear 320 x 240 form.
-constexpr int32_t displayPictureCapacity = 320 * 600;
+// Large enough for the planar form's 320 x 600 scan lines and every linear form up to the finest
+// grid, 3840 x 2880.
+constexpr int32_t displayPictureCapacity = 3840 * 2880;
+
+// A picture store of the size the display shows, obtained on the first call and kept (the
+// display keeps its size for the whole run); null if there is no memory for it.
+uint32_t* shownPictureStore();
 
 // Linear modes: each row of the frame buffer at its pitch, 16- and 15-bit pixels widened by bit
 // replication (so full intensity stays 255). Planar form: the VGA scan-out through the DAC.

@@ -100,6 +100,7 @@ void writeHelpText(FILE* out)
     writeOptionGroup(out, OptionGroup::display, "Display:\n");
     writeOptionGroup(out, OptionGroup::stepped,
                      "Stepped runs (no window, no sound; every frame advances the music by the same amount):\n");
+    writeOptionGroup(out, OptionGroup::drawing, "Drawing:\n");
     writeOptionGroup(out, OptionGroup::program, "");
     std::fputs("\nKeys:\n", out);
     for (int32_t i = 0; i < keyRowCount; ++i) writeEntry(out, keyRows[i].keys, keyRows[i].help);

@@ -7,7 +7,7 @@
 
 struct PlatformOptions;
 
-enum class OptionGroup { music, display, stepped, program };
+enum class OptionGroup { music, display, stepped, drawing, program };
 enum class OptionValue { none, required, optional };
 
 struct OptionRow {

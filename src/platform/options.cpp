@@ -8,12 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/band_pool.h"
 #include "glimmora_version.h"
 #include "platform/help_tables.h"
 #include "platform/platform.h"
 #include "platform/show_end.h"
 
 PlatformOptions platformOptions;
+
+int32_t platformDrawingThreads()
+{
+    return platformOptions.threads > 0 ? platformOptions.threads : availableThreads();
+}
 
 namespace {
 constexpr int outputFailure = 1;
@@ -92,6 +98,20 @@ bool parseFrom(const char* text, int32_t* position, int32_t* row)
     return colon == nullptr || parseWhole(colon + 1, 0, rowsPerPattern - 1, row);
 }
 
+bool parseResolution(const char* text, PlatformOptions* options)
+{
+    if (text == nullptr) return false;
+    options->resolutionText = text;
+    if (std::strcmp(text, "native") == 0) {
+        options->resolutionNative = true;
+        options->resolutionScale = 1;
+        return true;
+    }
+    options->resolutionNative = false;
+    options->resolutionScale = resolutionScaleOf(text);
+    return options->resolutionScale != 0;
+}
+
 bool parseDisplay(const char* text, DisplayOffer* offer)
 {
     if (text == nullptr) return false;
@@ -149,10 +169,20 @@ extern const OptionRow optionRows[] = {
      [](const char* v, PlatformOptions* o) -> const char* {
          return parseDisplay(v, &o->display) ? nullptr : "needs 32, 16, 15 or planar";
      }},
-    {"--scale", nullptr, "N", OptionValue::required, OptionGroup::display, false,
-     "window of N x 320 x 240 pixels (default 3)",
+    {"--resolution", nullptr, "WxH|native", OptionValue::required, OptionGroup::display, false,
+     "draw the show natively at S x 320 x 240 for a whole S from 1 to 12 (640x480, 960x720, ..., 1920x1440, "
+     "2880x2160, 3840x2880; default 320x240); native: the largest that fits the display",
      [](const char* v, PlatformOptions* o) -> const char* {
-         return parseWhole(v, 1, 16, &o->scale) ? nullptr : "needs a whole number from 1 to 16";
+         if (parseResolution(v, o)) return nullptr;
+         return "needs WxH of 320 x S by 240 x S for a whole S from 1 to 12 (320x240, 640x480, 960x720, ..., "
+                "3840x2880) or native";
+     }},
+    {"--scale", nullptr, "N", OptionValue::required, OptionGroup::display, false,
+     "window of N x 320 x 240 pixels (default 3; with --resolution, the picture's own size)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         if (!parseWhole(v, 1, 16, &o->scale)) return "needs a whole number from 1 to 16";
+         o->scaleGiven = true;
+         return nullptr;
      }},
     {"--fullscreen", nullptr, nullptr, OptionValue::none, OptionGroup::display, false,
      "fill the desktop, keeping the picture 4:3",
@@ -219,7 +249,7 @@ extern const OptionRow optionRows[] = {
          return nullptr;
      }},
     {"--video", nullptr, "FILE.mp4", OptionValue::required, OptionGroup::stepped, false,
-     "encode the show with ffmpeg (H.264 and AAC, 960 x 720)",
+     "encode the show with ffmpeg (H.264 and AAC, 960 x 720; from 960x720 on, the resolution itself)",
      [](const char* v, PlatformOptions* o) -> const char* {
          if (v == nullptr || *v == '\0') return "needs the name of the video file to write";
          o->videoFile = v;
@@ -239,6 +269,13 @@ extern const OptionRow optionRows[] = {
          return nullptr;
      }},
     // The program
+    // Drawing
+    {"--threads", nullptr, "N", OptionValue::required, OptionGroup::drawing, false,
+     "draw each frame in N bands of rows on N threads, the same picture for any N (default: the processors "
+     "available)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         return parseWhole(v, 1, 256, &o->threads) ? nullptr : "needs a whole number from 1 to 256";
+     }},
     {"--version", nullptr, nullptr, OptionValue::none, OptionGroup::program, false, "print the program's version",
      [](const char*, PlatformOptions* o) -> const char* {
          o->showVersion = true;
@@ -299,6 +336,14 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
         if (problem != nullptr) return fail(name, problem, value);
         if (row->steppedOnly) steppedOnlyOption = row->name;
     }
+    if (options->display == DisplayOffer::planarOnly && (options->resolutionScale != 1 || options->resolutionNative)) {
+        std::fprintf(stderr,
+                     "glimmora: --resolution %s cannot be used with --display planar: the planar form is "
+                     "320 x 200 only\n",
+                     options->resolutionText);
+        std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
+        return false;
+    }
     if (steppedOnlyOption != nullptr && !options->stepped)
         return fail(steppedOnlyOption, "only applies to a stepped run (--capture, --stats or --video)", nullptr);
     return true;
@@ -313,6 +358,29 @@ int flushStandardOutput(const char* what)
 }
 
 }  // namespace
+
+int32_t resolutionScaleOf(const char* text)
+{
+    const char* cross = std::strchr(text, 'x');
+    if (cross == nullptr || cross == text || std::strlen(text) >= 32) return 0;
+    char widthText[32];
+    std::memcpy(widthText, text, static_cast<size_t>(cross - text));
+    widthText[cross - text] = '\0';
+    int32_t width = 0, height = 0;
+    if (!parseWhole(widthText, 1, 100000, &width) || !parseWhole(cross + 1, 1, 100000, &height)) return 0;
+    const int32_t scale = width / 320;
+    if (scale < 1 || scale > 12 || width != 320 * scale || height != 240 * scale) return 0;
+    return scale;
+}
+
+int32_t largestScaleWithin(int32_t width, int32_t height)
+{
+    int32_t scale = width / 320 < height / 240 ? width / 320 : height / 240;
+    if (scale > 12) scale = 12;
+    return scale < 1 ? 0 : scale;
+}
+
+int32_t platformShowScale() { return platformOptions.resolutionScale; }
 
 bool parsePlatformOptions(int argc, char** argv, PlatformOptions* options, bool* showHelp)
 {

@@ -8,6 +8,12 @@ struct PlatformOptions {
     // window
     DisplayOffer display = DisplayOffer::all;
     int32_t scale = 3;  // window size in multiples of 320 x 240
+    bool scaleGiven = false;
+    // --resolution: the show drawn on a grid resolutionScale times finer than 320 x 240 (1 to 12);
+    // native asks for the largest that fits the display, measured once the options are read.
+    int32_t resolutionScale = 1;
+    bool resolutionNative = false;
+    const char* resolutionText = nullptr;  // as given, for messages
     bool fullscreen = false;
     bool integerScale = false;
     bool vsync = true;
@@ -33,6 +39,8 @@ struct PlatformOptions {
     bool loop = false;               // --loop: start again after the end, until Escape
     const char* shotsDir = nullptr;  // --shots DIR for F12 screenshots (null: the current directory)
     bool showVersion = false;        // --version
+    // drawing
+    int32_t threads = 0;  // --threads N: threads that draw the frame in bands (0: the threads available)
 };
 
 // The rows of a pattern: the range of --from's row. Its position runs up to the show's end
@@ -50,3 +58,7 @@ bool readPlatformOptions(int argc, char** argv, int* exitCode);
 // message on stderr naming it; *showHelp when --help was asked for (--version sets
 // options->showVersion).
 bool parsePlatformOptions(int argc, char** argv, PlatformOptions* options, bool* showHelp);
+// "WxH" with W = 320 S and H = 240 S for a whole S from 1 to 12: S, else 0.
+int32_t resolutionScaleOf(const char* text);
+// The largest S (1 to 12) whose S x 320 x 240 picture fits width x height; 0 if not even S = 1.
+int32_t largestScaleWithin(int32_t width, int32_t height);

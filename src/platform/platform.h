@@ -10,6 +10,8 @@
 bool platformConfigure(int argc, char** argv, int* exitCode);
 // Names the timeline part whose frames follow (for progress and statistics).
 void platformBeginPart(const char* name);
+// The grid the show is drawn on: S for S x 320 x 240 (--resolution; 1 unless told).
+int32_t platformShowScale();
 
 // ---- The run: the platform asks, the show answers -----------------------------------------
 // Where a jump back landed: the music tick and the frames presented since the show's start at
@@ -51,6 +53,8 @@ void platformSetShowEnd(int32_t lastPosition);
 // later, it ends after ticks reads one tick apart (the real end, checked against --from and shown
 // as the show's total time).
 void platformSetShowFade(int32_t firstPosition, int32_t ticks);
+// The threads that draw each frame in bands: --threads, else the processors available.
+int32_t platformDrawingThreads();
 // Ends the process: finishes any capture (logs, PNG, WAV, video, statistics) first.
 [[noreturn]] void platformExit(int code);
 

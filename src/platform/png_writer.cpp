@@ -13,7 +13,8 @@
 #include "platform/temporary_file.h"
 
 namespace {
-png_byte rowBytes[pngMaxWidth * 3];
+// One row buffer a thread: the capture writes pictures on several threads at once.
+thread_local png_byte rowBytes[pngMaxWidth * 3];
 
 // libpng's failures end in the setjmp of writeRows, without its own text on stderr: the caller
 // says what failed, once.

@@ -16,7 +16,6 @@
 #include "platform/run_backend.h"
 
 namespace {
-uint32_t shotPicture[displayPictureCapacity];
 
 bool taken(const char* path)
 {
@@ -66,7 +65,8 @@ void takeScreenshot()
     char path[4200];
     char message[4300];
     int32_t width = 0, height = 0;
-    if (!scanOutDisplay(shotPicture, &width, &height)) {
+    uint32_t* shotPicture = shownPictureStore();
+    if (shotPicture == nullptr || !scanOutDisplay(shotPicture, &width, &height)) {
         runBackend().tell("no picture to save");
         return;
     }

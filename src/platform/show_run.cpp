@@ -88,6 +88,17 @@ bool runFrames(const ShowSteps& steps)
 bool platformConfigure(int argc, char** argv, int* exitCode)
 {
     if (!readPlatformOptions(argc, argv, exitCode)) return false;
+    if (platformOptions.resolutionNative) {
+        int32_t width = 0, height = 0;
+        if (!windowMeasureDisplay(platformOptions.fullscreen, &width, &height)) {
+            std::fprintf(stderr, "glimmora: --resolution native needs a display to measure, and there is none; "
+                                 "give --resolution WxH instead\n");
+            *exitCode = 2;  // a usage error, as every refused option
+            return false;
+        }
+        const int32_t scale = largestScaleWithin(width, height);
+        platformOptions.resolutionScale = scale > 0 ? scale : 1;
+    }
     interruptInstall();
     if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)
         seekTo(platformOptions.fromPosition, platformOptions.fromRow);

@@ -237,37 +237,21 @@ bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t t
     ffmpegName(encoder.stream, stream, "");
     encoder.width = width;
     encoder.height = height;
+    // 4:3, at least 960 pixels wide, by a whole factor across: 960 x 720 for 320 x 240 (and for the
+    // planar form's 320 x 600 scan lines), 1280 x 960 for 640 x 480, the picture itself from
+    // 960 x 720 on (2880 x 2160 at 9x).
+    int32_t factor = 1;
+    while (width * factor < 960) ++factor;
+    char scaling[64];
+    std::snprintf(scaling, sizeof scaling, "scale=%d:%d:flags=neighbor", width * factor, width * factor * 3 / 4);
     char size[32];
     std::snprintf(size, sizeof size, "%dx%d", width, height);
     char rate[16];
     std::snprintf(rate, sizeof rate, "60/%d", ticksPerFrame);
-    const char* const arguments[] = {"ffmpeg",
-                                     "-hide_banner",
-                                     "-loglevel",
-                                     "error",
-                                     "-y",
-                                     "-f",
-                                     "rawvideo",
-                                     "-pixel_format",
-                                     "bgr0",
-                                     "-video_size",
-                                     size,
-                                     "-framerate",
-                                     rate,
-                                     "-i",
-                                     "-",
-                                     "-vf",
-                                     "scale=960:720:flags=neighbor",
-                                     "-c:v",
-                                     "libx264",
-                                     "-preset",
-                                     "medium",
-                                     "-crf",
-                                     "18",
-                                     "-pix_fmt",
-                                     "yuv420p",
-                                     encoder.stream,
-                                     nullptr};
+    const char* const arguments[] = {
+        "ffmpeg",      "-hide_banner", "-loglevel",  "error", "-y", "-f",       "rawvideo", "-pixel_format", "bgr0",
+        "-video_size", size,           "-framerate", rate,    "-i", "-",        "-vf",      scaling,         "-c:v",
+        "libx264",     "-preset",      "medium",     "-crf",  "18", "-pix_fmt", "yuv420p",  encoder.stream,  nullptr};
     // A dead encoder must show up as a failed write, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     if (startProcess(arguments, &encoder.pipe, &encoder.pid)) return true;

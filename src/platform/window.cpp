@@ -70,7 +70,7 @@ constexpr uint32_t barMs = 2000;
 constexpr uint32_t jumpNoteAfterMs = 100;  // a jump that takes longer shows its progress
 
 Window win;
-uint32_t planarPicture[displayPictureCapacity];
+uint32_t planarPicture[vgaScanWidth * vgaScanLines];
 
 bool isHeadlessDriver(const char* driver)
 {
@@ -189,7 +189,11 @@ PictureRect pictureRect()
 {
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(win.renderer, &outputWidth, &outputHeight);
-    return letterboxRect(outputWidth, outputHeight, platformOptions.integerScale);
+    // The native resolution maps the picture 1:1 (or by a whole factor) to the screen's pixels,
+    // windowed and fullscreen alike; the planar form's 600 scan lines show a 4:3 picture of 240 rows.
+    const bool wholeMultiples = platformOptions.integerScale || platformOptions.resolutionNative;
+    const int32_t pictureHeight = activeDisplay.form == DisplayForm::planar ? 240 : win.textureHeight;
+    return letterboxRect(outputWidth, outputHeight, wholeMultiples, win.textureWidth, pictureHeight);
 }
 
 void fillRect(const PictureRect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
@@ -375,8 +379,11 @@ void windowOpen()
     win.fullscreen = platformOptions.fullscreen;
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (win.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    win.window = SDL_CreateWindow("glimmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  320 * platformOptions.scale, 240 * platformOptions.scale, flags);
+    // With --resolution (and no --scale) the window opens at the picture's own size.
+    const bool ownSize = platformOptions.resolutionText != nullptr && !platformOptions.scaleGiven;
+    const int32_t factor = ownSize ? platformOptions.resolutionScale : platformOptions.scale;
+    win.window =
+        SDL_CreateWindow("glimmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * factor, 240 * factor, flags);
     if (win.window == nullptr) {
         std::fprintf(stderr, "glimmora: cannot open a window (%s); nothing is shown\n", SDL_GetError());
         return;
@@ -511,6 +518,28 @@ void windowShowTitleNote(const char* text)
 }
 
 bool windowIsOpen() { return win.window != nullptr; }
+
+bool windowMeasureDisplay(bool fullscreen, int32_t* width, int32_t* height)
+{
+    if (!win.videoReady) {
+        if (!startVideo()) return false;
+        win.videoReady = true;
+    }
+    if (isHeadlessDriver(SDL_GetCurrentVideoDriver())) return false;
+    SDL_Rect bounds{};
+    if (fullscreen) {
+        if (SDL_GetDisplayBounds(0, &bounds) != 0) return false;
+        *width = bounds.w;
+        *height = bounds.h;
+        return true;
+    }
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return false;
+    // Room for the window's frame and title bar, which the window manager adds around it.
+    constexpr int32_t frameAllowance = 48;
+    *width = bounds.w;
+    *height = bounds.h - frameAllowance;
+    return true;
+}
 
 void windowShowPaused(bool paused)
 {

@@ -39,5 +39,8 @@ void windowShowNote(const char* text);
 // A frame of a jump was computed without being shown: after 100 ms the last picture is shown
 // again with a note that the jump is under way, and again every 100 ms.
 void windowShowJumpProgress();
+// The size in pixels a picture may take on the display: the whole desktop for fullscreen, else
+// the desktop's usable area less the window frame. False without a real display.
+bool windowMeasureDisplay(bool fullscreen, int32_t* width, int32_t* height);
 // "(paused)" in the title and the pause mark over the picture while the run is paused.
 void windowShowPaused(bool paused);

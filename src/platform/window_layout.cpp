@@ -1,7 +1,8 @@
 // The picture's place in the window.
 #include "platform/window_layout.h"
 
-PictureRect letterboxRect(int32_t outputWidth, int32_t outputHeight, bool wholeMultiples)
+PictureRect letterboxRect(int32_t outputWidth, int32_t outputHeight, bool wholeMultiples, int32_t pictureWidth,
+                          int32_t pictureHeight)
 {
     int32_t width = outputWidth;
     int32_t height = outputHeight;
@@ -10,10 +11,10 @@ PictureRect letterboxRect(int32_t outputWidth, int32_t outputHeight, bool wholeM
     else
         height = static_cast<int32_t>(static_cast<int64_t>(width) * 3 / 4);
     if (wholeMultiples) {
-        int32_t factor = width / 320 < height / 240 ? width / 320 : height / 240;
+        int32_t factor = width / pictureWidth < height / pictureHeight ? width / pictureWidth : height / pictureHeight;
         if (factor < 1) factor = 1;
-        width = 320 * factor;
-        height = 240 * factor;
+        width = pictureWidth * factor;
+        height = pictureHeight * factor;
     }
     return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
 }

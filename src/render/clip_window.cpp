@@ -7,9 +7,10 @@ RenderSettings renderSettings;
 
 void setDefaultClipWindow(RenderSettings* settings)
 {
-    settings->clipLeft = 2.0f;
-    settings->clipTop = 2.0f;
-    settings->clipRight = static_cast<float>(screenWidth - 2);
-    settings->clipBottom = static_cast<float>(screenHeight - 2);
+    const int32_t margin = scaledLength(2);
+    settings->clipLeft = static_cast<float>(margin);
+    settings->clipTop = static_cast<float>(margin);
+    settings->clipRight = static_cast<float>(screenWidth - margin);
+    settings->clipBottom = static_cast<float>(screenHeight - margin);
     settings->nearZ = 5.0f;
 }

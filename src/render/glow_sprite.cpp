@@ -2,6 +2,7 @@
 // of such a square nearer geometry leaves uncovered.
 #include "core/arena.h"
 #include "core/arithmetic.h"
+#include "core/band_pool.h"
 #include "core/display_description.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
@@ -11,13 +12,9 @@ namespace {
 
 constexpr int32_t spriteDepthNumerator = 0x7FFFFFFF;
 
-struct Square {
-    int32_t x0, y0, x1, y1;
-};
-
-Square squareAround(int32_t x, int32_t y, int32_t halfSide)
+GlowSquare squareAround(int32_t x, int32_t y, int32_t halfSide)
 {
-    Square s{wrappingSubtract(x, halfSide), wrappingSubtract(y, halfSide), wrappingAdd(x, halfSide),
+    GlowSquare s{wrappingSubtract(x, halfSide), wrappingSubtract(y, halfSide), wrappingAdd(x, halfSide),
              wrappingAdd(y, halfSide)};
     int32_t swap;
     if (s.x0 > s.x1) {
@@ -37,7 +34,7 @@ Square squareAround(int32_t x, int32_t y, int32_t halfSide)
 bool below(double a, double b) { return a < b; }
 
 // Nothing to draw or measure: outside the window, behind the near plane, or of no extent.
-bool squareIsEmpty(const Square& s, int32_t depthMeasure)
+bool squareIsEmpty(const GlowSquare& s, int32_t depthMeasure)
 {
     return below(renderSettings.clipBottom, s.y0) || below(s.y1, renderSettings.clipTop) ||
            below(renderSettings.clipRight, s.x0) || below(s.x1, renderSettings.clipLeft) ||
@@ -80,6 +77,139 @@ inline uint32_t addStackedGlow(uint32_t pixel, uint32_t texel, const uint8_t* sc
 
 }  // namespace
 
+void drawGlowSpriteRows(const GlowSprite& glow, const uint8_t* scale, int32_t rowBegin, int32_t rowEnd)
+{
+    const GlowSquare& s = glow.square;
+    const int32_t firstRow = s.y0 > rowBegin ? s.y0 : rowBegin;
+    const int32_t lastRow = s.y1 < rowEnd - 1 ? s.y1 : rowEnd - 1;
+    const uint32_t depthMeasure = glow.depthMeasure;
+    const uint32_t du = static_cast<uint32_t>(glow.du);
+    // The texture row of the band's first row, as the rows above would have stepped it.
+    uint32_t v8 = glow.v + static_cast<uint32_t>(firstRow - s.y0) * static_cast<uint32_t>(glow.dv);
+    for (int32_t row = firstRow; row <= lastRow; ++row) {
+        const uint32_t* textureRow = glow.texture + (((v8 >> 8) & 0xFFu) << 8);
+        const uint32_t* depthRow = depthBuffer + row * screenWidth;
+        uint32_t* frameRow = backBuffer + row * screenWidth;
+        uint32_t u8 = static_cast<uint32_t>(glow.firstU);
+        if (glow.times == 1) {
+            for (int32_t column = s.x0; column <= s.x1; ++column) {
+                if (depthRow[column] < depthMeasure)
+                    frameRow[column] = addGlow(frameRow[column], textureRow[(u8 >> 8) & 0xFFu], scale);
+                u8 += du;
+            }
+        } else {
+            for (int32_t column = s.x0; column <= s.x1; ++column) {
+                if (depthRow[column] < depthMeasure)
+                    frameRow[column] = addStackedGlow(frameRow[column], textureRow[(u8 >> 8) & 0xFFu], scale,
+                                                      static_cast<uint64_t>(glow.times));
+                u8 += du;
+            }
+        }
+        v8 += static_cast<uint32_t>(glow.dv);
+    }
+}
+
+bool setUpGlowSprite(GlowSprite* glow, int32_t x, int32_t y, int32_t z, int32_t radius, const uint32_t* texture,
+                     int32_t times)
+{
+    glow->texture = texture;
+    glow->times = times;
+    GlowSquare& s = glow->square;
+    s = squareAround(x, y, radius);
+    const int32_t D = spriteDepth(z);
+    if (squareIsEmpty(s, D)) return false;
+
+    // 8.8 steps that map the whole square onto the 256 x 256 texture.
+    glow->du = 0xFFFF / wrappingSubtract(s.x1, s.x0);
+    glow->dv = 0xFFFF / wrappingSubtract(s.y1, s.y0);
+    glow->firstU = 0;
+    int32_t v = 0;
+    if (below(s.x0, renderSettings.clipLeft)) {
+        glow->firstU = truncToInt((static_cast<double>(renderSettings.clipLeft) - s.x0) * glow->du);
+        s.x0 = truncToInt(renderSettings.clipLeft);
+    }
+    if (below(s.y0, renderSettings.clipTop)) {
+        v = truncToInt((static_cast<double>(renderSettings.clipTop) - s.y0) * glow->dv);
+        s.y0 = truncToInt(renderSettings.clipTop);
+    }
+    if (below(renderSettings.clipRight, s.x1)) s.x1 = truncToInt(renderSettings.clipRight);
+    if (below(renderSettings.clipBottom, s.y1)) s.y1 = truncToInt(renderSettings.clipBottom);
+    glow->v = static_cast<uint32_t>(v);
+    // Nearer or equally near geometry hides the sprite; sprites never write depth.
+    glow->depthMeasure = static_cast<uint32_t>(D);
+    return true;
+}
+
+namespace {
+struct GlowDraw {
+    GlowSprite sprite;
+    const uint8_t* scale;
+};
+
+void drawGlowRows(const GlowDraw& glow, int32_t rowBegin, int32_t rowEnd)
+{
+    drawGlowSpriteRows(glow.sprite, glow.scale, rowBegin, rowEnd);
+}
+
+// Room for a visibility count and the lens flare that reads it, with their headers.
+constexpr uint32_t visibilityRecordBytes = 4096;
+
+// The covered pixels of a visibility square in the band's rows, added to the frame's sum.
+struct CoverageCount {
+    GlowSquare square;
+    uint32_t depthMeasure;
+    int32_t sum;
+};
+
+int32_t countCovered(const GlowSquare& s, uint32_t depthMeasure, int32_t rowBegin, int32_t rowEnd)
+{
+    const int32_t firstRow = s.y0 > rowBegin ? s.y0 : rowBegin;
+    const int32_t lastRow = s.y1 < rowEnd - 1 ? s.y1 : rowEnd - 1;
+    int32_t covered = 0;
+    for (int32_t row = firstRow; row <= lastRow; ++row) {
+        const uint32_t* depth = depthBuffer + row * screenWidth;
+        for (int32_t column = s.x0; column <= s.x1; ++column)
+            if (depth[column] >= depthMeasure) ++covered;
+    }
+    return covered;
+}
+
+void countCoveredRows(const CoverageCount& count, int32_t rowBegin, int32_t rowEnd)
+{
+    addToBandSum(count.sum, countCovered(count.square, count.depthMeasure, rowBegin, rowEnd));
+}
+
+// The square the visibility is measured over, clipped to the window; false when the measure is 0
+// without counting anything.
+bool visibilitySquare(int32_t x, int32_t y, int32_t z, int32_t size, GlowSquare* square, int32_t* area)
+{
+    GlowSquare s = squareAround(x, y, size >> 1);
+    const int32_t D = spriteDepth(z);
+    if (squareIsEmpty(s, D)) return false;
+
+    if (below(s.x0, renderSettings.clipLeft)) s.x0 = truncToInt(renderSettings.clipLeft);
+    if (below(s.y0, renderSettings.clipTop)) s.y0 = truncToInt(renderSettings.clipTop);
+    if (below(renderSettings.clipRight, s.x1)) s.x1 = truncToInt(renderSettings.clipRight);
+    if (below(renderSettings.clipBottom, s.y1)) s.y1 = truncToInt(renderSettings.clipBottom);
+
+    // The counted square has one more row and column than the area: an uncovered light measures
+    // area / (area + 1), a covered one slightly below zero. The 1 is one pixel of the 320 x 240
+    // grid: S x S pixels of a grid S times finer.
+    *area = static_cast<int32_t>(static_cast<uint32_t>(wrappingSubtract(s.x1, s.x0)) *
+                                 static_cast<uint32_t>(wrappingSubtract(s.y1, s.y0)));
+    *square = s;
+    return true;
+}
+
+float visibilityOf(int32_t area, int32_t covered)
+{
+    if (area == 0) return 0.0f;
+    const double onePixel = static_cast<double>(showScale) * showScale;
+    return static_cast<float>(static_cast<double>(wrappingSubtract(area, covered)) /
+                              (static_cast<double>(area) + onePixel));
+}
+}  // namespace
+
 void drawGlowSprite(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t intensity, const uint32_t* texture)
 {
     drawStackedGlowSprites(x, y, z, radius, intensity, texture, 1);
@@ -93,76 +223,41 @@ void drawStackedGlowSprites(int32_t x, int32_t y, int32_t z, int32_t radius, int
     if (times < 1) return;
     if (intensity < 0) intensity = 0;
     if (intensity > 63) intensity = 63;
-    const uint8_t* scale = scaleTable + intensity * 256;
+    GlowDraw glow;
+    if (!setUpGlowSprite(&glow.sprite, x, y, z, radius, texture, times)) return;
+    glow.scale = scaleTable + intensity * 256;
+    drawInBands<GlowDraw, drawGlowRows>(glow, glow.sprite.square.y0, glow.sprite.square.y1);
+}
 
-    Square s = squareAround(x, y, radius);
-    const int32_t D = spriteDepth(z);
-    if (squareIsEmpty(s, D)) return;
+bool queueVisibilityMeasure(int32_t x, int32_t y, int32_t z, int32_t size, QueuedVisibility* measure)
+{
+    CoverageCount count;
+    if (!visibilitySquare(x, y, z, size, &count.square, &measure->area)) return false;
+    if (measure->area == 0) return false;
+    count.depthMeasure = static_cast<uint32_t>(spriteDepth(z));
+    count.sum = takeBandSum();
+    measure->sum = count.sum;
+    // Every band counts in, also those the square misses.
+    drawInBands<CoverageCount, countCoveredRows>(count, 0, screenHeight - 1);
+    return true;
+}
 
-    // 8.8 steps that map the whole square onto the 256 x 256 texture.
-    const int32_t du = 0xFFFF / wrappingSubtract(s.x1, s.x0);
-    const int32_t dv = 0xFFFF / wrappingSubtract(s.y1, s.y0);
-    int32_t firstU = 0;
-    int32_t v = 0;
-    if (below(s.x0, renderSettings.clipLeft)) {
-        firstU = truncToInt((static_cast<double>(renderSettings.clipLeft) - s.x0) * du);
-        s.x0 = truncToInt(renderSettings.clipLeft);
-    }
-    if (below(s.y0, renderSettings.clipTop)) {
-        v = truncToInt((static_cast<double>(renderSettings.clipTop) - s.y0) * dv);
-        s.y0 = truncToInt(renderSettings.clipTop);
-    }
-    if (below(renderSettings.clipRight, s.x1)) s.x1 = truncToInt(renderSettings.clipRight);
-    if (below(renderSettings.clipBottom, s.y1)) s.y1 = truncToInt(renderSettings.clipBottom);
+void reserveLightRecords(int32_t lights)
+{
+    makeRoomInBandQueue(static_cast<uint32_t>(lights) * visibilityRecordBytes, lights);
+}
 
-    // Nearer or equally near geometry hides the sprite; sprites never write depth.
-    const uint32_t depthMeasure = static_cast<uint32_t>(D);
-    uint32_t v8 = static_cast<uint32_t>(v);
-    for (int32_t row = s.y0; row <= s.y1; ++row) {
-        const uint32_t* textureRow = texture + (((v8 >> 8) & 0xFFu) << 8);
-        const uint32_t* depthRow = depthBuffer + row * screenWidth;
-        uint32_t* frameRow = backBuffer + row * screenWidth;
-        uint32_t u8 = static_cast<uint32_t>(firstU);
-        if (times == 1) {
-            for (int32_t column = s.x0; column <= s.x1; ++column) {
-                if (depthRow[column] < depthMeasure)
-                    frameRow[column] = addGlow(frameRow[column], textureRow[(u8 >> 8) & 0xFFu], scale);
-                u8 += static_cast<uint32_t>(du);
-            }
-        } else {
-            for (int32_t column = s.x0; column <= s.x1; ++column) {
-                if (depthRow[column] < depthMeasure)
-                    frameRow[column] = addStackedGlow(frameRow[column], textureRow[(u8 >> 8) & 0xFFu], scale,
-                                                      static_cast<uint64_t>(times));
-                u8 += static_cast<uint32_t>(du);
-            }
-        }
-        v8 += static_cast<uint32_t>(dv);
-    }
+float queuedVisibility(const QueuedVisibility& measure)
+{
+    return visibilityOf(measure.area, static_cast<int32_t>(bandSumTotal(measure.sum)));
 }
 
 float measureVisibility(int32_t x, int32_t y, int32_t z, int32_t size)
 {
-    Square s = squareAround(x, y, size >> 1);
-    const int32_t D = spriteDepth(z);
-    if (squareIsEmpty(s, D)) return 0.0f;
-
-    if (below(s.x0, renderSettings.clipLeft)) s.x0 = truncToInt(renderSettings.clipLeft);
-    if (below(s.y0, renderSettings.clipTop)) s.y0 = truncToInt(renderSettings.clipTop);
-    if (below(renderSettings.clipRight, s.x1)) s.x1 = truncToInt(renderSettings.clipRight);
-    if (below(renderSettings.clipBottom, s.y1)) s.y1 = truncToInt(renderSettings.clipBottom);
-
-    // The counted square has one more row and column than the area: an uncovered light measures
-    // area / (area + 1), a covered one slightly below zero.
-    const int32_t area = static_cast<int32_t>(static_cast<uint32_t>(wrappingSubtract(s.x1, s.x0)) *
-                                              static_cast<uint32_t>(wrappingSubtract(s.y1, s.y0)));
-    const uint32_t depthMeasure = static_cast<uint32_t>(D);
-    int32_t covered = 0;
-    for (int32_t row = s.y0; row <= s.y1; ++row) {
-        const uint32_t* depth = depthBuffer + row * screenWidth;
-        for (int32_t column = s.x0; column <= s.x1; ++column)
-            if (depth[column] >= depthMeasure) ++covered;
-    }
-    if (area == 0) return 0.0f;
-    return static_cast<float>(static_cast<double>(wrappingSubtract(area, covered)) / (static_cast<double>(area) + 1.0));
+    GlowSquare s;
+    int32_t area = 0;
+    if (!visibilitySquare(x, y, z, size, &s, &area)) return 0.0f;
+    // Counts the depths of everything drawn so far.
+    finishBands();
+    return visibilityOf(area, countCovered(s, static_cast<uint32_t>(spriteDepth(z)), 0, screenHeight));
 }

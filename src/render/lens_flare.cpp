@@ -1,5 +1,6 @@
 // The lens flare: 21 glow sprites on the line from a light through the screen centre.
 #include "core/arena.h"
+#include "core/band_pool.h"
 #include "core/display_description.h"
 #include "core/texture_slots.h"
 #include "render/glow.h"
@@ -28,4 +29,55 @@ void drawLensFlare(int32_t x, int32_t y, int32_t z, int32_t intensity)
         px = wrappingAdd(px, stepX);
         py = wrappingAdd(py, stepY);
     }
+}
+
+namespace {
+constexpr int32_t flareElements = 21;
+
+struct FlareDraw {
+    QueuedVisibility measure;
+    float lightX, lightY;
+    int32_t count;
+    GlowSprite sprites[flareElements];
+};
+
+void drawFlareRows(const FlareDraw& flare, int32_t rowBegin, int32_t rowEnd)
+{
+    const int32_t intensity = flareIntensity(queuedVisibility(flare.measure), flare.lightX, flare.lightY);
+    if (intensity <= 1) return;
+    const uint8_t* scale = scaleTable + (intensity > 63 ? 63 : intensity) * 256;
+    for (int32_t i = 0; i < flare.count; ++i) drawGlowSpriteRows(flare.sprites[i], scale, rowBegin, rowEnd);
+}
+}  // namespace
+
+void drawMeasuredLensFlare(int32_t x, int32_t y, int32_t z, const QueuedVisibility& measure, float lightX,
+                           float lightY)
+{
+    // The elements' places and sizes do not depend on the intensity: the same as drawLensFlare's.
+    FlareDraw flare;
+    flare.measure = measure;
+    flare.lightX = lightX;
+    flare.lightY = lightY;
+    flare.count = 0;
+    const int32_t ex = wrappingSubtract(screenWidth >> 1, x);
+    const int32_t ey = wrappingSubtract(screenHeight >> 1, y);
+    const int32_t stepX = wrappingMultiply(ex, 2304) / 21;
+    const int32_t stepY = wrappingMultiply(ey, 2304) / 21;
+    int32_t px = static_cast<int32_t>(static_cast<uint32_t>(wrappingSubtract(x, ex)) << 8);
+    int32_t py = static_cast<int32_t>(static_cast<uint32_t>(wrappingSubtract(y, ey)) << 8);
+    int32_t firstRow = INT32_MAX;
+    int32_t lastRow = INT32_MIN;
+    for (int i = 0; i < flareElements; ++i) {
+        const int32_t radius = wrappingMultiply(flareSize[i], renderSettings.flareScale) / z;
+        GlowSprite& sprite = flare.sprites[flare.count];
+        if (setUpGlowSprite(&sprite, px >> 8, py >> 8, 1, radius, textureBank[flareBaseSlot + flareSlotOffset[i]], 1)) {
+            if (sprite.square.y0 < firstRow) firstRow = sprite.square.y0;
+            if (sprite.square.y1 > lastRow) lastRow = sprite.square.y1;
+            ++flare.count;
+        }
+        px = wrappingAdd(px, stepX);
+        py = wrappingAdd(py, stepY);
+    }
+    if (flare.count == 0) return;
+    drawInBands<FlareDraw, drawFlareRows>(flare, firstRow, lastRow);
 }

@@ -3,6 +3,7 @@
 
 #include "core/arena.h"
 #include "core/arithmetic.h"
+#include "core/band_pool.h"
 #include "core/display_description.h"
 #include "render/wrapping_math.h"
 
@@ -136,49 +137,33 @@ void drawSpan(uint32_t* frame, uint32_t* depth, int32_t count, float w, float uw
     }
 }
 
-}  // namespace
+// A triangle set up for filling: its corners, gradients and edge steps, with its texture, so
+// that each band of rows fills its own rows from the same values.
+struct TriangleFill {
+    FillerCorner c0, c1, c2;
+    SpanGradients g;
+    EdgeStep upperStep, lowerStep, longStep;
+    const uint32_t* texture;
+};
 
-void fillTexturedTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const uint32_t* texture)
+// The rows of the triangle within [rowBegin, rowEnd). The edges step from the top corner through
+// every row above the band as well, so each row sees the same edge values on any band.
+void fillTriangleRows(const TriangleFill& t, int32_t rowBegin, int32_t rowEnd)
 {
-    const ScreenVertex* p0 = &a;
-    const ScreenVertex* p1 = &b;
-    const ScreenVertex* p2 = &c;
-    sortThree(p0, p1, p2, [](const ScreenVertex* x, const ScreenVertex* y) { return x->y < y->y; });
-
-    const FillerCorner c0 = fillerCorner(*p0);
-    const FillerCorner c1 = fillerCorner(*p1);
-    const FillerCorner c2 = fillerCorner(*p2);
-
-    // A zero determinant means zero area: the rows then lie along the segment the triangle
-    // degenerates to, and zero gradients keep the values interpolated along its edges.
-    SpanGradients g{};
-    const double y21 = static_cast<float>(static_cast<double>(p2->y) - p1->y);
-    const double y20 = static_cast<float>(static_cast<double>(p2->y) - p0->y);
-    const double det = (static_cast<double>(p1->x) - p2->x) * y20 - (static_cast<double>(p0->x) - p2->x) * y21;
-    if (det != 0.0) {
-        const double inv = 1.0 / det;
-        auto gradient = [&](float q0, float q1, float q2) {
-            return static_cast<float>(((static_cast<double>(q2) - q0) * y21 - (static_cast<double>(q2) - q1) * y20) *
-                                      inv);
-        };
-        g.dUdx = gradient(c0.uw, c1.uw, c2.uw);
-        g.dVdx = gradient(c0.vw, c1.vw, c2.vw);
-        g.dWdx = gradient(c0.w, c1.w, c2.w);
+    EdgeState longEdge = edgeStart(t.c0);
+    EdgeState shortEdge = edgeStart(t.c0.row != t.c1.row ? t.c0 : t.c1);
+    const int32_t firstRow = t.c0.row > rowBegin ? t.c0.row : rowBegin;
+    const int32_t lastRow = t.c2.row < rowEnd - 1 ? t.c2.row : rowEnd - 1;
+    int32_t y = t.c0.row;
+    for (; y < firstRow; ++y) {
+        advance(longEdge, t.longStep);
+        advance(shortEdge, y < t.c1.row ? t.upperStep : t.lowerStep);
     }
-    g.dU4 = static_cast<float>(4.0 * g.dUdx);
-    g.dV4 = static_cast<float>(4.0 * g.dVdx);
-    g.dW4 = static_cast<float>(4.0 * g.dWdx);
-    g.dD = static_cast<uint32_t>(truncToInt(g.dWdx));
 
-    const EdgeStep upperStep = edgeStep(c0, c1);
-    const EdgeStep lowerStep = edgeStep(c1, c2);
-    const EdgeStep longStep = edgeStep(c0, c2);
-    EdgeState longEdge = edgeStart(c0);
-    EdgeState shortEdge = edgeStart(c0.row != c1.row ? c0 : c1);
-
+    const SpanGradients& g = t.g;
     const int32_t width = screenWidth;
-    int32_t rowIndex = c0.row * width;
-    for (int32_t y = c0.row; y <= c2.row; ++y) {
+    int32_t rowIndex = y * width;
+    for (; y <= lastRow; ++y) {
         const EdgeState& left = longEdge.X < shortEdge.X ? longEdge : shortEdge;
         const EdgeState& right = longEdge.X < shortEdge.X ? shortEdge : longEdge;
 
@@ -190,12 +175,150 @@ void fillTexturedTriangle(const ScreenVertex& a, const ScreenVertex& b, const Sc
         const int32_t xs = shiftRight(static_cast<int32_t>(static_cast<uint32_t>(left.X) + 0xFFFFu), 16);
         const int32_t xe = shiftRight(static_cast<int32_t>(static_cast<uint32_t>(right.X) + 0xFFFFu), 16);
         const int32_t count = xe - xs + 1;
-        if (count > 0) drawSpan(backBuffer + rowIndex + xs, depthBuffer + rowIndex + xs, count, w, uw, vw, g, texture);
+        if (count > 0)
+            drawSpan(backBuffer + rowIndex + xs, depthBuffer + rowIndex + xs, count, w, uw, vw, g, t.texture);
 
         rowIndex += width;
-        advance(longEdge, longStep);
-        advance(shortEdge, y < c1.row ? upperStep : lowerStep);
+        advance(longEdge, t.longStep);
+        advance(shortEdge, y < t.c1.row ? t.upperStep : t.lowerStep);
     }
+}
+
+// An edge line in 16.16 steps: point i is start + i x step, the same whether stepped there or
+// reached by one multiplication, as the sums wrap like the 32-bit registers they model.
+struct LineDraw {
+    uint32_t x, y, u, v;
+    uint32_t dx, dy, du, dv;
+    int32_t steps;
+    const uint32_t* texture;
+    // One pixel of the 320 x 240 grid wide: each point draws `thickness` pixels from
+    // `firstOffset` on across the line's main direction (rows when it runs mostly along x).
+    int32_t thickness;
+    int32_t firstOffset;
+    bool acrossRows;
+};
+
+// The rows a point at `row` draws: [row + rowsAbove, row + rowsBelow].
+int32_t lineRowsAbove(const LineDraw& line) { return line.acrossRows ? line.firstOffset : 0; }
+int32_t lineRowsBelow(const LineDraw& line) { return line.acrossRows ? line.firstOffset + line.thickness - 1 : 0; }
+
+int32_t lineRowAt(const LineDraw& line, int32_t i)
+{
+    return shiftRight(static_cast<int32_t>(line.y + static_cast<uint32_t>(i) * line.dy + 0xFFFFu), 16);
+}
+
+// True when the line's rows change monotonically along it: the 16.16 row positions of its
+// first and last points, and so all between them, stay inside the 32-bit range.
+bool lineRowsAreMonotonic(const LineDraw& line)
+{
+    const int64_t first = static_cast<int64_t>(static_cast<int32_t>(line.y)) + 0xFFFF;
+    const int64_t last = first + static_cast<int64_t>(line.steps - 1) * static_cast<int32_t>(line.dy);
+    return last >= INT32_MIN && last <= INT32_MAX && first <= INT32_MAX;
+}
+
+// The first point of the line, from `low` on, for which `reached` holds; `reached` is false up
+// to some point and true from there on. `high` when it never holds before it.
+template <class Reached>
+int32_t firstPointWhere(int32_t low, int32_t high, Reached reached)
+{
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (reached(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+void drawLineRows(const LineDraw& line, int32_t rowBegin, int32_t rowEnd)
+{
+    int32_t begin = 0;
+    int32_t end = line.steps;
+    if (lineRowsAreMonotonic(line)) {
+        // Only the points that draw rows of the band: found by bisection, not by walking the line.
+        const int32_t lowest = rowBegin - lineRowsBelow(line);
+        const int32_t beyond = rowEnd - lineRowsAbove(line);
+        if (static_cast<int32_t>(line.dy) >= 0) {
+            begin = firstPointWhere(0, end, [&](int32_t i) { return lineRowAt(line, i) >= lowest; });
+            end = firstPointWhere(begin, end, [&](int32_t i) { return lineRowAt(line, i) >= beyond; });
+        } else {
+            begin = firstPointWhere(0, end, [&](int32_t i) { return lineRowAt(line, i) < beyond; });
+            end = firstPointWhere(begin, end, [&](int32_t i) { return lineRowAt(line, i) < lowest; });
+        }
+    }
+    const uint32_t first = static_cast<uint32_t>(begin);
+    uint32_t x = line.x + first * line.dx;
+    uint32_t y = line.y + first * line.dy;
+    uint32_t u = line.u + first * line.du;
+    uint32_t v = line.v + first * line.dv;
+    for (int32_t i = begin; i < end; ++i) {
+        const int32_t column = shiftRight(static_cast<int32_t>(x + 0xFFFFu), 16);
+        const int32_t row = shiftRight(static_cast<int32_t>(y + 0xFFFFu), 16);
+        if (line.thickness == 1) {
+            if (column >= 0 && row >= rowBegin && column < screenWidth && row < rowEnd) {
+                uint32_t& pixel = backBuffer[row * screenWidth + column];
+                pixel = addSaturating(pixel, (line.texture[texelIndex(u, v)] >> 1) & 0x7F7F7Fu);
+            }
+        } else {
+            const uint32_t addend = (line.texture[texelIndex(u, v)] >> 1) & 0x7F7F7Fu;
+            for (int32_t k = line.firstOffset; k < line.firstOffset + line.thickness; ++k) {
+                const int32_t c = line.acrossRows ? column : column + k;
+                const int32_t r = line.acrossRows ? row + k : row;
+                if (c >= 0 && r >= rowBegin && c < screenWidth && r < rowEnd) {
+                    uint32_t& pixel = backBuffer[r * screenWidth + c];
+                    pixel = addSaturating(pixel, addend);
+                }
+            }
+        }
+        x += line.dx;
+        y += line.dy;
+        u += line.du;
+        v += line.dv;
+    }
+}
+
+}  // namespace
+
+void fillTexturedTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const uint32_t* texture)
+{
+    const ScreenVertex* p0 = &a;
+    const ScreenVertex* p1 = &b;
+    const ScreenVertex* p2 = &c;
+    sortThree(p0, p1, p2, [](const ScreenVertex* x, const ScreenVertex* y) { return x->y < y->y; });
+
+    TriangleFill t;
+    t.c0 = fillerCorner(*p0);
+    t.c1 = fillerCorner(*p1);
+    t.c2 = fillerCorner(*p2);
+    t.texture = texture;
+
+    // A zero determinant means zero area: the rows then lie along the segment the triangle
+    // degenerates to, and zero gradients keep the values interpolated along its edges.
+    SpanGradients& g = t.g;
+    g = SpanGradients{};
+    const double y21 = static_cast<float>(static_cast<double>(p2->y) - p1->y);
+    const double y20 = static_cast<float>(static_cast<double>(p2->y) - p0->y);
+    const double det = (static_cast<double>(p1->x) - p2->x) * y20 - (static_cast<double>(p0->x) - p2->x) * y21;
+    if (det != 0.0) {
+        const double inv = 1.0 / det;
+        auto gradient = [&](float q0, float q1, float q2) {
+            return static_cast<float>(((static_cast<double>(q2) - q0) * y21 - (static_cast<double>(q2) - q1) * y20) *
+                                      inv);
+        };
+        g.dUdx = gradient(t.c0.uw, t.c1.uw, t.c2.uw);
+        g.dVdx = gradient(t.c0.vw, t.c1.vw, t.c2.vw);
+        g.dWdx = gradient(t.c0.w, t.c1.w, t.c2.w);
+    }
+    g.dU4 = static_cast<float>(4.0 * g.dUdx);
+    g.dV4 = static_cast<float>(4.0 * g.dVdx);
+    g.dW4 = static_cast<float>(4.0 * g.dWdx);
+    g.dD = static_cast<uint32_t>(truncToInt(g.dWdx));
+
+    t.upperStep = edgeStep(t.c0, t.c1);
+    t.lowerStep = edgeStep(t.c1, t.c2);
+    t.longStep = edgeStep(t.c0, t.c2);
+    drawInBands<TriangleFill, fillTriangleRows>(t, t.c0.row, t.c2.row);
 }
 
 void drawAdditiveLine(const ScreenVertex& a, const ScreenVertex& b, const uint32_t* texture)
@@ -209,26 +332,31 @@ void drawAdditiveLine(const ScreenVertex& a, const ScreenVertex& b, const uint32
 
     auto fixed = [](double value) { return static_cast<uint32_t>(truncToInt(value * fixedOne)); };
     auto step = [n](uint32_t from, uint32_t to) { return static_cast<uint32_t>(static_cast<int32_t>(to - from) / n); };
-    uint32_t x = fixed(a.x - 0.5);
-    uint32_t y = fixed(a.y - 0.5);
-    uint32_t u = fixed(a.u);
-    uint32_t v = fixed(a.v);
-    const uint32_t dx = step(x, fixed(b.x - 0.5));
-    const uint32_t dy = step(y, fixed(b.y - 0.5));
-    const uint32_t du = step(u, fixed(b.u));
-    const uint32_t dv = step(v, fixed(b.v));
-
+    LineDraw line;
+    line.x = fixed(a.x - 0.5);
+    line.y = fixed(a.y - 0.5);
+    line.u = fixed(a.u);
+    line.v = fixed(a.v);
+    line.dx = step(line.x, fixed(b.x - 0.5));
+    line.dy = step(line.y, fixed(b.y - 0.5));
+    line.du = step(line.u, fixed(b.u));
+    line.dv = step(line.v, fixed(b.v));
     // The end point is left out: the next line of the polygon starts there.
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t column = shiftRight(static_cast<int32_t>(x + 0xFFFFu), 16);
-        const int32_t row = shiftRight(static_cast<int32_t>(y + 0xFFFFu), 16);
-        if (column >= 0 && row >= 0 && column < screenWidth && row < screenHeight) {
-            uint32_t& pixel = backBuffer[row * screenWidth + column];
-            pixel = addSaturating(pixel, (texture[texelIndex(u, v)] >> 1) & 0x7F7F7Fu);
-        }
-        x += dx;
-        y += dy;
-        u += du;
-        v += dv;
+    line.steps = n;
+    line.texture = texture;
+    // On a grid S times finer the line is S pixels wide, centred on it, so that its points never
+    // overlap.
+    line.thickness = showScale;
+    line.firstOffset = -(showScale / 2);
+    line.acrossRows = absX > absY;
+
+    int32_t firstRow = 0;
+    int32_t lastRow = screenHeight - 1;
+    if (lineRowsAreMonotonic(line)) {
+        const int32_t start = lineRowAt(line, 0);
+        const int32_t finish = lineRowAt(line, n - 1);
+        firstRow = (start < finish ? start : finish) + lineRowsAbove(line);
+        lastRow = (start < finish ? finish : start) + lineRowsBelow(line);
     }
+    drawInBands<LineDraw, drawLineRows>(line, firstRow, lastRow);
 }

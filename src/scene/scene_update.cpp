@@ -7,6 +7,9 @@
 #include "scene/tracks.h"
 
 namespace {
+// One a light of a scene (the count is one byte).
+MeasuredLight measuredLights[256];
+
 // One update, drawing each object and light as it is placed when draw is set.
 void stepScene(Scene* scene, float time, bool draw)
 {
@@ -27,16 +30,23 @@ void stepScene(Scene* scene, float time, bool draw)
         if (draw) drawObject(object, &object->placement, camera);
     }
 
-    // Glows come after every mesh, so they are depth-tested against the whole frame.
+    // Glows come after every mesh, so they are depth-tested against the whole frame. Every
+    // light is measured before any is drawn (see measureLight): the same picture, and the bands
+    // wait for the measures once, not at every light.
+    if (draw) reserveLightRecords(scene->lightCount);
     for (int32_t i = 0; i < scene->lightCount; ++i) {
         SceneLight* light = &scene->lights[i];
+        MeasuredLight& measured = measuredLights[i];
+        measured.visible = false;
         stepToggleTrack(&light->hiddenTrack, time);
         if (light->hiddenTrack.hidden) continue;
         float position[3];
         sampleVec3Track(&light->positionTrack, time, position);
         setPlacementTranslation(&light->placement, position);
-        if (draw) drawLight(light, &light->placement, camera);
+        if (draw) measureLight(light, &light->placement, camera, &measured);
     }
+    if (draw)
+        for (int32_t i = 0; i < scene->lightCount; ++i) drawMeasuredLight(measuredLights[i]);
 }
 }  // namespace
 

@@ -4,44 +4,69 @@
 
 #include <cstring>
 
+#include "core/band_pool.h"
 #include "platform/platform.h"
 #include "video/display.h"
 
-void present32(const uint32_t* frame)
+namespace {
+// One presentation into display memory, row by row, so that bands of rows convert in parallel.
+struct PresentDraw {
+    const uint32_t* frame;
+    uint8_t* surface;
+    int32_t pitch;
+};
+
+void present32Rows(const PresentDraw& draw, int32_t rowBegin, int32_t rowEnd)
 {
-    uint8_t* row = displaySurface;
-    for (int32_t y = 0; y < screenHeight; ++y) {
-        std::memcpy(row, frame + y * screenWidth, static_cast<size_t>(screenWidth) * 4);
-        row += bytesPerScanLine;
+    uint8_t* row = draw.surface + static_cast<int64_t>(rowBegin) * draw.pitch;
+    for (int32_t y = rowBegin; y < rowEnd; ++y) {
+        std::memcpy(row, draw.frame + y * screenWidth, static_cast<size_t>(screenWidth) * 4);
+        row += draw.pitch;
     }
 }
 
-void present16(const uint32_t* frame)
+void present16Rows(const PresentDraw& draw, int32_t rowBegin, int32_t rowEnd)
 {
-    uint8_t* row = displaySurface;
-    for (int32_t y = 0; y < screenHeight; ++y) {
+    uint8_t* row = draw.surface + static_cast<int64_t>(rowBegin) * draw.pitch;
+    for (int32_t y = rowBegin; y < rowEnd; ++y) {
         uint16_t* out = reinterpret_cast<uint16_t*>(row);
-        const uint32_t* in = frame + y * screenWidth;
+        const uint32_t* in = draw.frame + y * screenWidth;
         for (int32_t x = 0; x < screenWidth; ++x) {
             const uint32_t p = in[x] & 0xF8FCF8;
             out[x] = static_cast<uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
         }
-        row += bytesPerScanLine;
+        row += draw.pitch;
     }
 }
 
-void present15(const uint32_t* frame)
+void present15Rows(const PresentDraw& draw, int32_t rowBegin, int32_t rowEnd)
 {
-    uint8_t* row = displaySurface;
-    for (int32_t y = 0; y < screenHeight; ++y) {
+    uint8_t* row = draw.surface + static_cast<int64_t>(rowBegin) * draw.pitch;
+    for (int32_t y = rowBegin; y < rowEnd; ++y) {
         uint16_t* out = reinterpret_cast<uint16_t*>(row);
-        const uint32_t* in = frame + y * screenWidth;
+        const uint32_t* in = draw.frame + y * screenWidth;
         for (int32_t x = 0; x < screenWidth; ++x) {
             const uint32_t p = in[x] & 0xF8F8F8;
             out[x] = static_cast<uint16_t>(((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F));
         }
-        row += bytesPerScanLine;
+        row += draw.pitch;
     }
+}
+}  // namespace
+
+void present32(const uint32_t* frame)
+{
+    drawInBands<PresentDraw, present32Rows>(PresentDraw{frame, displaySurface, bytesPerScanLine}, 0, screenHeight - 1);
+}
+
+void present16(const uint32_t* frame)
+{
+    drawInBands<PresentDraw, present16Rows>(PresentDraw{frame, displaySurface, bytesPerScanLine}, 0, screenHeight - 1);
+}
+
+void present15(const uint32_t* frame)
+{
+    drawInBands<PresentDraw, present15Rows>(PresentDraw{frame, displaySurface, bytesPerScanLine}, 0, screenHeight - 1);
 }
 
 // Each source row becomes three scan lines (blue, green, red indices of the ramp palette); the
@@ -72,6 +97,9 @@ void presentPlanar(const uint32_t* frame)
 
 void presentFrame(const uint32_t* frame)
 {
+    // The planar form selects its planes through the emulated ports, so it converts on the show's
+    // thread once every band has drawn its rows.
+    if (displayDepth == 0) finishBands();
     switch (displayDepth) {
         case 0: presentPlanar(frame); break;
         case 32: present32(frame); break;
@@ -79,7 +107,13 @@ void presentFrame(const uint32_t* frame)
         case 15: present15(frame); break;
         default: break;
     }
+    finishBands();
     displayFrameDone(frame, static_cast<uint32_t>(frameBytes));
 }
 
-void passUnseenFrame(const uint32_t* frame) { displayFrameDone(frame, static_cast<uint32_t>(frameBytes)); }
+void passUnseenFrame(const uint32_t* frame)
+{
+    // A hidden frame that carries pixels queued them like a shown one: they end with the frame.
+    finishBands();
+    displayFrameDone(frame, static_cast<uint32_t>(frameBytes));
+}

@@ -42,13 +42,14 @@ TEST(Options, NoArgumentsIsTheShowInAWindowInRealTime)
     EXPECT_TRUE(parsed.options.vsync);
     EXPECT_EQ(parsed.options.maxFps, -1);  // the display's rate
     EXPECT_EQ(parsed.options.audioLatencyMs, 0);
+    EXPECT_EQ(parsed.options.threads, 0);  // the processors available
     EXPECT_TRUE(parsed.errors.empty());
 }
 
 TEST(Options, WindowOptions)
 {
     const Parsed parsed = parse({"--display", "planar", "--scale=5", "--fullscreen", "--integer-scale", "--no-vsync",
-                                 "--max-fps", "0", "--audio-latency=120"});
+                                 "--max-fps", "0", "--audio-latency=120", "--threads", "7"});
     ASSERT_TRUE(parsed.ok) << parsed.errors;
     EXPECT_EQ(parsed.options.display, DisplayOffer::planarOnly);
     EXPECT_EQ(parsed.options.scale, 5);
@@ -57,6 +58,7 @@ TEST(Options, WindowOptions)
     EXPECT_FALSE(parsed.options.vsync);
     EXPECT_EQ(parsed.options.maxFps, 0);
     EXPECT_EQ(parsed.options.audioLatencyMs, 120);
+    EXPECT_EQ(parsed.options.threads, 7);
     EXPECT_FALSE(parsed.options.stepped);
 }
 
@@ -219,6 +221,9 @@ TEST(Options, BadOptionsAreRefusedWithAMessageNamingThem)
         {{"--max-fps", "1001"}, "--max-fps"},
         {{"--max-fps"}, "--max-fps"},
         {{"--audio-latency", "-5"}, "--audio-latency"},
+        {{"--threads", "0"}, "--threads"},
+        {{"--threads", "257"}, "--threads"},
+        {{"--threads"}, "--threads"},
         {{"--audio-latency", "2001"}, "--audio-latency"},
         {{"--stats", "--every", "-1"}, "--every"},
         {{"--stats", "--frames", "20-10"}, "--frames"},

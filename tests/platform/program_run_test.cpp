@@ -87,7 +87,8 @@ TEST_F(ProgramRun, HelpListsEveryOptionAndBadOptionsExitWith2)
     for (const char* option : {"--display",         "--scale",         "--fullscreen", "--integer-scale", "--no-vsync",
                                "--max-fps",         "--audio-latency", "--capture",    "--every",         "--frames",
                                "--ticks-per-frame", "--stats",         "--video",      "--key",           "--help",
-                               "--module",          "--from",          "--loop",       "--shots",         "--version"})
+                               "--module",          "--from",          "--loop",       "--shots",         "--version",
+                               "--threads"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     // The range of --from is the cue sheet's, in the help as in the refusal.
     const std::string lastPosition = std::to_string(showEndPosition);

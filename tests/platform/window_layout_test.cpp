@@ -33,3 +33,27 @@ TEST(WindowLayout, LargestCentred4By3AreaOrWholeMultiples)
     }
 }
 }  // namespace
+
+namespace {
+TEST(WindowLayout, WholeMultiplesOfAFinerGridsPictureMapItsPixelsOneToOne)
+{
+    struct Case {
+        int32_t width, height, pictureWidth, pictureHeight;
+        PictureRect rect;
+    };
+    const Case cases[] = {
+        {1280, 1024, 1280, 960, {0, 32, 1280, 960}},      // --resolution native on a 1280 x 1024 desktop
+        {3840, 2160, 2880, 2160, {480, 0, 2880, 2160}},   // 9x on a 4K screen
+        {2560, 1440, 640, 480, {320, 0, 1920, 1440}},     // 2x shown three times over
+        {1920, 1080, 1920, 1440, {0, -180, 1920, 1440}},  // at least once the picture's size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const PictureRect rect = letterboxRect(c.width, c.height, true, c.pictureWidth, c.pictureHeight);
+        EXPECT_EQ(rect.x, c.rect.x);
+        EXPECT_EQ(rect.y, c.rect.y);
+        EXPECT_EQ(rect.width, c.rect.width);
+        EXPECT_EQ(rect.height, c.rect.height);
+    }
+}
+}  // namespace

@@ -170,6 +170,33 @@ for (const form of ['16', 'planar']) {
   });
 }
 
+// A finer grid on the page (one thread): the stored digest of the native show at 640 x 480.
+check('?stats&resolution=640x480: the stored digest of that grid', async (browser, base) => {
+  const table = fs.readFileSync(path.join(sourceDir, 'tests/resolution_digests.cmake'), 'utf8');
+  const stored = /"640x480\|([0-9a-f]+)"/.exec(table)[1];
+  const run = await steppedRun(browser, base, 'stats&resolution=640x480');
+  expect(digestOf(run.log) === stored, `digest ${digestOf(run.log)}, stored ${stored}\n${run.log}`);
+});
+
+// A grid the page cannot draw at the display's rate: it says so, and the show plays on.
+check('real time at ?resolution=3840x2880: the page says the grid is too slow to keep up', async (browser, base) => {
+  const page = await browser.newPage();
+  const console = [];
+  page.on('console', message => console.push(message.text()));
+  await page.setViewport({ width: 800, height: 600 });
+  await page.evaluateOnNewDocument(() => { delete window.AudioContext; });
+  await page.goto(`${base}/index.html?resolution=3840x2880`);
+  await page.click('#panel');
+  await waitFor('the note that 3840 x 2880 is too slow',
+                () => console.some(line => line.startsWith('3840 x 2880 is too slow to keep up here')), 60000);
+  const note = await page.evaluate(() => document.getElementById('note').textContent);
+  expect(/too slow to keep up/.test(note), `the page does not show the note: ${note}`);
+  expect(await pageState(page) === 'playing', 'the show does not play on');
+  await page.keyboard.press('Escape');
+  await waitFor('the end after Escape', async () => (await pageState(page)) === 'ended', 10000);
+  await page.close();
+});
+
 // With Web Audio the clock follows the heard music; a browser without it gets the silent clock.
 const clocks = [
   { what: 'with Web Audio', sound: 'running', hide: false },

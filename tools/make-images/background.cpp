@@ -78,10 +78,11 @@ double ridgeHeight(int layer, double x)
 // Clears every sample below a ridge: what lies behind that hill does not show.
 void hideBelowRidge(InkCanvas* canvas, int layer)
 {
-    const int wide = canvas->width * inkSamples;
+    const int samples = canvas->samples;
+    const int wide = canvas->width * samples;
     for (int sx = 0; sx < wide; ++sx) {
-        const double ridge = ridgeHeight(layer, (sx + 0.5) / inkSamples) * inkSamples;
-        for (int sy = std::max(0, static_cast<int>(std::ceil(ridge - 0.5))); sy < canvas->height * inkSamples; ++sy)
+        const double ridge = ridgeHeight(layer, (sx + 0.5) / samples) * samples;
+        for (int sy = std::max(0, static_cast<int>(std::ceil(ridge - 0.5))); sy < canvas->height * samples; ++sy)
             canvas->coverage[static_cast<size_t>(sy) * wide + sx] = 0.0f;
     }
 }
@@ -151,15 +152,16 @@ void drawBirds(InkCanvas* ink)
 bool drawTitle(TypeFace* face, InkCanvas* ink)
 {
     const char* title = "glimmora";
-    const long size = 46 * inkSamples * 64;
+    const int samples = ink->samples;
+    const long size = 46 * samples * 64;
     // Measure the advances to centre the word.
     double advance = 0.0;
     for (const char* c = title; *c; ++c) {
         if (!loadGlyphOutline(face, static_cast<uint32_t>(*c), size)) return false;
         advance += face->face->glyph->advance.x / 64.0;
     }
-    const double baseline = 216.0 * inkSamples;
-    double penX = 160.0 * inkSamples - advance / 2.0;
+    const double baseline = 216.0 * samples;
+    double penX = 160.0 * samples - advance / 2.0;
     for (const char* c = title; *c; ++c) {
         loadGlyphOutline(face, static_cast<uint32_t>(*c), size);
         FT_Outline* outline = &face->face->glyph->outline;
@@ -180,11 +182,13 @@ bool drawTitle(TypeFace* face, InkCanvas* ink)
 
 }  // namespace
 
-bool drawBackground(TypeFace* titleFace, ColourImage* picture)
+bool drawBackground(TypeFace* titleFace, ColourImage* picture, int grid)
 {
-    InkCanvas ink = makeInkCanvas(backgroundWidth, backgroundHeight);
-    InkCanvas sunWash = makeInkCanvas(backgroundWidth, backgroundHeight);
-    InkCanvas hillWash = makeInkCanvas(backgroundWidth, backgroundHeight);
+    // On a finer grid the pen keeps two samples per pixel along each axis (four on the picture).
+    const int samples = grid == 1 ? inkSamples : 2 * grid;
+    InkCanvas ink = makeInkCanvas(backgroundWidth, backgroundHeight, samples);
+    InkCanvas sunWash = makeInkCanvas(backgroundWidth, backgroundHeight, samples);
+    InkCanvas hillWash = makeInkCanvas(backgroundWidth, backgroundHeight, samples);
     // The sky (sun, stipple, birds) first; the hills then cover its lower part.
     drawSun(&ink, &sunWash);
     drawSkyStipple(&ink);
@@ -194,19 +198,25 @@ bool drawBackground(TypeFace* titleFace, ColourImage* picture)
     drawFrame(&ink);
     if (!drawTitle(titleFace, &ink)) return false;
 
-    *picture = makeColourImage(backgroundWidth, backgroundHeight, paperColour);
-    for (int y = 0; y < backgroundHeight; ++y) {
-        for (int x = 0; x < backgroundWidth; ++x) {
-            // Paper fibre: a faint grain and slow blotches.
-            const double grain = hashUnit(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 17) - 0.5;
-            const double blotch = tilingFractalNoise(x / 320.0, y / 240.0, 5, 4, 3, 0.5, 19) - 0.5;
+    const int width = backgroundWidth * grid;
+    const int height = backgroundHeight * grid;
+    *picture = makeColourImage(width, height, paperColour);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Paper fibre: a faint grain, one grain a pixel of the 320 x 240 grid, and slow blotches.
+            const int baseX = x / grid, baseY = y / grid;
+            const double grain = hashUnit(static_cast<uint32_t>(baseX), static_cast<uint32_t>(baseY), 17) - 0.5;
+            const double blotch = tilingFractalNoise(x / (320.0 * grid), y / (240.0 * grid), 5, 4, 3, 0.5, 19) - 0.5;
             Colour colour = paperColour;
             const double shade = 0.012 * grain + 0.03 * blotch;
             colour = {colour.red + shade, colour.green + shade, colour.blue + shade * 1.2};
-            colour = mixColour(colour, sunWashColour, 0.55 * inkAt(sunWash, x, y));
-            colour = mixColour(colour, hillWashColour, 0.45 * inkAt(hillWash, x, y));
-            colour = mixColour(colour, inkColour, inkAt(ink, x, y));
-            picture->texels[y * backgroundWidth + x] = colour;
+            const double sun = grid == 1 ? inkAt(sunWash, x, y) : inkAtFine(sunWash, x, y, grid);
+            const double hill = grid == 1 ? inkAt(hillWash, x, y) : inkAtFine(hillWash, x, y, grid);
+            const double pen = grid == 1 ? inkAt(ink, x, y) : inkAtFine(ink, x, y, grid);
+            colour = mixColour(colour, sunWashColour, 0.55 * sun);
+            colour = mixColour(colour, hillWashColour, 0.45 * hill);
+            colour = mixColour(colour, inkColour, pen);
+            picture->texels[y * width + x] = colour;
         }
     }
     return true;

@@ -8,4 +8,5 @@ constexpr int backgroundWidth = 320;
 constexpr int backgroundHeight = 240;
 
 // titleFace draws the title; returns false if one of its letters is missing.
-bool drawBackground(TypeFace* titleFace, ColourImage* picture);
+// grid > 1 draws the same picture on a grid that many times finer (the master of a finer show).
+bool drawBackground(TypeFace* titleFace, ColourImage* picture, int grid = 1);

@@ -46,10 +46,16 @@ void scaleOutlineX(FT_Outline* outline, double factor)
 
 }  // namespace
 
-bool drawFontSheet(TypeFace* typeFace, PalettePicture* sheet, std::FILE* report)
+bool drawFontSheet(TypeFace* typeFace, PalettePicture* sheet, std::FILE* report, int grid)
 {
+    const int fontSheetWidth = ::fontSheetWidth * grid;
+    const int fontSheetHeight = ::fontSheetHeight * grid;
+    const int baselineRow = ::baselineRow * grid;
+    const double xHeight = ::xHeight * grid;
+    const double stemWidth = ::stemWidth * grid;
+    const double widestFade = ::widestFade * grid;
     // One size for all letters: the flat top of "x" lands exactly xHeight above the baseline.
-    const long probeSize = 48 * 64;
+    const long probeSize = 48 * 64 * grid;
     if (!loadGlyphOutline(typeFace, 'x', probeSize)) return false;
     const double probeXHeight = outlineBounds(&typeFace->face->glyph->outline).yMax / 64.0;
     const long size = static_cast<long>(std::floor(probeSize * xHeight / probeXHeight + 0.5));
@@ -65,7 +71,7 @@ bool drawFontSheet(TypeFace* typeFace, PalettePicture* sheet, std::FILE* report)
     sheet->pixels.assign(fontSheetWidth * fontSheetHeight, 0);
 
     for (int letter = 0; letter < 26; ++letter) {
-        const GlyphColumns columns = letterColumns[letter];
+        const GlyphColumns columns{letterColumns[letter].start * grid, letterColumns[letter].end * grid};
         const int target = columns.end - columns.start;
         if (!loadGlyphOutline(typeFace, static_cast<uint32_t>('a' + letter), size)) return false;
         FT_Outline* outline = &typeFace->face->glyph->outline;
@@ -76,7 +82,7 @@ bool drawFontSheet(TypeFace* typeFace, PalettePicture* sheet, std::FILE* report)
         double scale = target / natural;
         double embolden = 0.0;
         double fade = 0.0;
-        if (natural - naturalStem > 3.0) {
+        if (natural - naturalStem > 3.0 * grid) {
             scale = (target - stemWidth) / (natural - naturalStem);
             embolden = stemWidth - scale * naturalStem;
         } else {
@@ -128,7 +134,7 @@ bool drawFontSheet(TypeFace* typeFace, PalettePicture* sheet, std::FILE* report)
     return true;
 }
 
-bool fontSheetScansAsTable(const PalettePicture& sheet)
+bool fontSheetScansAsTable(const PalettePicture& sheet, int grid)
 {
     auto columnInked = [&](int x) {
         for (int y = 0; y < sheet.height; ++y)
@@ -147,7 +153,8 @@ bool fontSheetScansAsTable(const PalettePicture& sheet)
     }
     if (runs.size() != 27) return false;
     for (int letter = 0; letter < 26; ++letter)
-        if (runs[letter].start != letterColumns[letter].start || runs[letter].end != letterColumns[letter].end)
+        if (runs[letter].start != letterColumns[letter].start * grid ||
+            runs[letter].end != letterColumns[letter].end * grid)
             return false;
     // Row 0 stays black: ink occupies rows 1 to 49 only.
     for (int column = 0; column < sheet.width; ++column)

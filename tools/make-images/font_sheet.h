@@ -17,7 +17,9 @@ extern const GlyphColumns letterColumns[26];
 
 // Draws the sheet from a bold condensed face; when report is not null, writes how each letter was
 // fitted. Returns false if a letter is missing from the face.
-bool drawFontSheet(TypeFace* typeFace, PalettePicture* sheet, std::FILE* report);
+// grid > 1 draws the same sheet on a grid that many times finer: every length times grid.
+bool drawFontSheet(TypeFace* typeFace, PalettePicture* sheet, std::FILE* report, int grid = 1);
 // Runs the show's column scan over the sheet (runs of columns with a non-zero blue byte) and
-// checks that it finds exactly the letters' ranges and then the empty run at the right edge.
-bool fontSheetScansAsTable(const PalettePicture& sheet);
+// checks that it finds exactly the letters' ranges (times grid) and then the empty run at the
+// right edge.
+bool fontSheetScansAsTable(const PalettePicture& sheet, int grid = 1);

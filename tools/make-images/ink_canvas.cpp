@@ -6,8 +6,8 @@
 
 namespace {
 
-int samplesWide(const InkCanvas& c) { return c.width * inkSamples; }
-int samplesHigh(const InkCanvas& c) { return c.height * inkSamples; }
+int samplesWide(const InkCanvas& c) { return c.width * c.samples; }
+int samplesHigh(const InkCanvas& c) { return c.height * c.samples; }
 
 void deposit(InkCanvas* canvas, int sx, int sy, float strength)
 {
@@ -17,18 +17,19 @@ void deposit(InkCanvas* canvas, int sx, int sy, float strength)
 
 }  // namespace
 
-InkCanvas makeInkCanvas(int width, int height)
+InkCanvas makeInkCanvas(int width, int height, int samples)
 {
     InkCanvas canvas;
     canvas.width = width;
     canvas.height = height;
-    canvas.coverage.assign(static_cast<size_t>(width) * inkSamples * height * inkSamples, 0.0f);
+    canvas.samples = samples;
+    canvas.coverage.assign(static_cast<size_t>(width) * samples * height * samples, 0.0f);
     return canvas;
 }
 
 void inkSegment(InkCanvas* canvas, double x0, double y0, double x1, double y1, double width, float strength)
 {
-    const double s = inkSamples;
+    const double s = canvas->samples;
     const double ax = x0 * s, ay = y0 * s, bx = x1 * s, by = y1 * s;
     const double radius = width * s * 0.5;
     const int left = std::max(0, static_cast<int>(std::floor(std::min(ax, bx) - radius)));
@@ -55,7 +56,7 @@ void inkDisc(InkCanvas* canvas, double cx, double cy, double radius, float stren
 
 void inkPolygon(InkCanvas* canvas, const double* xy, int points, float strength)
 {
-    const double s = inkSamples;
+    const double s = canvas->samples;
     double top = 1e9, bottom = -1e9;
     for (int i = 0; i < points; ++i) {
         top = std::min(top, xy[i * 2 + 1] * s);
@@ -119,4 +120,14 @@ double inkAt(const InkCanvas& canvas, int x, int y)
             sum +=
                 canvas.coverage[static_cast<size_t>(y * inkSamples + sy) * samplesWide(canvas) + x * inkSamples + sx];
     return sum / (inkSamples * inkSamples);
+}
+
+double inkAtFine(const InkCanvas& canvas, int x, int y, int grid)
+{
+    const int n = canvas.samples / grid;
+    double sum = 0.0;
+    for (int sy = 0; sy < n; ++sy)
+        for (int sx = 0; sx < n; ++sx)
+            sum += canvas.coverage[static_cast<size_t>(y * n + sy) * samplesWide(canvas) + x * n + sx];
+    return sum / (n * n);
 }

@@ -1,5 +1,7 @@
-// make-images OUTPUT.cpp [--preview DIR] [--report]
+// make-images OUTPUT.cpp [--preview DIR] [--report] [--masters MASTERS.cpp]
 // Draws the embedded pictures and writes them as a C++ source. The same bytes on every run.
+// --masters also draws the background picture and the font sheet on a grid 12 times finer, for
+// the show at S x 320 x 240, and writes them run-length encoded into a second source.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,11 +14,68 @@
 #include "surfaces.h"
 #include "type_face.h"
 
+#include <cmath>
+
 namespace {
 
-const char* usage = "usage: make-images OUTPUT.cpp [--preview DIR] [--report]\n"
+const char* usage = "usage: make-images OUTPUT.cpp [--preview DIR] [--report] [--masters MASTERS.cpp]\n"
                     "  writes imageA, imageB, backgroundImage and fontImage as PaletteImage byte arrays;\n"
-                    "  --preview DIR also writes PNG pictures of them into DIR, --report prints the font fit\n";
+                    "  --preview DIR also writes PNG pictures of them into DIR, --report prints the font fit\n"
+                    "  --masters MASTERS.cpp writes backgroundMaster and fontMaster (12 times finer,\n"
+                    "  run-length encoded)\n";
+
+constexpr int masterGrid = 12;
+
+// Each colour of the finer draft takes the entry of the picture's own palette nearest to it
+// (in 6-bit steps), so the master and the picture share their 256 colours.
+PalettePicture mapToPalette(const ColourImage& draft, const PalettePicture& picture)
+{
+    PalettePicture out;
+    out.width = draft.width;
+    out.height = draft.height;
+    std::memcpy(out.palette, picture.palette, sizeof out.palette);
+    std::vector<int> nearest(64 * 64 * 64, -1);
+    out.pixels.resize(draft.texels.size());
+    auto six = [](double value) {
+        const double scaled = std::floor(value * 63.0 + 0.5);
+        return scaled < 0.0 ? 0 : scaled > 63.0 ? 63 : static_cast<int>(scaled);
+    };
+    for (size_t i = 0; i < draft.texels.size(); ++i) {
+        const Colour& c = draft.texels[i];
+        const int r = six(c.red), g = six(c.green), b = six(c.blue);
+        int& entry = nearest[(r << 12) | (g << 6) | b];
+        if (entry < 0) {
+            int best = 0, bestDistance = 1 << 30;
+            for (int e = 0; e < 256; ++e) {
+                const int dr = r - picture.palette[3 * e], dg = g - picture.palette[3 * e + 1],
+                          db = b - picture.palette[3 * e + 2];
+                const int distance = dr * dr + dg * dg + db * db;
+                if (distance < bestDistance) {
+                    bestDistance = distance;
+                    best = e;
+                }
+            }
+            entry = best;
+        }
+        out.pixels[i] = static_cast<uint8_t>(entry);
+    }
+    return out;
+}
+
+// Runs of equal bytes as (count 1..255, byte) pairs: the show expands them without a library,
+// in the native program and the web page alike.
+std::vector<uint8_t> runLengthEncoded(const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < bytes.size();) {
+        size_t j = i;
+        while (j < bytes.size() && bytes[j] == bytes[i] && j - i < 255) ++j;
+        out.push_back(static_cast<uint8_t>(j - i));
+        out.push_back(bytes[i]);
+        i = j;
+    }
+    return out;
+}
 
 bool quantiseOrSay(const ColourImage& draft, int entries, const char* name, PalettePicture* picture)
 {
@@ -38,10 +97,13 @@ int main(int argc, char** argv)
 {
     const char* output = nullptr;
     const char* previewDir = nullptr;
+    const char* mastersOutput = nullptr;
     bool report = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--preview") == 0 && i + 1 < argc)
             previewDir = argv[++i];
+        else if (std::strcmp(argv[i], "--masters") == 0 && i + 1 < argc)
+            mastersOutput = argv[++i];
         else if (std::strcmp(argv[i], "--report") == 0)
             report = true;
         else if (argv[i][0] != '-' && !output)
@@ -77,6 +139,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make-images: the font sheet's inked columns differ from the letter table\n");
         return 1;
     }
+    PalettePicture backgroundMaster, fontMaster;
+    if (mastersOutput) {
+        ColourImage fineDraft;
+        if (!drawBackground(&titleFace, &fineDraft, masterGrid)) return 1;
+        backgroundMaster = mapToPalette(fineDraft, background);
+        if (!drawFontSheet(&letterFace, &fontMaster, nullptr, masterGrid)) return 1;
+        if (!fontSheetScansAsTable(fontMaster, masterGrid)) {
+            std::fprintf(stderr, "make-images: the fine font sheet's inked columns differ from the letter table\n");
+            return 1;
+        }
+    }
     closeTypeFace(&titleFace);
     closeTypeFace(&letterFace);
 
@@ -88,6 +161,16 @@ int main(int argc, char** argv)
         {"fontImage", "fontImage: 598 x 50, the letters a to z in eight grey levels", encodePaletteImage(font)},
     };
     if (!writeEmbeddedSource(output, arrays)) return 1;
+    if (mastersOutput) {
+        const std::vector<EmbeddedArray> masters = {
+            {"backgroundMaster",
+             "backgroundMaster: 3840 x 2880 (12 x 320 x 240), runs of bytes, the background on a finer grid",
+             runLengthEncoded(encodePaletteImage(backgroundMaster))},
+            {"fontMaster", "fontMaster: 7176 x 600 (12 x 598 x 50), runs of bytes, the font sheet on a finer grid",
+             runLengthEncoded(encodePaletteImage(fontMaster))},
+        };
+        if (!writeEmbeddedSource(mastersOutput, masters, true)) return 1;
+    }
 
     if (report)
         std::printf("palette entries in use: imageA %d, imageB %d, background %d\n", paletteEntriesInUse(imageA),

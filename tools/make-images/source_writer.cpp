@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-bool writeEmbeddedSource(const char* path, const std::vector<EmbeddedArray>& arrays)
+bool writeEmbeddedSource(const char* path, const std::vector<EmbeddedArray>& arrays, bool withSizes)
 {
     std::FILE* file = std::fopen(path, "wb");
     if (!file) {
@@ -23,6 +23,7 @@ bool writeEmbeddedSource(const char* path, const std::vector<EmbeddedArray>& arr
             std::fputc('\n', file);
         }
         std::fputs("};\n", file);
+        if (withSizes) std::fprintf(file, "const uint32_t %sSize = %zu;\n", array.name, array.bytes.size());
     }
     const bool ok = std::ferror(file) == 0;
     if (std::fclose(file) != 0 || !ok) {

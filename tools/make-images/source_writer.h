@@ -10,4 +10,5 @@ struct EmbeddedArray {
 };
 
 // Returns false (after a message) when the file cannot be written.
-bool writeEmbeddedSource(const char* path, const std::vector<EmbeddedArray>& arrays);
+// withSizes also writes `const uint32_t NAMESize` after each array.
+bool writeEmbeddedSource(const char* path, const std::vector<EmbeddedArray>& arrays, bool withSizes = false);

@@ -1,7 +1,8 @@
 // The page around the show: the start screen (browsers allow sound only after a click or a key),
 // the keys, pause and fullscreen, the module fetched into the program's files, and the end.
 // Query: ?stats runs the stepped show as fast as it can and prints its lines; ?display=16|15|32|planar
-// offers only that form of the display; ?module=NAME plays another module file.
+// offers only that form of the display; ?module=NAME plays another module file; ?resolution=WxH
+// draws the show at S x 320 x 240 (one thread; the page says so when it cannot keep up).
 'use strict';
 
 const query = new URLSearchParams(location.search);
@@ -28,6 +29,7 @@ function programArguments(module) {
   const list = [];
   if (stepped) list.push('--stats');
   if (query.get('display')) list.push('--display', query.get('display'));
+  if (query.get('resolution')) list.push('--resolution', query.get('resolution'));
   // A module that could not be fetched is asked for by its own name, so the kit's line names it.
   if (!module.bytes) list.push('--module', module.name);
   return list;

@@ -1,11 +1,11 @@
 # The web build's program: one instance per run of the show (the page makes a fresh one to play
 # again). The browser calls the run once per animation frame and each call returns, so the
-# program needs no Asyncify. The memory is fixed: the arena and the snapshot store of the jumps
-# (about 40 MB), and a malloc that fails returns null as natively, for the program to report or
-# do without.
+# program needs no Asyncify. The memory starts with room for the arena and the snapshot store of
+# the jumps (about 40 MB) and may grow for the finer grids (--resolution); a malloc that fails
+# returns null as natively, for the program to report or do without.
 target_link_options(glimmora PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createGlimmora -sENVIRONMENT=web
-  -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=0 -sABORTING_MALLOC=0 -sEXIT_RUNTIME=1
+  -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2147483648 -sABORTING_MALLOC=0 -sEXIT_RUNTIME=1
   -sEXPORTED_RUNTIME_METHODS=FS)
 
 # The page beside the program.

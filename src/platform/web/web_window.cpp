@@ -6,6 +6,8 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/display_scanout.h"
 #include "platform/keyboard_queue.h"
@@ -19,11 +21,18 @@ namespace {
 struct PageWindow {
     bool open = false;
     bool hidden = false;
+    // How long the show takes to draw a frame between two presentations, over a second of
+    // frames: on a finer grid the page tells once when that is longer than the display's frame.
+    double presentedAt = 0.0;
+    double drawingMs = 0.0;
+    int32_t framesTimed = 0;
+    bool slowTold = false;
 };
 
 PageWindow win;
-uint32_t picture[displayPictureCapacity];
-uint8_t rgba[displayPictureCapacity * 4];
+uint32_t* picture = nullptr;  // from shownPictureStore
+uint8_t* rgba = nullptr;      // the same size in RGBA bytes, obtained with it
+int32_t rgbaCapacity = 0;
 
 // clang-format off
 EM_JS(int, pageWidth, (), { return window.innerWidth | 0; });
@@ -52,10 +61,21 @@ EM_JS(void, pagePresent, (const uint8_t* bytes, int width, int height, int x, in
     canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
     if (Module.onPicture) Module.onPicture();
 });
+EM_JS(void, pageShowSlowNote, (const char* text), {
+    const line = UTF8ToString(text);
+    console.log(line);
+    if (Module.showNote) Module.showNote(line, 6000);
+});
 // clang-format on
 
 void toRgba(int32_t pixels)
 {
+    if (pixels > rgbaCapacity) {
+        std::free(rgba);
+        rgba = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(pixels) * 4));
+        rgbaCapacity = rgba != nullptr ? pixels : 0;
+        if (rgba == nullptr) return;
+    }
     for (int32_t i = 0; i < pixels; ++i) {
         const uint32_t p = picture[i];
         rgba[i * 4 + 0] = static_cast<uint8_t>(p >> 16);
@@ -77,13 +97,31 @@ void windowShowDisplay()
     if (!win.open) windowOpen();
     int32_t width = 0, height = 0;
     const PictureRect rect = letterboxRect(pageWidth(), pageHeight(), platformOptions.integerScale);
-    if (win.hidden || !scanOutDisplay(picture, &width, &height)) {
+    picture = shownPictureStore();
+    if (win.hidden || picture == nullptr || !scanOutDisplay(picture, &width, &height) ||
+        (toRgba(width * height), rgba == nullptr)) {
         width = height = 0;
-    } else {
-        toRgba(width * height);
+    }
+    if (width != 0 && !win.slowTold && win.presentedAt > 0.0) {
+        win.drawingMs += emscripten_get_now() - win.presentedAt;
+        if (++win.framesTimed == 60) {
+            const double average = win.drawingMs / 60.0;
+            if (average > 1000.0 / 60.0) {
+                char text[160];
+                std::snprintf(text, sizeof text,
+                              "%d x %d is too slow to keep up here: %.0f ms a frame, the display shows one every "
+                              "17 ms; a smaller ?resolution keeps up",
+                              width, height, average);
+                pageShowSlowNote(text);
+                win.slowTold = true;
+            }
+            win.framesTimed = 0;
+            win.drawingMs = 0.0;
+        }
     }
     webViewerNoteFrame();
     pagePresent(rgba, width, height, rect.x, rect.y, rect.width, rect.height);
+    win.presentedAt = emscripten_get_now();
 }
 
 void windowPumpEvents()
@@ -114,3 +152,14 @@ EM_JS(void, pageShowLine, (const char* text), { if (Module.showNote) Module.show
 void windowShowTitleNote(const char* text) { pageShowTitleNote(text); }
 
 void windowShowLine(const char* text) { pageShowLine(text); }
+
+// The page's own size in device pixels.
+EM_JS(int, pageDeviceWidth, (), { return Math.floor(window.innerWidth * (window.devicePixelRatio || 1)); });
+EM_JS(int, pageDeviceHeight, (), { return Math.floor(window.innerHeight * (window.devicePixelRatio || 1)); });
+
+bool windowMeasureDisplay(bool, int32_t* width, int32_t* height)
+{
+    *width = pageDeviceWidth();
+    *height = pageDeviceHeight();
+    return *width > 0 && *height > 0;
+}

@@ -1,0 +1,412 @@
+// The band pool: a fixed queue of drawing records, streamed to worker threads as the show's
+// thread queues them, each band run by whichever thread claims it.
+#include "core/band_pool.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define GLIMMORA_BANDS_WITHOUT_THREADS 1
+#else
+#include <thread>
+
+#include <sched.h>
+#endif
+
+namespace {
+// Records are kept at 16-byte boundaries behind a small header.
+constexpr uint32_t recordAlignment = 16;
+// Room for a busy frame's records (a set-up triangle is about 150 bytes); a frame that needs more
+// finishes the queue part way, which changes nothing but the timing.
+constexpr uint32_t queueBytes = 4u << 20;
+constexpr int32_t maximumThreads = 256;
+// As many as a scene has lights at most (their count is one byte).
+constexpr int32_t bandSumCapacity = 256;
+
+struct RecordHeader {
+    BandWork work;
+    uint32_t bytes;  // the record's size, rounded up to recordAlignment
+    int32_t firstRow;
+    int32_t lastRow;
+};
+constexpr uint32_t headerBytes = (sizeof(RecordHeader) + recordAlignment - 1) / recordAlignment * recordAlignment;
+
+struct BandQueue {
+    uint8_t* bytes = nullptr;
+    uint32_t used = 0;
+    int32_t threads = 1;
+    int32_t sumsTaken = 0;
+};
+BandQueue queue;
+
+uint32_t roundUp(uint32_t bytes) { return (bytes + recordAlignment - 1) / recordAlignment * recordAlignment; }
+
+// The records queued from byte `from` to byte `to`, in order, over the rows of one band.
+void runRecords(uint32_t from, uint32_t to, int32_t rowBegin, int32_t rowEnd)
+{
+    if (rowBegin >= rowEnd) return;
+    const uint8_t* at = queue.bytes + from;
+    const uint8_t* end = queue.bytes + to;
+    while (at < end) {
+        const RecordHeader* header = reinterpret_cast<const RecordHeader*>(at);
+        if (header->firstRow < rowEnd && header->lastRow >= rowBegin)
+            header->work(at + headerBytes, rowBegin, rowEnd);
+        at += headerBytes + header->bytes;
+    }
+}
+
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+inline void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// A word that threads wait on: a short spin first (records and frames follow each other faster
+// than a futex wake-up), then the futex wait of std::atomic; the writer wakes only when someone
+// sleeps. Each on a cache line of its own.
+struct alignas(64) WaitWord {
+    std::atomic<uint32_t> value{0};
+    std::atomic<int32_t> sleepers{0};
+};
+constexpr int32_t spinRounds = 256;
+constexpr int32_t yieldRounds = 256;
+
+void awaitChange(WaitWord& word, uint32_t seen)
+{
+    for (int32_t spin = 0; spin < spinRounds; ++spin) {
+        if (word.value.load(std::memory_order_acquire) != seen) return;
+        cpuRelax();
+    }
+    // Then giving the processor to whatever else is ready, as a busy machine needs, before sleeping.
+    for (int32_t round = 0; round < yieldRounds; ++round) {
+        if (word.value.load(std::memory_order_acquire) != seen) return;
+        sched_yield();
+    }
+    word.sleepers.fetch_add(1, std::memory_order_seq_cst);
+    while (word.value.load(std::memory_order_seq_cst) == seen) word.value.wait(seen, std::memory_order_acquire);
+    word.sleepers.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void wake(WaitWord& word)
+{
+    if (word.sleepers.load(std::memory_order_seq_cst) > 0) word.value.notify_all();
+}
+
+void store(WaitWord& word, uint32_t value)
+{
+    word.value.store(value, std::memory_order_seq_cst);
+    wake(word);
+}
+
+// One epoch is the queue from empty to finished. `published` holds the bytes of records the
+// workers may run, with closedFlag once every record of the epoch is in; `claim` hands out the
+// epoch's bands (epoch in the high half, next band in the low half), so that a band no worker has
+// taken yet, for instance of a worker the system has not scheduled, is run by another thread or
+// by the show's thread at finishBands; `done` counts the finished bands.
+constexpr uint32_t closedFlag = 1u << 31;
+constexpr uint32_t publishBatchBytes = 1024;
+
+struct PoolSignals {
+    WaitWord published;
+    WaitWord epochStart;  // the epoch, raised when a new one begins
+    WaitWord done;
+    alignas(64) std::atomic<uint64_t> claim{0};
+    std::atomic<bool> stopping{false};
+    std::atomic<int32_t> bands{1};  // of the current epoch, written before it begins
+    uint32_t epoch = 0;        // the show's thread's copies
+    uint32_t publishedAt = 0;  // the bytes last published
+};
+PoolSignals signals;
+std::thread* workers = nullptr;
+int32_t workerCount = 0;
+
+// The band sums of the current epoch: each band adds its part, then counts itself in.
+struct alignas(64) BandSum {
+    std::atomic<int64_t> total{0};
+    WaitWord arrived;
+};
+BandSum bandSums[bandSumCapacity];
+
+int32_t currentBands() { return signals.bands.load(std::memory_order_relaxed); }
+
+// Runs one claimed band: every record published so far, then the rest as they come, until the
+// epoch is closed and all of it has run.
+void runClaimedBand(int32_t band, int32_t bands)
+{
+    int32_t rowBegin = 0, rowEnd = 0;
+    bandRows(band, bands, screenHeight, &rowBegin, &rowEnd);
+    uint32_t cursor = 0;
+    for (;;) {
+        const uint32_t word = signals.published.value.load(std::memory_order_acquire);
+        const uint32_t published = word & ~closedFlag;
+        if (cursor < published) {
+            runRecords(cursor, published, rowBegin, rowEnd);
+            cursor = published;
+            continue;
+        }
+        if ((word & closedFlag) != 0) break;
+        awaitChange(signals.published, word);
+    }
+    signals.done.value.fetch_add(1, std::memory_order_acq_rel);
+    wake(signals.done);
+}
+
+// The claim word: the epoch, its number of bands and the next band to hand out, in one word, so
+// that a thread still looking at an epoch that is over can never take a band of the next.
+uint64_t claimWord(uint32_t epoch, int32_t bands, int32_t next)
+{
+    return static_cast<uint64_t>(epoch) << 32 | static_cast<uint64_t>(bands) << 16 | static_cast<uint64_t>(next);
+}
+
+// Claims and runs bands of `epoch` until none is left (none at all once it is over).
+void runBandsOf(uint32_t epoch)
+{
+    uint64_t claim = signals.claim.load(std::memory_order_acquire);
+    for (;;) {
+        if (static_cast<uint32_t>(claim >> 32) != epoch) return;
+        const int32_t bands = static_cast<int32_t>((claim >> 16) & 0xFFFFu);
+        const int32_t band = static_cast<int32_t>(claim & 0xFFFFu);
+        if (band >= bands) return;
+        if (signals.claim.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel,
+                                                std::memory_order_acquire)) {
+            runClaimedBand(band, bands);
+            claim = signals.claim.load(std::memory_order_acquire);
+        }
+    }
+}
+
+void workerLoop()
+{
+    uint32_t seen = 0;
+    for (;;) {
+        awaitChange(signals.epochStart, seen);
+        seen = signals.epochStart.value.load(std::memory_order_acquire);
+        if (signals.stopping.load(std::memory_order_acquire)) return;
+        runBandsOf(seen);
+    }
+}
+
+void beginEpoch()
+{
+    queue.used = 0;
+    signals.publishedAt = 0;
+    queue.sumsTaken = 0;
+    signals.published.value.store(0, std::memory_order_relaxed);
+    signals.done.value.store(0, std::memory_order_relaxed);
+    const int32_t bands = bandCount(workerCount, screenHeight);
+    signals.bands.store(bands, std::memory_order_relaxed);
+    ++signals.epoch;
+    signals.claim.store(claimWord(signals.epoch, bands, 0), std::memory_order_seq_cst);
+    store(signals.epochStart, signals.epoch);
+}
+#else
+// Without threads there is one band, the whole frame, and every sum is its only part.
+struct BandSum {
+    std::atomic<int64_t> total{0};
+};
+BandSum bandSums[bandSumCapacity];
+#endif
+}  // namespace
+
+int32_t availableThreads()
+{
+#ifdef GLIMMORA_BANDS_WITHOUT_THREADS
+    return 1;
+#else
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return count < maximumThreads ? count : maximumThreads;
+    }
+    const unsigned count = std::thread::hardware_concurrency();
+    if (count == 0) return 1;
+    return count < static_cast<unsigned>(maximumThreads) ? static_cast<int32_t>(count) : maximumThreads;
+#endif
+}
+
+void bandRows(int32_t band, int32_t bands, int32_t height, int32_t* rowBegin, int32_t* rowEnd)
+{
+    *rowBegin = static_cast<int32_t>(static_cast<int64_t>(height) * band / bands);
+    *rowEnd = static_cast<int32_t>(static_cast<int64_t>(height) * (band + 1) / bands);
+}
+
+int32_t bandCount(int32_t threads, int32_t height)
+{
+    if (height < 1) return 1;
+    return threads < height ? threads : height;
+}
+
+void bandPixels(int32_t count, int32_t rowBegin, int32_t rowEnd, int32_t* begin, int32_t* end)
+{
+    const int64_t width = screenWidth;
+    const int64_t first = rowBegin * width;
+    const int64_t last = rowEnd >= screenHeight ? count : rowEnd * width;
+    *begin = static_cast<int32_t>(first < count ? first : count);
+    *end = static_cast<int32_t>(last < count ? last : count);
+}
+
+namespace {
+struct ClearDraw {
+    uint32_t* words;
+    int32_t count;
+};
+
+void clearRows(const ClearDraw& clear, int32_t rowBegin, int32_t rowEnd)
+{
+    int32_t begin = 0, end = 0;
+    bandPixels(clear.count, rowBegin, rowEnd, &begin, &end);
+    if (end > begin) std::memset(clear.words + begin, 0, static_cast<size_t>(end - begin) * 4);
+}
+}  // namespace
+
+void clearInBands(uint32_t* words, int32_t count)
+{
+    drawInBands<ClearDraw, clearRows>(ClearDraw{words, count}, 0, screenHeight - 1);
+}
+
+void startBandPool(int32_t threads)
+{
+    if (threads < 1) threads = 1;
+    if (threads > maximumThreads) threads = maximumThreads;
+#ifdef GLIMMORA_BANDS_WITHOUT_THREADS
+    threads = 1;
+#endif
+    if (queue.threads > 1 || threads == 1) return;
+    queue.bytes = static_cast<uint8_t*>(std::malloc(queueBytes));
+    if (queue.bytes == nullptr) return;  // draws at once, on one thread
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    // One worker a band; the show's thread queues, and at the end of each epoch runs any band that
+    // no worker has taken.
+    workerCount = threads;
+    workers = new std::thread[static_cast<size_t>(workerCount)];
+    for (int32_t i = 0; i < workerCount; ++i) workers[i] = std::thread(workerLoop);
+    queue.threads = threads;
+    beginEpoch();
+#endif
+}
+
+void stopBandPool()
+{
+    if (queue.threads <= 1) return;
+    finishBands();
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    // The empty epoch the workers wait in is closed, then they are woken to stop.
+    signals.stopping.store(true, std::memory_order_seq_cst);
+    store(signals.published, closedFlag);
+    // The epoch only ever grows, so a worker of the next pool never mistakes an old one for new.
+    store(signals.epochStart, ++signals.epoch);
+    signals.epochStart.value.notify_all();
+    for (int32_t i = 0; i < workerCount; ++i) workers[i].join();
+    delete[] workers;
+    workers = nullptr;
+    workerCount = 0;
+    signals.stopping.store(false, std::memory_order_release);
+#endif
+    std::free(queue.bytes);
+    queue.bytes = nullptr;
+    queue.threads = 1;
+}
+
+int32_t bandThreadCount() { return queue.threads; }
+
+bool bandsAreQueued() { return queue.threads > 1; }
+
+void* bandRecordRoom(BandWork work, uint32_t bytes, int32_t firstRow, int32_t lastRow)
+{
+    const uint32_t size = roundUp(bytes);
+    if (queue.used + headerBytes + size > queueBytes) finishBands();
+    uint8_t* at = queue.bytes + queue.used;
+    const RecordHeader header{work, size, firstRow, lastRow};
+    std::memcpy(at, &header, sizeof header);
+    queue.used += headerBytes + size;
+    return at + headerBytes;
+}
+
+void commitBandRecord()
+{
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    // Published a few records at a time: often enough to keep the workers drawing, seldom
+    // enough that the word they poll is not written for every small record.
+    if (queue.used - signals.publishedAt >= publishBatchBytes) {
+        signals.publishedAt = queue.used;
+        store(signals.published, queue.used);
+    }
+#endif
+}
+
+void queueBandWork(BandWork work, const void* record, uint32_t bytes, int32_t firstRow, int32_t lastRow)
+{
+    std::memcpy(bandRecordRoom(work, bytes, firstRow, lastRow), record, bytes);
+    commitBandRecord();
+}
+
+void finishBands()
+{
+    if (queue.used == 0) return;
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    store(signals.published, closedFlag | queue.used);
+    runBandsOf(signals.epoch);
+    for (uint32_t done = signals.done.value.load(std::memory_order_acquire);
+         done != static_cast<uint32_t>(currentBands()); done = signals.done.value.load(std::memory_order_acquire))
+        awaitChange(signals.done, done);
+    beginEpoch();
+#else
+    queue.used = 0;
+#endif
+}
+
+void makeRoomInBandQueue(uint32_t bytes, int32_t sums)
+{
+    if (bandsAreQueued() && (queue.used + bytes > queueBytes || queue.sumsTaken + sums > bandSumCapacity))
+        finishBands();
+}
+
+int32_t takeBandSum()
+{
+    // Drawn at once, a sum is complete when taken and read soon after: a ring of them is enough.
+    static int32_t nextAtOnce = 0;
+    if (!bandsAreQueued()) {
+        const int32_t sum = nextAtOnce;
+        nextAtOnce = (nextAtOnce + 1) % bandSumCapacity;
+        bandSums[sum].total.store(0, std::memory_order_relaxed);
+        return sum;
+    }
+    if (queue.sumsTaken == bandSumCapacity) finishBands();
+    // Nothing queued reads this sum yet: it starts from nothing here.
+    const int32_t sum = queue.sumsTaken++;
+    bandSums[sum].total.store(0, std::memory_order_relaxed);
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    bandSums[sum].arrived.value.store(0, std::memory_order_relaxed);
+#endif
+    return sum;
+}
+
+void addToBandSum(int32_t sum, int64_t part)
+{
+    BandSum& s = bandSums[sum];
+    s.total.fetch_add(part, std::memory_order_relaxed);
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    if (bandsAreQueued()) {
+        s.arrived.value.fetch_add(1, std::memory_order_acq_rel);
+        wake(s.arrived);
+    }
+#endif
+}
+
+int64_t bandSumTotal(int32_t sum)
+{
+    BandSum& s = bandSums[sum];
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    if (bandsAreQueued()) {
+        const uint32_t bands = static_cast<uint32_t>(currentBands());
+        for (uint32_t arrived = s.arrived.value.load(std::memory_order_acquire); arrived != bands;
+             arrived = s.arrived.value.load(std::memory_order_acquire)) {
+            awaitChange(s.arrived, arrived);
+        }
+    }
+#endif
+    return s.total.load(std::memory_order_relaxed);
+}

@@ -1,0 +1,337 @@
+// Drawing in bands: every primitive drawn on N threads gives the frame, depth buffer and display
+// memory that one thread gives, also where a band edge cuts through it, with bands of one row and
+// with more threads than rows.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "control/timeline_steps.h"
+#include "core/arena.h"
+#include "core/band_pool.h"
+#include "core/display_description.h"
+#include "core/texture_slots.h"
+#include "data/embedded_data.h"
+#include "fx/effects.h"
+#include "fx/font.h"
+#include "fx/lookup_tables.h"
+#include "fx/palette_image.h"
+#include "render/glow.h"
+#include "render/screen_vertex.h"
+#include "render/triangle_filler.h"
+#include "video/present.h"
+
+namespace {
+
+ScreenVertex vertexAt(float x, float y, float z, float u = 0.0f, float v = 0.0f)
+{
+    ScreenVertex vertex{};
+    vertex.x = x;
+    vertex.y = y;
+    vertex.z = z;
+    vertex.u = u;
+    vertex.v = v;
+    return vertex;
+}
+
+// Texels that differ from their neighbours in every channel, so that a texture coordinate off by
+// one anywhere shows in the frame.
+void fillTextures()
+{
+    for (uint32_t slot = 0; slot < textureSlotCount; ++slot) {
+        uint32_t state = 0x9E3779B9u * (slot + 1);
+        for (uint32_t i = 0; i < textureSlotTexels; ++i) {
+            state = state * 1664525u + 1013904223u;
+            textureBank[slot][i] = (state >> 8) & 0xFFFFFF;
+        }
+    }
+}
+
+struct Result {
+    std::vector<uint32_t> frame;
+    std::vector<uint32_t> depth;
+    std::vector<uint8_t> display;
+};
+
+constexpr int32_t displayPitchGap = 12;
+
+// Draws on `threads` threads in a fresh arena of width x height and returns what it left.
+Result drawWith(int32_t threads, int32_t width, int32_t height, void (*draw)())
+{
+    describeScreen(width, height);
+    buildArena();
+    buildLookupTables();
+    setDefaultClipWindow();
+    fillTextures();
+    buildFont(paletteImagePixels(fontImage), paletteImagePalette(fontImage), paletteImageWidth(fontImage),
+              paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
+    renderSettings.flareScale = width >> 1;
+    std::vector<uint8_t> display(static_cast<size_t>(width * 4 + displayPitchGap) * height, 0xA5);
+    displaySurface = display.data();
+    bytesPerScanLine = width * 4 + displayPitchGap;
+    displayDepth = 32;
+
+    startBandPool(threads);
+    EXPECT_EQ(bandsAreQueued(), threads > 1);
+    draw();
+    finishBands();
+    stopBandPool();
+
+    Result result;
+    result.frame.assign(backBuffer, backBuffer + pixelCount);
+    result.depth.assign(depthBuffer, depthBuffer + pixelCount);
+    result.display = display;
+    displaySurface = nullptr;
+    return result;
+}
+
+// The first pixel where two results differ, for the message.
+std::string firstDifference(const Result& a, const Result& b, int32_t width)
+{
+    for (size_t i = 0; i < a.frame.size(); ++i)
+        if (a.frame[i] != b.frame[i])
+            return "frame differs first at x " + std::to_string(i % width) + " y " + std::to_string(i / width);
+    for (size_t i = 0; i < a.depth.size(); ++i)
+        if (a.depth[i] != b.depth[i])
+            return "depth differs first at x " + std::to_string(i % width) + " y " + std::to_string(i / width);
+    if (a.display != b.display) return "display memory differs";
+    return "";
+}
+
+void expectSameOnAnyThreads(const char* name, int32_t width, int32_t height, void (*draw)(),
+                            std::initializer_list<int32_t> threadCounts)
+{
+    SCOPED_TRACE(name);
+    const Result alone = drawWith(1, width, height, draw);
+    int32_t touched = 0;
+    for (uint32_t pixel : alone.frame) touched += pixel != 0;
+    EXPECT_GT(touched, 0) << "the case draws nothing";
+    for (int32_t threads : threadCounts) {
+        const Result banded = drawWith(threads, width, height, draw);
+        EXPECT_EQ(firstDifference(alone, banded, width), "") << threads << " threads";
+    }
+}
+
+// Each kind of primitive crossing the edges of the bands of 2, 3, 7 and 16 threads in a frame of
+// 200 or 240 rows, in an order where each depends on what was drawn before it.
+void drawTriangles()
+{
+    const uint32_t* texture = textureBank[pictureASlot];
+    // A large triangle over most rows, a nearer one across it (depth test), a sliver one row high.
+    fillTexturedTriangle(vertexAt(10.5f, 3.2f, 200.0f, 0.0f, 0.0f), vertexAt(300.7f, 90.4f, 150.0f, 255.0f, 30.0f),
+                         vertexAt(40.1f, 196.9f, 100.0f, 20.0f, 255.0f), texture);
+    fillTexturedTriangle(vertexAt(150.5f, 20.5f, 60.0f, 0.0f, 0.0f), vertexAt(250.3f, 190.6f, 60.0f, 128.0f, 0.0f),
+                         vertexAt(100.2f, 180.1f, 500.0f, 0.0f, 200.0f), textureBank[pictureBSlot]);
+    fillTexturedTriangle(vertexAt(5.5f, 119.6f, 80.0f), vertexAt(315.5f, 120.2f, 80.0f), vertexAt(5.5f, 120.4f, 80.0f),
+                         texture);
+}
+
+void drawLines()
+{
+    // Down, up, flat, steep and over each other (their sums saturate in order).
+    const uint32_t* lineTexture = textureBank[edgeLineSlot];
+    drawAdditiveLine(vertexAt(3.5f, 2.5f, 1.0f, 0.0f, 0.0f), vertexAt(316.5f, 197.5f, 1.0f, 255.0f, 255.0f),
+                     lineTexture);
+    drawAdditiveLine(vertexAt(300.2f, 190.7f, 1.0f, 9.0f, 1.0f), vertexAt(20.9f, 4.1f, 1.0f, 100.0f, 50.0f),
+                     lineTexture);
+    drawAdditiveLine(vertexAt(2.5f, 80.0f, 1.0f), vertexAt(317.5f, 80.0f, 1.0f, 200.0f, 7.0f), lineTexture);
+    drawAdditiveLine(vertexAt(160.5f, 2.5f, 1.0f), vertexAt(161.5f, 197.5f, 1.0f, 3.0f, 250.0f), lineTexture);
+    drawAdditiveLine(vertexAt(3.5f, 2.5f, 1.0f, 5.0f, 5.0f), vertexAt(316.5f, 197.5f, 1.0f, 60.0f, 90.0f),
+                     lineTexture);
+    // Far outside the frame: the 16.16 rows wrap, and each band must find the same points.
+    drawAdditiveLine(vertexAt(100.5f, 40000.0f, 1.0f), vertexAt(120.5f, -40000.0f, 1.0f), lineTexture);
+}
+
+void drawGlowsOverTriangles()
+{
+    drawTriangles();
+    // Behind and in front of the triangles, single and stacked.
+    drawGlowSprite(160, 100, 100, 90, 63, textureBank[lightGlowSlot]);
+    drawGlowSprite(20, 30, 2, 25, 40, textureBank[redRingSlot]);
+    drawStackedGlowSprites(280, 170, 5, 50, 20, textureBank[vertexGlowSlot], 5);
+}
+
+void drawTexts()
+{
+    drawText("glimmora", &textFont, 1, 10, 60);
+    // Cut by the frame's bottom edge.
+    drawText("the cobalts", &textFont, 3, 100, 175);
+}
+
+void drawLightsBehindATriangle()
+{
+    drawTriangles();
+    // Half behind the near triangle: the flare waits on the visibility the bands count.
+    drawLightGlow(20.0f, 9.0f, 90.0f, 40.0f);
+    drawLightGlow(-0.9f, -0.6f, 30.0f, 30.0f);
+    drawGlowSprite(100, 100, 1, 60, 63, textureBank[spotSlot]);
+}
+
+void drawEffectsAndPresent()
+{
+    drawTriangles();
+    drawLines();
+    blendFrames(backBuffer, backgroundBuffer, backBuffer, 21);
+    fadeFrame(backBuffer, 50);
+    halveFrame(backBuffer, pixelCount);
+    drawTexts();
+    present32(backBuffer);
+}
+
+// The interference pattern over the whole frame, the text on it, a clear of the depth buffer.
+void drawPatternAndClears()
+{
+    drawInterference(17, -5, 400, 1023);
+    drawText("source", &textFont, 3, 50, 100);
+    clearFrame(depthBuffer);
+    fillTexturedTriangle(vertexAt(10.5f, 10.5f, 50.0f), vertexAt(200.5f, 50.5f, 50.0f), vertexAt(30.5f, 200.5f, 50.0f),
+                         textureBank[pictureASlot]);
+    present32(backBuffer);
+}
+
+// For frames of a few rows: the same kinds of primitive, each over every row.
+void drawAcrossAFewRows()
+{
+    const float bottom = static_cast<float>(screenHeight) - 0.6f;
+    fillTexturedTriangle(vertexAt(2.5f, 0.2f, 90.0f), vertexAt(300.5f, bottom * 0.5f, 60.0f, 255.0f, 9.0f),
+                         vertexAt(20.5f, bottom, 30.0f, 0.0f, 255.0f), textureBank[pictureASlot]);
+    drawAdditiveLine(vertexAt(1.5f, 0.5f, 1.0f), vertexAt(318.5f, bottom, 1.0f, 90.0f, 90.0f), textureBank[edgeLineSlot]);
+    renderSettings.clipTop = 0.0f;
+    renderSettings.clipBottom = static_cast<float>(screenHeight - 1);
+    drawGlowSprite(150, screenHeight / 2, 50, 40, 63, textureBank[lightGlowSlot]);
+    drawText("glimmora", &textFont, 1, 40, -20);
+    fadeFrame(backBuffer, 40);
+    present32(backBuffer);
+}
+
+}  // namespace
+
+TEST(BandCut, EveryRowInOneBandInOrderAsEvenAsWholeRowsAllow)
+{
+    const struct {
+        int32_t threads, height, bands;
+    } cases[] = {
+        {1, 240, 1}, {2, 240, 2}, {3, 240, 3}, {7, 240, 7}, {16, 240, 16}, {16, 200, 16},
+        {7, 7, 7},   {16, 5, 5},  {3, 1, 1},   {256, 2880, 256},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.threads) + " threads, " + std::to_string(c.height) + " rows");
+        const int32_t bands = bandCount(c.threads, c.height);
+        EXPECT_EQ(bands, c.bands);
+        int32_t next = 0;
+        for (int32_t band = 0; band < bands; ++band) {
+            int32_t begin = -1, end = -1;
+            bandRows(band, bands, c.height, &begin, &end);
+            EXPECT_EQ(begin, next);
+            EXPECT_GE(end - begin, c.height / bands);
+            EXPECT_LE(end - begin, c.height / bands + 1);
+            next = end;
+        }
+        EXPECT_EQ(next, c.height);
+    }
+}
+
+TEST(BandCut, PixelsOfABandAndWhatLiesPastTheLastRow)
+{
+    describeScreen(10, 4);
+    const struct {
+        int32_t count, rowBegin, rowEnd, begin, end;
+    } cases[] = {
+        {40, 0, 2, 0, 20},  {40, 2, 4, 20, 40},  // the frame's own pixels
+        {45, 2, 4, 20, 45},                      // the last band takes the rest
+        {15, 2, 4, 15, 15}, {15, 0, 2, 0, 15},   // fewer pixels than the frame
+    };
+    for (const auto& c : cases) {
+        int32_t begin = -1, end = -1;
+        bandPixels(c.count, c.rowBegin, c.rowEnd, &begin, &end);
+        EXPECT_EQ(begin, c.begin) << c.count << " " << c.rowBegin;
+        EXPECT_EQ(end, c.end) << c.count << " " << c.rowBegin;
+    }
+}
+
+TEST(BandedDrawing, EveryPrimitiveAcrossBandEdgesAsOnOneThread)
+{
+    const struct {
+        const char* name;
+        void (*draw)();
+    } cases[] = {
+        {"triangles", drawTriangles},
+        {"lines", drawLines},
+        {"glows", drawGlowsOverTriangles},
+        {"text", drawTexts},
+        {"lights and their flares", drawLightsBehindATriangle},
+        {"effects and presentation", drawEffectsAndPresent},
+        {"pattern and clears", drawPatternAndClears},
+    };
+    for (const auto& c : cases) {
+        expectSameOnAnyThreads(c.name, 320, 240, c.draw, {2, 3, 7, 16});
+        // The planar form's 320 x 200 frame.
+        expectSameOnAnyThreads(c.name, 320, 200, c.draw, {3, 16});
+    }
+}
+
+TEST(BandedDrawing, LightsMeasuredTogetherDrawAsOneByOne)
+{
+    // A scene measures all its lights before it draws their glows and flares; overlapping lights,
+    // part behind a triangle, give the picture of drawing each light in turn.
+    auto oneByOne = [] {
+        drawTriangles();
+        drawLightGlow(20.0f, 9.0f, 90.0f, 40.0f);
+        drawLightGlow(30.0f, 0.0f, 80.0f, 60.0f);
+        drawLightGlow(-0.9f, -0.6f, 30.0f, 30.0f);
+    };
+    auto together = [] {
+        drawTriangles();
+        reserveLightRecords(3);
+        MeasuredLight lights[3];
+        measureLightGlow(20.0f, 9.0f, 90.0f, 40.0f, &lights[0]);
+        measureLightGlow(30.0f, 0.0f, 80.0f, 60.0f, &lights[1]);
+        measureLightGlow(-0.9f, -0.6f, 30.0f, 30.0f, &lights[2]);
+        for (const MeasuredLight& light : lights) drawMeasuredLight(light);
+    };
+    const Result alone = drawWith(1, 320, 240, oneByOne);
+    for (int32_t threads : {1, 2, 5}) {
+        const Result banded = drawWith(threads, 320, 240, together);
+        EXPECT_EQ(firstDifference(alone, banded, 320), "") << threads << " threads";
+    }
+    // The lights draw: without them the picture differs.
+    EXPECT_NE(firstDifference(alone, drawWith(1, 320, 240, drawTriangles), 320), "");
+}
+
+TEST(BandedDrawing, BandsOfOneRowAndMoreThreadsThanRows)
+{
+    expectSameOnAnyThreads("one row a band", 320, 7, drawAcrossAFewRows, {7});
+    expectSameOnAnyThreads("more threads than rows", 320, 5, drawAcrossAFewRows, {16});
+    expectSameOnAnyThreads("a frame of one row", 320, 1, drawAcrossAFewRows, {3});
+}
+
+TEST(BandedDrawing, AFullQueueIsFinishedPartWayWithTheSamePicture)
+{
+    // More records than the queue holds: it is run part way through, in order.
+    expectSameOnAnyThreads(
+        "forty thousand glows", 320, 240,
+        [] {
+            for (int32_t i = 0; i < 40000; ++i)
+                drawGlowSprite((i * 37) % 320, (i * 91) % 240, 10, 6 + i % 9, 1 + i % 60, textureBank[spotSlot]);
+        },
+        {4});
+}
+
+TEST(BandedDrawing, OneThreadDrawsAtOnceAndQueuesNothing)
+{
+    describeScreen(320, 240);
+    buildArena();
+    buildLookupTables();
+    setDefaultClipWindow();
+    startBandPool(1);
+    EXPECT_EQ(bandThreadCount(), 1);
+    EXPECT_FALSE(bandsAreQueued());
+    drawGlowSprite(160, 120, 10, 20, 63, textureBank[spotSlot]);
+    // No finishBands: the pixels are there already.
+    fillTextures();
+    drawGlowSprite(160, 120, 10, 20, 63, textureBank[spotSlot]);
+    int32_t touched = 0;
+    for (int32_t i = 0; i < pixelCount; ++i) touched += backBuffer[i] != 0;
+    EXPECT_GT(touched, 0);
+}

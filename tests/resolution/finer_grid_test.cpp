@@ -1,0 +1,124 @@
+// The show on a finer grid is the 320 x 240 show: frames of every part at S = 2 and S = 4,
+// reduced by S x S box averaging, stay close to the same frames at S = 1. A length left at its
+// 320 x 240 value (a text, a clip window, a line, the interference's coordinates) moves or
+// shrinks a feature by a large part of the picture and fails the bound.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+
+namespace {
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+Picture readPicture(const std::string& path)
+{
+    Picture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+    image.format = PNG_FORMAT_RGB;
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return {};
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    return picture;
+}
+
+// The fine picture reduced by S x S box averaging to the size of `base`.
+Picture boxReduced(const Picture& fine, int scale)
+{
+    Picture out;
+    out.width = fine.width / scale;
+    out.height = fine.height / scale;
+    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < scale; ++dy)
+                    for (int dx = 0; dx < scale; ++dx)
+                        sum += fine.rgb[(static_cast<size_t>(y * scale + dy) * fine.width + x * scale + dx) * 3 + c];
+                out.rgb[(static_cast<size_t>(y) * out.width + x) * 3 + c] =
+                    static_cast<uint8_t>((sum + scale * scale / 2) / (scale * scale));
+            }
+    return out;
+}
+
+double meanDifference(const Picture& a, const Picture& b)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(static_cast<int>(a.rgb[i]) - static_cast<int>(b.rgb[i]));
+    return sum / static_cast<double>(a.rgb.size());
+}
+
+// Frames 1496, 1736, ... 9896: credits, the flight filled, with edges, in its pulsing window and
+// letterbox, the interference with words and a flash (6536), the finale with trails, edge lines,
+// texts and the fade.
+constexpr int firstFrame = 1496;
+constexpr int frameStep = 240;
+constexpr int lastFrame = 9896;
+
+std::string capture(const std::string& root, const std::string& resolution, const std::string& threads)
+{
+    const std::string dir = root + "/" + resolution;
+    std::filesystem::create_directories(dir);
+    const std::string arguments = "--module '" GLIMMORA_BINARY_DIR "/sonora.xm' --capture '" + dir + "' --frames " +
+                                  std::to_string(firstFrame) + "-" + std::to_string(lastFrame) + " --every " +
+                                  std::to_string(frameStep) + " --key " + std::to_string(lastFrame + 1) +
+                                  ":27 --resolution " + resolution + threads;
+    const ProgramRunResult run = runProgram(dir, arguments, "", 900);
+    EXPECT_EQ(run.exitCode, 0) << resolution << ": " << run.err;
+    return dir;
+}
+
+std::string framePath(const std::string& dir, int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
+    return dir + name;
+}
+}  // namespace
+
+TEST(FinerGrid, BoxAveragedFramesOfEveryPartStayCloseToThe320By240Frames)
+{
+    const std::string root = std::filesystem::temp_directory_path().string() + "/glimmora-finer-grid-" +
+                             std::to_string(::getpid());
+    std::filesystem::remove_all(root);
+    const std::string base = capture(root, "320x240", "");
+    struct Case {
+        const char* resolution;
+        int scale;
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers, which make every frame many times slower, the finer grid of 2 only.
+    const Case cases[] = {{"640x480", 2}};
+#else
+    const Case cases[] = {{"640x480", 2}, {"1280x960", 4}};
+#endif
+    for (const Case& c : cases) {
+        const std::string fine = capture(root, c.resolution, "");
+        for (int frame = firstFrame; frame <= lastFrame; frame += frameStep) {
+            SCOPED_TRACE(testing::Message() << c.resolution << " frame " << frame);
+            const Picture coarse = readPicture(framePath(base, frame));
+            const Picture picture = readPicture(framePath(fine, frame));
+            ASSERT_EQ(coarse.width, 320);
+            ASSERT_EQ(picture.width, 320 * c.scale);
+            ASSERT_EQ(picture.height, 240 * c.scale);
+            const double difference = meanDifference(boxReduced(picture, c.scale), coarse);
+            std::printf("%s frame %d: mean difference %.2f\n", c.resolution, frame, difference);
+            // About 0.6 to 10 as drawn; credits placed for S = 1 at S = 2 give 34.
+            EXPECT_LT(difference, 15.0);
+        }
+    }
+    std::filesystem::remove_all(root);
+}

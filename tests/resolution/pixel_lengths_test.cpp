@@ -1,0 +1,181 @@
+// Every length the show measures in pixels, on the 320 x 240 grid (S = 1) and on a grid three
+// times finer (S = 3): the clip window, the credits' rows, glyph sizes and text spacing, line
+// width, glow size, the visibility measure, and the interference tables and pattern along the
+// axes through the centre, where the finer grid's distances are exactly S times the coarse ones.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "control/timeline_steps.h"
+#include "core/arena.h"
+#include "core/texture_slots.h"
+#include "data/embedded_data.h"
+#include "fx/effects.h"
+#include "fx/fine_pictures.h"
+#include "fx/font.h"
+#include "fx/lookup_tables.h"
+#include "fx/palette_image.h"
+#include "fx/textures.h"
+#include "render/glow.h"
+#include "render/screen_vertex.h"
+#include "render/triangle_filler.h"
+#include "video/display.h"
+
+namespace {
+void prepareGrid(int32_t scale)
+{
+    describeScreen(320 * scale, 240 * scale);
+    buildArena();
+    buildLookupTables();
+    setDefaultClipWindow();
+    renderSettings.flareScale = 0;
+}
+
+void buildTextFont()
+{
+    if (showScale == 1)
+        buildFont(paletteImagePixels(fontImage), paletteImagePalette(fontImage), paletteImageWidth(fontImage),
+                  paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
+    else
+        ASSERT_TRUE(buildFineFont(fontImage, &textFont, embeddedFontFirstCode));
+}
+
+bool columnInked(int32_t x)
+{
+    for (int32_t y = 0; y < screenHeight; ++y)
+        if (backBuffer[y * screenWidth + x] != 0) return true;
+    return false;
+}
+
+int32_t inkedRows(int32_t x)
+{
+    int32_t rows = 0;
+    for (int32_t y = 0; y < screenHeight; ++y) rows += backBuffer[y * screenWidth + x] != 0;
+    return rows;
+}
+
+int32_t inkedColumns(int32_t y)
+{
+    int32_t columns = 0;
+    for (int32_t x = 0; x < screenWidth; ++x) columns += backBuffer[y * screenWidth + x] != 0;
+    return columns;
+}
+
+void clearFrame() { std::memset(backBuffer, 0, static_cast<size_t>(frameBytes)); }
+
+struct Lengths {
+    int32_t scale;
+    float clipLow, clipRight, clipBottom;
+    int32_t creditRows[5];
+    int32_t glyphWidthOfA, fontHeight;
+    int32_t textGap, spaceGap;
+    int32_t lineWidth;
+    int32_t lightGlowColumns;
+};
+
+const Lengths table[] = {
+    {1, 2.0f, 318.0f, 238.0f, {10, 50, 90, 130, 170}, 20, 50, 1, 11, 1, 65},
+    {3, 6.0f, 954.0f, 714.0f, {30, 150, 270, 390, 510}, 60, 150, 3, 33, 3, 193},
+};
+}  // namespace
+
+TEST(PixelLengths, EveryLengthOfTheShowOnTheGridOfSAndThreeTimesFiner)
+{
+    for (const Lengths& expected : table) {
+        SCOPED_TRACE(testing::Message() << "S = " << expected.scale);
+        prepareGrid(expected.scale);
+        EXPECT_EQ(showScale, expected.scale);
+        EXPECT_EQ(renderSettings.clipLeft, expected.clipLow);
+        EXPECT_EQ(renderSettings.clipTop, expected.clipLow);
+        EXPECT_EQ(renderSettings.clipRight, expected.clipRight);
+        EXPECT_EQ(renderSettings.clipBottom, expected.clipBottom);
+        for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(creditBaseY(i), expected.creditRows[i]) << i;
+
+        // Glyph sizes and the spacing of text: "ab" has a gap of one pixel (S on the finer grid),
+        // "a b" a space of ten more.
+        buildTextFont();
+        EXPECT_EQ(textFont.height, expected.fontHeight);
+        EXPECT_EQ(textFont.width, 598 * expected.scale);
+        const int32_t widthOfA = textFont.glyphEnd[0] - textFont.glyphStart[0];
+        EXPECT_EQ(widthOfA, expected.glyphWidthOfA);
+        for (int32_t g = 0; g < textFont.glyphCount; ++g) {
+            EXPECT_EQ(textFont.glyphStart[g] % expected.scale, 0) << g;
+            EXPECT_EQ(textFont.glyphEnd[g] % expected.scale, 0) << g;
+        }
+        const int32_t x = 10 * expected.scale;
+        for (const char* text : {"ab", "a b"}) {
+            clearFrame();
+            drawText(text, &textFont, 1, x, 10 * expected.scale);
+            const int32_t gap = text[1] == ' ' ? expected.spaceGap : expected.textGap;
+            EXPECT_TRUE(columnInked(x + widthOfA - 1)) << text;
+            for (int32_t c = x + widthOfA; c < x + widthOfA + gap; ++c) EXPECT_FALSE(columnInked(c)) << text << c;
+            EXPECT_TRUE(columnInked(x + widthOfA + gap)) << text;
+        }
+
+        // An edge line is one pixel of the 320 x 240 grid wide.
+        for (int32_t k = 0; k < 65536; ++k) textureBank[edgeLineSlot][k] = 0x404040;
+        clearFrame();
+        ScreenVertex from{}, to{};
+        from.x = 10.0f * expected.scale;
+        from.y = 20.0f * expected.scale + 0.5f;
+        to.x = 100.0f * expected.scale;
+        to.y = from.y;
+        drawAdditiveLine(from, to, textureBank[edgeLineSlot]);
+        EXPECT_EQ(inkedRows(50 * expected.scale), expected.lineWidth);
+        clearFrame();
+        ScreenVertex down = from, downTo = to;
+        down.x = from.y;
+        down.y = from.x;
+        downTo.x = to.y;
+        downTo.y = to.x;
+        drawAdditiveLine(down, downTo, textureBank[edgeLineSlot]);
+        EXPECT_EQ(inkedColumns(50 * expected.scale), expected.lineWidth);
+
+        // A light's glow: its radius follows the frame's half-width.
+        for (int32_t k = 0; k < 65536; ++k) textureBank[lightGlowSlot][k] = 0x808080;
+        clearFrame();
+        std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
+        drawLightGlow(0.0f, 0.0f, 50.0f, 10.0f);
+        EXPECT_EQ(inkedColumns(screenHeight / 2), expected.lightGlowColumns);
+
+        // An uncovered square measures area / (area + one pixel of the 320 x 240 grid): the same
+        // value on both grids.
+        std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
+        EXPECT_EQ(measureVisibility(160 * expected.scale, 120 * expected.scale, 10, 20 * expected.scale),
+                  static_cast<float>(400.0 / 401.0));
+    }
+}
+
+TEST(PixelLengths, InterferenceTablesAndPatternAlongTheAxesAreTheCoarseOnesOnTheFinerGrid)
+{
+    // The 320 x 240 values along the row and the column through the centre.
+    prepareGrid(1);
+    prepareTextures();
+    std::vector<uint16_t> tunnelRow(320), rippleRow(320), tunnelColumn(240), rippleColumn(240);
+    for (int32_t x = 0; x < 320; ++x) {
+        tunnelRow[x] = tunnelTable[120 * 320 + x];
+        rippleRow[x] = rippleTable[120 * 320 + x];
+    }
+    for (int32_t y = 0; y < 240; ++y) {
+        tunnelColumn[y] = tunnelTable[y * 320 + 160];
+        rippleColumn[y] = rippleTable[y * 320 + 160];
+    }
+    drawInterference(17, 33, 90, 190);
+    std::vector<uint32_t> patternRow(backBuffer + 120 * 320, backBuffer + 121 * 320);
+    const std::vector<uint32_t> pictureA(textureBank[interferenceSlot], textureBank[interferenceSlot] + 65536);
+
+    prepareGrid(3);
+    prepareTextures();
+    // Picture A is a 256 x 256 texture on every grid.
+    EXPECT_TRUE(std::equal(pictureA.begin(), pictureA.end(), textureBank[interferenceSlot]));
+    for (int32_t x = 0; x < 320; ++x) {
+        EXPECT_EQ(tunnelTable[360 * 960 + 3 * x], tunnelRow[x]) << x;
+        EXPECT_EQ(rippleTable[360 * 960 + 3 * x], rippleRow[x]) << x;
+    }
+    for (int32_t y = 0; y < 240; ++y) {
+        EXPECT_EQ(tunnelTable[3 * y * 960 + 480], tunnelColumn[y]) << y;
+        EXPECT_EQ(rippleTable[3 * y * 960 + 480], rippleColumn[y]) << y;
+    }
+    drawInterference(17, 33, 90, 190);
+    for (int32_t x = 0; x < 320; ++x) EXPECT_EQ(backBuffer[360 * 960 + 3 * x], patternRow[x]) << x;
+}

@@ -1,0 +1,52 @@
+# The same show for any number of drawing threads: the stepped --stats digest for 1, 2, 3, 7 and 16
+# threads, and a whole capture (frames.txt, clock.txt, the music and the PNG files) on 1 and on 16
+# threads, byte for byte.
+set(expected_digest "efb622da218fed5b")
+
+set(work ${BINARY_DIR}/show-threads)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work})
+execute_process(COMMAND ${BINARY_DIR}/tools/compose/compose ${work}/sonora.xm RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "compose failed: ${result}")
+endif()
+
+foreach(threads 1 2 3 7 16)
+  execute_process(COMMAND ${BINARY_DIR}/glimmora --stats --threads ${threads} WORKING_DIRECTORY ${work}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "--threads ${threads}: exit code ${result}\n${errors}")
+  endif()
+  if(NOT output MATCHES "show: [0-9]+ frames in [^\n]*, digest ([0-9a-f]+)\n?$")
+    message(FATAL_ERROR "--threads ${threads}: the last line is not the show's line:\n${output}")
+  endif()
+  message(STATUS "--threads ${threads}: digest ${CMAKE_MATCH_1}")
+  if(NOT CMAKE_MATCH_1 STREQUAL expected_digest)
+    message(FATAL_ERROR "--threads ${threads}: the digest is ${CMAKE_MATCH_1}, expected ${expected_digest}")
+  endif()
+endforeach()
+
+foreach(threads 1 16)
+  execute_process(COMMAND ${BINARY_DIR}/glimmora --capture ${work}/threads-${threads} --every 997 --threads ${threads}
+                  WORKING_DIRECTORY ${work} RESULT_VARIABLE result ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "capture on ${threads} threads: exit code ${result}\n${errors}")
+  endif()
+endforeach()
+file(GLOB pngs RELATIVE ${work}/threads-1 ${work}/threads-1/frame-*.png)
+list(LENGTH pngs png_count)
+if(NOT png_count EQUAL 11)
+  message(FATAL_ERROR "the capture wrote ${png_count} PNG files, expected 11")
+endif()
+foreach(file frames.txt clock.txt sonora.wav ${pngs})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${work}/threads-1/${file} ${work}/threads-16/${file}
+                  RESULT_VARIABLE different)
+  if(NOT different EQUAL 0)
+    message(FATAL_ERROR "${file} differs between 1 and 16 threads")
+  endif()
+endforeach()
+file(STRINGS ${work}/threads-1/frames.txt lines)
+list(LENGTH lines line_count)
+if(NOT line_count EQUAL 10522)
+  message(FATAL_ERROR "frames.txt has ${line_count} lines, expected 10522")
+endif()
