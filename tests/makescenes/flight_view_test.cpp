@@ -244,4 +244,34 @@ TEST(FlightView, SurfacesAreInViewEveryTenthOfASecond)
     }
 }
 
+// The frames at which objects come and go, as the stepped show draws them: the flight's first
+// frame is the first of position 6 (frame 2304, 60 frames a second, a row every 6 frames) and
+// draws scene time 500, and every frame adds 75/60; a change keyed at k is first drawn on the
+// first frame whose scene time has reached k. Every change falls within one frame of a beat (a
+// row that is a multiple of 4); those on the hit (position 9, row 0) fall on its very frame.
+TEST(FlightView, ObjectsComeAndGoOnTheBeat)
+{
+    constexpr int firstFrame = 2304, framesPerBeat = 24;
+    constexpr double unitsPerFrame = 75.0 / 60.0;
+    const int hitFrame = firstFrame + static_cast<int>(std::lround((hit - flightStart) / unitsPerFrame));
+    const SceneDesign scene = flightScene();
+    int changes = 0;
+    for (const ObjectDesign& o : scene.objects) {
+        for (int32_t key : o.hiddenToggles) {
+            if (key <= flightStart || key >= flightEnd) continue;  // before or after the flight is drawn
+            ++changes;
+            int frame = firstFrame + static_cast<int>(std::ceil((key - flightStart) / unitsPerFrame - 1e-9));
+            int beats = static_cast<int>(std::lround(double(frame - firstFrame) / framesPerBeat));
+            int beatFrame = firstFrame + beats * framesPerBeat;
+            EXPECT_LE(std::abs(frame - beatFrame), 1)
+                << o.name << " changes at key " << key << ", frame " << frame << ", row "
+                << (frame - firstFrame) / 6 % 64 << " of position " << 6 + (frame - firstFrame) / 384;
+            if (beatFrame == hitFrame) {
+                EXPECT_EQ(frame, hitFrame) << o.name << " misses the hit at key " << key;
+            }
+        }
+    }
+    EXPECT_GT(changes, 20);
+}
+
 }  // namespace

@@ -28,8 +28,6 @@ int32_t frameAt(double position, double row = 0) { return static_cast<int32_t>(a
 
 constexpr double lap = 1920, ringRadius = 340, cruiseHeight = 40;
 constexpr double breakTime = 4692.5;
-// The letterbox from the break: 2/3 of a step a unit, shut after 63 steps.
-constexpr double shutTime = breakTime + 63 * 1.5;
 
 // Angle round the ring, counter-clockwise; 0 at the avenue's entrance (east of the centre,
 // heading north) at 500.
@@ -201,8 +199,8 @@ SceneDesign flightScene()
     auto lap1 = [](double phase) { return start + phase; };
     auto lap2 = [](double phase) { return static_cast<int32_t>(start + lap + phase); };
     auto beat = [](double t, int n) { return static_cast<int32_t>(t + 30 * n); };
-    // Out on the beat once the break has begun.
-    auto out = [](int n) { return static_cast<int32_t>(breakTime + 30 * n); };
+    // Out on the beat once the break has begun: rows 48, 52 and 56 of position 14.
+    auto out = [](int n) { return static_cast<int32_t>(at(14, 48) + 30 * n); };
 
     const Mesh gate = washer(34, 24, 4, 8);
     const Mesh ring = torus(30, 6, 6, 4);
@@ -210,8 +208,8 @@ SceneDesign flightScene()
     scene.objects = {
         placed("tower", tower(10, 6, 75, 3, 0.08), 0, 2.6, lap1(40), -48, -70, {out(0)}),
         placed("arch", squareArch(72, 10, 7), 0, 2.4, lap1(1080), 0, -48, {0, frameAt(7, 44)}),
-        // The nearest gate goes out only as the letterbox shuts.
-        placed("gate", gate, 1, 2.0, lap1(600), 0, 0, {0, frameAt(7), static_cast<int32_t>(shutTime)}),
+        // The nearest gate goes out only once the letterbox has shut, on the beat after (row 60).
+        placed("gate", gate, 1, 2.0, lap1(600), 0, 0, {0, frameAt(7), frameAt(14, 60)}),
         placed("gate", gate, 1, 2.0, lap1(720), 0, 0, {0, beat(frameAt(7), 1), out(2)}),
         placed("gate", gate, 1, 2.0, lap1(840), 0, 0, {0, beat(frameAt(7), 2), out(1)}),
         placed("blocks", pairOf(box({9, 9, 9}), box({6, 6, 14}), {-16, 8, 4}, axisAngle({0, 0, 1}, 0.4)), 0, 3.0,
@@ -233,9 +231,9 @@ SceneDesign flightScene()
                lap1(1530), -34, -8, {0, beat(hit, 1), beat(hit, 3), beat(hit, 5)}),
     };
 
-    // Keyed at the start of every position, so that it comes in over position 14, then at the
-    // start and end of its climb.
-    std::vector<int32_t> guideFrames = {0};
+    // Keyed at the start of every position from the flight's first frame, so that it comes in over
+    // position 14, then at the start and end of its climb.
+    std::vector<int32_t> guideFrames;
     for (int p = 6; p <= 14; ++p) guideFrames.push_back(frameAt(p));
     guideFrames.push_back(int32_t(climbStart));
     guideFrames.push_back(int32_t(climbEnd));
