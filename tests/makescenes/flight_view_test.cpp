@@ -274,4 +274,23 @@ TEST(FlightView, ObjectsComeAndGoOnTheBeat)
     EXPECT_GT(changes, 20);
 }
 
+// An object that comes in while the camera looks its way comes in far off, covering at most 6%
+// of the picture, and the flight brings it up; only on the first row of a position (a phrase the
+// music starts with a crash: the hit, the swarm's return) may it appear larger.
+TEST(FlightView, ObjectsComeInFarOffUnlessAPhraseStarts)
+{
+    const SceneDesign scene = flightScene();
+    for (const ObjectDesign& o : scene.objects) {
+        for (size_t i = 1; i < o.hiddenToggles.size(); i += 2) {  // every second change shows it
+            const int32_t key = o.hiddenToggles[i];
+            if (key <= flightStart || key >= flightEnd) continue;
+            const bool phraseStarts = std::fmod(key - flightStart, 480.0) == 0;
+            const double share = faceShare(o, viewAt(scene, key), {0, 0, 320, 240});
+            if (!phraseStarts) {
+                EXPECT_LE(share, 0.06) << o.name << " pops up at " << key;
+            }
+        }
+    }
+}
+
 }  // namespace

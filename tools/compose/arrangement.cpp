@@ -291,10 +291,10 @@ void flight(Score& s, PadVoicing& pads)
     playArpeggio(s, chArp, at(7, 0), harmony[1], rowsPerBar, "0 2 1 3", 2, pitchOf("A3"), insPluck, 20, 24);
     echo(s, chArp, chEcho, at(6, 0), 2 * rowsPerPattern, 3, echoPercent);
 
-    // The picture's objects come in on these beats: the gates at 7 (rows 0, 4, 8), the arch (7:44),
-    // the spheres (8:12) and the shard cluster (8:32), the rings after the hit (9:16, 9:32).
-    for (int row : {at(7, 0), at(7, 4), at(7, 8), at(7, 44), at(8, 12), at(8, 32), at(9, 16), at(9, 32)})
-        crash(s, row, row == at(7, 0) ? 48 : 30);
+    // The picture's objects come in on these beats: the gates in the last bar of 6 (rows 48, 52,
+    // 56), the arch (7:44), the spheres (8:0) and the shard cluster (8:32), the second ring (9:12).
+    for (int row : {at(6, 48), at(6, 52), at(6, 56), at(7, 44), at(8, 0), at(8, 32), at(9, 12)})
+        crash(s, row, row == at(8, 0) ? 44 : 30);
 
     // A call on the bell before the hit, over the dominant at its end.
     playLine(s, chBell, at(8, 0), "E5:3 D5:3 C5:2 r:8 | C5:3 D5:3 E5:2 r:8 | D5:3 E5:3 F5:2 r:8 | G#5:8 B5:6 r:2",
@@ -452,7 +452,7 @@ void finale(Score& s, PadVoicing& pads)
         for (int ch : {(int)chKick, (int)chSnare, (int)chHats, (int)chCrash, (int)chFx}) {
             xm::Cell& c = cellAt(s, ch, r);
             if (c.volume >= 0x10 && c.volume <= 0x50)
-                c.volume = (uint8_t)(0x10 + (c.volume - 0x10) * 3 / 4);
+                c.volume = (uint8_t)(0x10 + (c.volume - 0x10) * 4 / 5);
         }
 
     // The fade: the finale theme once more, the global volume falling over 26 and the first rows

@@ -149,7 +149,7 @@ xm::Sample kick()
         double t = seconds(i, rate);
         double freq = 58.0 + 110.0 * det::exp(-t / 0.03) + 500.0 * det::exp(-t / 0.003);
         phase += freq / rate;
-        double body = det::tanh(1.8 * sinTurns(phase)) * det::exp(-t / 0.28);
+        double body = det::tanh(1.8 * sinTurns(phase)) * det::exp(-t / 0.35);
         double click = clickFilter.low(noise.next()) * det::exp(-t / 0.003);
         s[i] = body + 0.8 * click;
     }
