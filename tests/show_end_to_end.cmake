@@ -8,7 +8,7 @@ set(expected_frames_opening 2305)
 set(expected_frames_flight 3456)
 set(expected_frames_interference 1537)
 set(expected_frames_finale 3224)
-set(expected_digest "29bb7a0849204c45")
+set(expected_digest "9d27d3ba393aca09")
 
 set(work ${BINARY_DIR}/end-to-end)
 file(REMOVE_RECURSE ${work})

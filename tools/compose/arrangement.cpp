@@ -380,7 +380,7 @@ void interference(Score& s, PadVoicing& pads)
 // 19-28: B minor. The finale theme (19-20), its variation (21-23) with a breakdown at 22 (no
 // drums, no bass: pads, arpeggio, lead and bell) before the build of 23, the climax with both
 // themes (24-25), the theme once more while the music fades (26 and the start of 27), and a last
-// chord with the hook on the bell (from row 8 of 27), heard while the picture fades out.
+// chord with the hook on the bell (from row 6 of 27), heard while the picture fades out.
 constexpr int breakdownPosition = 22;
 constexpr int codaRow = 6;  // of position 27
 
@@ -476,8 +476,9 @@ void finale(Score& s, PadVoicing& pads)
     }
     pads.valid = false;
 
-    // The coda: a chord of B minor with the hook on the bell, its last note struck on row 22 of 27
-    // (174.9 s), before the picture has faded out; it dies away over 28.
+    // The coda: a chord of B minor with the hook on the bell, its last note struck on row 20 of 27
+    // (174.8 s; its echo on row 23, 175.1 s), before the picture has faded out (175.4 s); it dies
+    // away over 28.
     setEffect(s, chControl, coda, xm::fxGlobalVolume, 30);
     playPads(s, chPad, coda, "Bm", rowsPerPattern, padVolume + 4, pads);
     releasePads(s, chPad, at(28, 24), pads);
@@ -551,7 +552,7 @@ void letNotesMove(Score& s)
             else if (c.note) sounding = true;
             if (!sounding || row + 2 >= rows) continue;
             const xm::Cell& next = cell(channel, row + 2);
-            bool chordAhead = next.note && next.note != xm::keyOff && next.volume >= 0x10 && next.volume <= 0x50;
+            bool chordAhead = next.note != xm::keyOff && next.volume >= 0x10 && next.volume <= 0x50;
             if (chordAhead && c.volume == 0 && cell(channel, row + 1).volume == 0) {
                 c.volume = xm::volSlideDown + 1;
                 cell(channel, row + 1).volume = xm::volSlideDown + 1;
