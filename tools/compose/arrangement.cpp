@@ -451,8 +451,7 @@ void finale(Score& s, PadVoicing& pads)
     for (int r = at(24, 0); r < at(26, 0); ++r)
         for (int ch : {(int)chKick, (int)chSnare, (int)chHats, (int)chCrash, (int)chFx}) {
             xm::Cell& c = cellAt(s, ch, r);
-            if (c.volume >= 0x10 && c.volume <= 0x50)
-                c.volume = (uint8_t)(0x10 + (c.volume - 0x10) * 4 / 5);
+            if (c.volume >= 0x10 && c.volume <= 0x50) c.volume = (uint8_t)(0x10 + (c.volume - 0x10) * 4 / 5);
         }
 
     // The fade: the finale theme once more, the global volume falling over 26 and the first rows
@@ -463,8 +462,8 @@ void finale(Score& s, PadVoicing& pads)
     echo(s, chLead, chLeadEcho, at(19, 0), 9 * rowsPerPattern, 3, echoPercent);
     // The breakdown: the voices left in it play softer.
     for (int r = at(breakdownPosition, 0); r < at(breakdownPosition + 1, 0); ++r)
-        for (int ch : {(int)chPad, chPad + 1, chPad + 2, (int)chLead, (int)chLeadEcho, (int)chArp, (int)chEcho,
-                       (int)chBell}) {
+        for (int ch :
+             {(int)chPad, chPad + 1, chPad + 2, (int)chLead, (int)chLeadEcho, (int)chArp, (int)chEcho, (int)chBell}) {
             xm::Cell& c = cellAt(s, ch, r);
             if (c.volume >= 0x10 && c.volume <= 0x50) c.volume = (uint8_t)(0x10 + (c.volume - 0x10) * 2 / 5);
         }
@@ -535,9 +534,12 @@ void letNotesMove(Score& s)
         int since = -1;
         for (int row = 0; row < rows; ++row) {
             xm::Cell& c = cell(channel, row);
-            if (c.note == xm::keyOff) since = -1;
-            else if (c.note) since = 0;
-            else if (since >= 0) ++since;
+            if (c.note == xm::keyOff)
+                since = -1;
+            else if (c.note)
+                since = 0;
+            else if (since >= 0)
+                ++since;
             if (since >= 3 && c.effect == 0 && c.param == 0) {
                 c.effect = xm::fxVibrato;
                 c.param = since < 6 ? 0x32 : 0x44;  // wider as the note is held
@@ -548,8 +550,10 @@ void letNotesMove(Score& s)
         bool sounding = false;
         for (int row = 0; row < rows; ++row) {
             xm::Cell& c = cell(channel, row);
-            if (c.note == xm::keyOff) sounding = false;
-            else if (c.note) sounding = true;
+            if (c.note == xm::keyOff)
+                sounding = false;
+            else if (c.note)
+                sounding = true;
             if (!sounding || row + 2 >= rows) continue;
             const xm::Cell& next = cell(channel, row + 2);
             bool chordAhead = next.note != xm::keyOff && next.volume >= 0x10 && next.volume <= 0x50;
@@ -562,9 +566,12 @@ void letNotesMove(Score& s)
     int since = -1;
     for (int row = 0; row < rows; ++row) {
         xm::Cell& c = cell(chBass, row);
-        if (c.note == xm::keyOff) since = -1;
-        else if (c.note) since = 0;
-        else if (since >= 0) ++since;
+        if (c.note == xm::keyOff)
+            since = -1;
+        else if (c.note)
+            since = 0;
+        else if (since >= 0)
+            ++since;
         if (since >= 4 && since % 2 == 0 && c.volume == 0) c.volume = xm::volFineDown + 1;
     }
 }

@@ -13,9 +13,9 @@
 // and in again on alternate beats), the second ring three beats later; the swarm goes out in
 // position 12 and is back at 13 (3860). Eight beacons stand outside the ring, one every two bars
 // of the lap, each crossing the middle of the view as the camera turns; a bright guide light
-// circles far out ahead and comes in over position 14 to stand behind the gates. From row 47 of position 14 (4692.5) the picture closes and the
-// objects ahead go out on the beats from row 48, the gates last; the nearest gate stays in the
-// closing strip, under the guide climbing ahead, until it has shut.
+// circles far out ahead and comes in over position 14 to stand behind the gates. From row 47 of position 14 (4692.5)
+// the picture closes and the objects ahead go out on the beats from row 48, the gates last; the nearest gate stays in
+// the closing strip, under the guide climbing ahead, until it has shut.
 #include <algorithm>
 #include <cmath>
 
