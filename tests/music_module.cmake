@@ -1,7 +1,7 @@
 # The composed music module: written twice with the same bytes, read by libxmp as the show needs it
 # (xm-check: 29 positions of stored 64-row patterns, speed 6 at 150 BPM, 185.6 s, no clipping), and
 # read by an independent player, openmpt123, to the same length when it is installed; and its render
-# measured against the show's sync rows and loudness targets (scripts/measure-music).
+# measured against the show's sync rows and every target of scripts/measure-music.
 # Run as: cmake -DSOURCE_DIR=... -DBINARY_DIR=... -P music_module.cmake
 set(compose ${BINARY_DIR}/tools/compose/compose)
 set(check ${BINARY_DIR}/tools/compose/xm-check)
@@ -39,8 +39,9 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "xm-check rejects the module (${rc}) ${err}")
 endif()
 
-# The hits on the sync rows, integrated loudness and true peak (python3 and ffmpeg: scripts/bootstrap).
-execute_process(COMMAND ${SOURCE_DIR}/scripts/measure-music --wav ${dir}/first.wav
+# The hits on the sync rows, the arrangement, the hook, the drums, the sounds, the mix, loudness,
+# true peak and the ending (python3 and ffmpeg: scripts/bootstrap).
+execute_process(COMMAND ${SOURCE_DIR}/scripts/measure-music --wav ${dir}/first.wav --module ${dir}/first.xm
                 RESULT_VARIABLE rc OUTPUT_VARIABLE figures ERROR_VARIABLE err)
 message(STATUS "${figures}")
 if(NOT rc EQUAL 0)

@@ -5,10 +5,10 @@
 # A change to what the show draws on a finer grid updates these values in the same commit and
 # says why.
 set(grids
-  "320x240|efb622da218fed5b"
-  "640x480|b149e96c77e199d0"
-  "960x720|f7afea8947b868a3"
-  "1920x1440|4d1c098f1565efd6")
+  "320x240|9d27d3ba393aca09"
+  "640x480|ce97de5cef529113"
+  "960x720|aea23310f81994c1"
+  "1920x1440|626de037e0e0f0c0")
 
 set(thread_counts 16 7 3 2 1)
 

@@ -8,7 +8,7 @@ set(expected_frames_opening 2305)
 set(expected_frames_flight 3456)
 set(expected_frames_interference 1537)
 set(expected_frames_finale 3224)
-set(expected_digest "efb622da218fed5b")
+set(expected_digest "9d27d3ba393aca09")
 include(${SOURCE_DIR}/cmake/skip_or_fail.cmake)
 
 set(work ${BINARY_DIR}/end-to-end)

@@ -244,4 +244,53 @@ TEST(FlightView, SurfacesAreInViewEveryTenthOfASecond)
     }
 }
 
+// The frames at which objects come and go, as the stepped show draws them: the flight's first
+// frame is the first of position 6 (frame 2304, 60 frames a second, a row every 6 frames) and
+// draws scene time 500, and every frame adds 75/60; a change keyed at k is first drawn on the
+// first frame whose scene time has reached k. Every change falls within one frame of a beat (a
+// row that is a multiple of 4); those on the hit (position 9, row 0) fall on its very frame.
+TEST(FlightView, ObjectsComeAndGoOnTheBeat)
+{
+    constexpr int firstFrame = 2304, framesPerBeat = 24;
+    constexpr double unitsPerFrame = 75.0 / 60.0;
+    const int hitFrame = firstFrame + static_cast<int>(std::lround((hit - flightStart) / unitsPerFrame));
+    const SceneDesign scene = flightScene();
+    int changes = 0;
+    for (const ObjectDesign& o : scene.objects) {
+        for (int32_t key : o.hiddenToggles) {
+            if (key <= flightStart || key >= flightEnd) continue;  // before or after the flight is drawn
+            ++changes;
+            int frame = firstFrame + static_cast<int>(std::ceil((key - flightStart) / unitsPerFrame - 1e-9));
+            int beats = static_cast<int>(std::lround(double(frame - firstFrame) / framesPerBeat));
+            int beatFrame = firstFrame + beats * framesPerBeat;
+            EXPECT_LE(std::abs(frame - beatFrame), 1)
+                << o.name << " changes at key " << key << ", frame " << frame << ", row "
+                << (frame - firstFrame) / 6 % 64 << " of position " << 6 + (frame - firstFrame) / 384;
+            if (beatFrame == hitFrame) {
+                EXPECT_EQ(frame, hitFrame) << o.name << " misses the hit at key " << key;
+            }
+        }
+    }
+    EXPECT_GT(changes, 20);
+}
+
+// An object that comes in while the camera looks its way comes in far off, covering at most 6%
+// of the picture, and the flight brings it up; only on the first row of a position (a phrase the
+// music starts with a crash: the hit, the swarm's return) may it appear larger.
+TEST(FlightView, ObjectsComeInFarOffUnlessAPhraseStarts)
+{
+    const SceneDesign scene = flightScene();
+    for (const ObjectDesign& o : scene.objects) {
+        for (size_t i = 1; i < o.hiddenToggles.size(); i += 2) {  // every second change shows it
+            const int32_t key = o.hiddenToggles[i];
+            if (key <= flightStart || key >= flightEnd) continue;
+            const bool phraseStarts = std::fmod(key - flightStart, 480.0) == 0;
+            const double share = faceShare(o, viewAt(scene, key), {0, 0, 320, 240});
+            if (!phraseStarts) {
+                EXPECT_LE(share, 0.06) << o.name << " pops up at " << key;
+            }
+        }
+    }
+}
+
 }  // namespace

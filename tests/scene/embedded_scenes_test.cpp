@@ -146,7 +146,7 @@ TEST(EmbeddedScenes, PassTheCheckAndAreConsumedExactly)
         EXPECT_EQ(consumed, facts.size) << facts.name;
     }
     EXPECT_EQ(sceneBlob2Size, 11665u);
-    EXPECT_EQ(sceneBlob1Size, 13540u);
+    EXPECT_EQ(sceneBlob1Size, 13500u);
     EXPECT_EQ(sceneBlob3Size, 17801u);
 }
 
@@ -183,7 +183,7 @@ TEST(EmbeddedScenes, MatchTheirFacts)
             EXPECT_EQ(light.hiddenTrack.keyCount, 0) << "light " << i;
             // Only the first light of the flight moves.
             const bool moves = facts.startTime == 500.0f && i == 0;
-            EXPECT_EQ(light.positionTrack.keyCount, moves ? 12 : 1) << "light " << i;
+            EXPECT_EQ(light.positionTrack.keyCount, moves ? 11 : 1) << "light " << i;
         }
         EXPECT_EQ(glowSizes, facts.glowSizes);
         EXPECT_EQ(scene.targetedCount, 0);

@@ -8,8 +8,8 @@
 void playPads(Score& score, int firstChannel, int row, std::string_view progression, int rowsPerChord, int volume,
               PadVoicing& state)
 {
-    const int low = pitchOf("G3");
-    const int high = pitchOf("A4");
+    const int low = pitchOf("D3");
+    const int high = pitchOf("G4");
     for (const Chord& chord : progressionOf(progression)) {
         PadVoicing next = voiceLead(chord, state, low, high);
         for (int k = 0; k < 3; ++k) {

@@ -1,7 +1,9 @@
 // The piece. A minor for the opening and the flight, D minor for the interference groove, B minor
-// for the finale. Two themes: the main theme (dotted 3+3+2 rhythm, first heard slowed down on the
-// bell at the credits, then in full from position 10) and the finale theme (long notes, from 19),
-// which return together at the climax (24-25), the main theme a tone higher.
+// for the finale. Two themes: the main theme (dotted 3+3+2 rhythm; its head, the hook, first heard
+// softly on the lead at position 1, then slowed down on the bell at the credits, in full from
+// position 10, a tone up at the climax and on the bell in the coda) and the finale theme (long
+// notes, from 19), which return together at the climax (24-25). The dynamics: the piece plays at
+// a global volume below full up to the build of 23, breaks down at 22 and rises for the climax.
 #include "arrangement.h"
 
 #include "accompaniment.h"
@@ -33,6 +35,8 @@ enum Channel : int {
 constexpr int drumNote = 49;  // drums play at their own rate on C-4
 
 // The main theme in A minor: phrase one over Am F C G, phrase two over Am F G Am.
+// Its head, the hook, over C and over G: the same shape a tone lower the second time.
+constexpr const char* hookOverC = "A5:3 G5:3 E5:2 D5:2 E5:6 | r:16 | G5:3 F5:3 D5:2 C5:2 D5:6 | r:16";
 constexpr const char* mainOne =
     "A5:3 G5:3 E5:2 D5:2 E5:6 | C5:3 D5:3 E5:2 F5:4 E5:2 D5:2 | E5:3 D5:3 C5:2 G4:8 | B4:3 D5:3 E5:2 G5:8";
 constexpr const char* mainTwo =
@@ -46,6 +50,10 @@ constexpr const char* mainTwoHigh =
 // The finale theme in B minor: over Bm G D A, then Bm G Em F#.
 constexpr const char* finaleOne = "B4:4 D5:4 F#5:8 | G5:6 F#5:2 E5:4 D5:4 | F#5:8 A5:4 F#5:4 | E5:12 C#5:4";
 constexpr const char* finaleTwo = "B4:4 D5:4 F#5:8 | G5:6 A5:2 B5:4 G5:4 | B5:4 A5:4 G5:4 E5:4 | F#5:12 r:4";
+
+// The global volume up to the climax, and from it.
+constexpr int bodyLevel = 56;
+constexpr int climaxLevel = 64;
 
 constexpr int kickVolume = 60;
 constexpr int snareVolume = 56;
@@ -75,16 +83,24 @@ void kick(Score& s, int row, std::string_view pattern)
     playDrums(s, chKick, row, pattern, {{'X', insKick, drumNote, kickVolume}});
 }
 
+// Ghost notes start into the sample (9xx: 1536 points, 70 ms), past the body, so they are the
+// rattle alone.
 void snare(Score& s, int row, std::string_view pattern)
 {
-    playDrums(s, chSnare, row, pattern, {{'X', insSnare, drumNote, snareVolume}, {'g', insSnare, drumNote, 14}});
+    playDrums(s, chSnare, row, pattern, {{'X', insSnare, drumNote, snareVolume}, {'g', insSnare, drumNote, 20}});
+    int k = 0;
+    for (char symbol : pattern) {
+        if (symbol == ' ' || symbol == '|') continue;
+        if (symbol == 'g') setEffect(s, chSnare, row + k, xm::fxSampleOffset, 0x06);
+        ++k;
+    }
 }
 
 void hats(Score& s, int row, std::string_view pattern, int volume = 30)
 {
     playDrums(s, chHats, row, pattern,
               {{'c', insClosedHat, drumNote, volume},
-               {'g', insClosedHat, drumNote, volume / 2},
+               {'g', insClosedHat, drumNote, volume * 3 / 4},
                {'o', insOpenHat, drumNote, volume}});
 }
 
@@ -119,25 +135,84 @@ void land(Score& s, int row, const char* pitch)
 // A reversed cymbal that ends exactly on the row 16 rows later.
 void swell(Score& s, int row) { playNote(s, chFx, row, drumNote, insSwell, 40); }
 
-// Noise that rises in pitch and volume over `rows` rows and stops on the last.
+// Noise that rises in pitch and volume over `rows` rows and stops on the last: the pitch by
+// portamento, the volume by fine slides in the volume column (one step a row where the line from
+// `fromVolume` to `toVolume` has gained one).
 void riser(Score& s, int row, int rows, uint8_t speed, int fromVolume, int toVolume)
 {
     playNote(s, chFx, row, pitchOf("C3"), insRiser, fromVolume);
+    int volume = fromVolume;
     for (int k = 1; k < rows - 1; ++k) {
         setEffect(s, chFx, row + k, xm::fxPortamentoUp, speed);
-        setVolume(s, chFx, row + k, fromVolume + (toVolume - fromVolume) * k / (rows - 2));
+        int wanted = fromVolume + (toVolume - fromVolume) * k / (rows - 2);
+        int step = std::min(wanted - volume, 15);
+        if (step > 0) {
+            cellAt(s, chFx, row + k).volume = (uint8_t)(xm::volFineUp + step);
+            volume += step;
+        }
     }
     releaseNote(s, chFx, row + rows - 1);
 }
 
+// The beats: four bars a position, the first three turning through a few patterns with the
+// position, the fourth a fill, so that no two positions play quite the same phrase.
+struct Groove {
+    std::initializer_list<const char*> kick, snare, hats;  // bars that turn
+    std::initializer_list<const char*> kickFill, snareFill, hatFill;
+    int hatVolume;
+};
+
 // Four on the floor with the snare on two and four; open hats on the off-beats.
-void straightBeat(Score& s, int position)
+const Groove straight = {
+    {"X...X...X...X...", "X...X...X...X..X", "X...X...X.X.X...", "X..XX...X...X..."},
+    {"....X.......X...", "....X.......X..g", "....X..g....X..."},
+    {"cgo.cgo.cgo.cgo.", "cgocc.o.cgo.cgoc", "c.o.cgo.c.o.cgcg", "cgo.cgoccgo.cgo."},
+    {"X...X...X...X...", "X...X...X...X..X", "X...X..XX...X..."},
+    {"....X.....X.XXXX", "....X..g.gX.X.XX", "....X...X.X.XXXX"},
+    {"cgo.cgo.c.c.cccc", "cgocc.occgocgoco", "ccocccocc.o.oooo"},
+    30,
+};
+
+// Kick off the beat, the snare late, hats in sixteenths.
+const Groove broken = {
+    {"X......X..X.....", "X......X..X...X.", "X.X....X..X.....", "X......X.XX....."},
+    {"....X.......X..g", "....X..g....X..g", "....X.......X.g."},
+    {"cgcgcgocgcgcgcgc", "cgcgcgocgcgocgcg", "cgcgcgocgcgcgcoc", "ccgcgcocgcgcgcgc"},
+    {"X......X..X.X.XX", "X.X....X..X..XXX", "X......XX.X.X.X."},
+    {"....X.......XgXX", "....X..g..X.XXXX", "....X...g.X.X.XX"},
+    {"cgcgcgocgcgcoooo", "cgcgcgoccgocgoco", "cgcgcgocccocococ"},
+    24,
+};
+
+// The climax: four on the floor, hats on every off-beat and open on the upbeats.
+const Groove driving = {
+    {"X...X...X...X...", "X...X...X...X..X", "X...X..XX...X..."},
+    {"....X.......X..g", "....X..g....X..g"},
+    {"cgoccgoccgoccgoc", "cgoccgoccgocoooc", "cgocogoccgoccgoc"},
+    {"X...X...X.X.X.XX", "X...X..XX.XXX.XX"},
+    {"....X...X.X.XXXX", "....X.XX.XXXXXXX"},
+    {"cgoccgoccgocoooo", "cgocogococococoo"},
+    32,
+};
+
+const char* pick(std::initializer_list<const char*> bars, int index)
 {
-    int row = at(position, 0);
-    kick(s, row, repeated("X...X...X...X...", 4));
-    snare(s, row, repeated("....X.......X...", 4));
-    hats(s, row, repeated("cgo.cgo.cgo.cgo.", 4));
+    return bars.begin()[(size_t)index % bars.size()];
 }
+
+void playGroove(Score& s, int position, const Groove& g)
+{
+    for (int bar = 0; bar < 4; ++bar) {
+        int row = at(position, bar * rowsPerBar);
+        bool last = bar == 3;
+        int turn = position + bar;
+        kick(s, row, last ? pick(g.kickFill, position) : pick(g.kick, turn));
+        snare(s, row, last ? pick(g.snareFill, position) : pick(g.snare, turn));
+        hats(s, row, last ? pick(g.hatFill, position) : pick(g.hats, turn * 3), g.hatVolume);
+    }
+}
+
+void straightBeat(Score& s, int position) { playGroove(s, position, straight); }
 
 // A snare roll over the last `rows` rows of a position.
 void fill(Score& s, int position, int rows, int fromVolume, int toVolume)
@@ -167,6 +242,10 @@ void opening(Score& s, PadVoicing& pads)
     }
     glints(s, 0);
     glints(s, 1);
+
+    // The hook, the head of the main theme, first heard softly on the lead over C and G.
+    playLine(s, chLead, at(1, 0), hookOverC, {insLead, 30});
+    echo(s, chLead, chLeadEcho, at(1, 0), rowsPerPattern, 3, echoPercent);
 
     // The credits: the first phrase of the main theme at half speed on the bell.
     playLine(s, chBell, at(2, 0), mainOne, {insBell, bellVolume, 0, 2});
@@ -211,6 +290,11 @@ void flight(Score& s, PadVoicing& pads)
     playArpeggio(s, chArp, at(6, 0), harmony[0], rowsPerBar, "0 1 2 3 4 3 2 1", 1, pitchOf("A3"), insPluck, 24, 22);
     playArpeggio(s, chArp, at(7, 0), harmony[1], rowsPerBar, "0 2 1 3", 2, pitchOf("A3"), insPluck, 20, 24);
     echo(s, chArp, chEcho, at(6, 0), 2 * rowsPerPattern, 3, echoPercent);
+
+    // The picture's objects come in on these beats: the gates in the last bar of 6 (rows 48, 52,
+    // 56), the arch (7:44), the spheres (8:0) and the shard cluster (8:32), the second ring (9:12).
+    for (int row : {at(6, 48), at(6, 52), at(6, 56), at(7, 44), at(8, 0), at(8, 32), at(9, 12)})
+        crash(s, row, row == at(8, 0) ? 44 : 30);
 
     // A call on the bell before the hit, over the dominant at its end.
     playLine(s, chBell, at(8, 0), "E5:3 D5:3 C5:2 r:8 | C5:3 D5:3 E5:2 r:8 | D5:3 E5:3 F5:2 r:8 | G#5:8 B5:6 r:2",
@@ -269,9 +353,7 @@ void interference(Score& s, PadVoicing& pads)
         int row = at(p, 0);
         playPads(s, chPad, row, harmony[p - 15], rowsPerBar, padVolume - 4, pads);
         playBass(s, chBass, row, harmony[p - 15], rowsPerBar, "R-.R-.O-.RR-F-O-", bassVolume);
-        kick(s, row, repeated("X......X..X.....", 4));
-        snare(s, row, repeated("....X.......X..g", 4));
-        hats(s, row, repeated("cgcgcgocgcgcgcgc", 4), 24);
+        playGroove(s, p, broken);
         int arpVolume = p == 15 ? 24 : 18;  // to the fore until the lead comes in
         playArpeggio(s, chArp, row, harmony[p - 15], rowsPerBar, "0 2 4", 1, pitchOf("D4"), insPluck, arpVolume,
                      arpVolume);
@@ -295,26 +377,32 @@ void interference(Score& s, PadVoicing& pads)
     swell(s, at(18, 48 - breathRows));
 }
 
-// 19-28: B minor. The finale theme (19-20), its variation (21-23), the climax with both themes
-// (24-25), the theme once more while the music fades (26-27), and a last chord (28).
+// 19-28: B minor. The finale theme (19-20), its variation (21-23) with a breakdown at 22 (no
+// drums, no bass: pads, arpeggio, lead and bell) before the build of 23, the climax with both
+// themes (24-25), the theme once more while the music fades (26 and the start of 27), and a last
+// chord with the hook on the bell (from row 6 of 27), heard while the picture fades out.
+constexpr int breakdownPosition = 22;
+constexpr int codaRow = 6;  // of position 27
+
 void finale(Score& s, PadVoicing& pads)
 {
     const char* harmony[9] = {"Bm G D A", "Bm G Em F#", "G A F#m Bm", "Em G A F#", "G A Bm F#",
                               "Bm G D A", "Bm G A Bm",  "Bm G D A",   "Bm G Em F#"};
     for (int p = 19; p <= 27; ++p) {
         int row = at(p, 0);
-        playPads(s, chPad, row, harmony[p - 19], rowsPerBar, p == 24 || p == 25 ? padVolume + 6 : padVolume, pads);
-        const char* bass = p <= 20 ? "R-R-..R-..R-..O-" : p <= 23 ? "..R-..O-..R-..O-" : ".rRr";
-        playBass(s, chBass, row, harmony[p - 19], rowsPerBar, bass, bassVolume);
-        if (p == 24 || p == 25) {
-            kick(s, row, repeated("X...X...X...X...", 4));
-            snare(s, row, repeated("....X.......X..g", 4));
-            hats(s, row, repeated("cgoccgoc", 8), 32);
-        } else if (p != 23) {
+        const bool climax = p == 24 || p == 25;
+        const bool breakdown = p == breakdownPosition;
+        playPads(s, chPad, row, harmony[p - 19], rowsPerBar, climax ? padVolume + 22 : padVolume - (breakdown ? 6 : 0),
+                 pads);
+        const char* bass = p <= 20 ? "R-R-..R-..R-..O-" : p <= 23 ? "..R-..O-..R-..O-" : climax ? "R-rRR-rO" : ".rRr";
+        if (!breakdown) playBass(s, chBass, row, harmony[p - 19], rowsPerBar, bass, climax ? 64 : bassVolume);
+        if (climax) {
+            playGroove(s, p, driving);
+        } else if (p != 23 && !breakdown) {
             straightBeat(s, p);
         }
         playArpeggio(s, chArp, row, harmony[p - 19], rowsPerBar, p <= 20 ? "0 1 2 3 2 1" : "0 1 2 3 4 3 2 1", 1,
-                     pitchOf("F#3"), insPluck, 14, 14);
+                     pitchOf("F#3"), insPluck, breakdown ? 10 : 14, breakdown ? 10 : 14);
     }
     echo(s, chArp, chEcho, at(19, 0), 9 * rowsPerPattern, 3, echoPercent);
     crash(s, at(21, 0));
@@ -341,6 +429,8 @@ void finale(Score& s, PadVoicing& pads)
     playRoll(s, chSnare, at(23, 32), 16, 2, insSnare, drumNote, 18, 36);
     playRoll(s, chSnare, at(23, 48), 16, 1, insSnare, drumNote, 36, 58);
     riser(s, at(23, 32), 32, 0x02, 6, 34);
+    // The piece has played below full level so far; the build of 23 raises it for the climax.
+    rampGlobalVolume(s, chControl, at(23, 0), rowsPerPattern, bodyLevel, climaxLevel);
 
     // The climax: the main theme a tone up, the finale theme under it on the pad.
     hit(s, at(24, 0), "B3");
@@ -356,31 +446,45 @@ void finale(Score& s, PadVoicing& pads)
              " B3:4 D4:4 F#4:8 | G4:6 A4:2 B4:4 G4:4 | A4:4 G4:4 F#4:4 E4:4 | F#4:14 r:2",
              {insPad, 30});
     fill(s, 25, 8, 28, 54);
+    // The drums keep the level they had before the global volume rose: the climax grows in its
+    // held voices, not in its peaks.
+    for (int r = at(24, 0); r < at(26, 0); ++r)
+        for (int ch : {(int)chKick, (int)chSnare, (int)chHats, (int)chCrash, (int)chFx}) {
+            xm::Cell& c = cellAt(s, ch, r);
+            if (c.volume >= 0x10 && c.volume <= 0x50) c.volume = (uint8_t)(0x10 + (c.volume - 0x10) * 4 / 5);
+        }
 
-    // The fade: the finale theme once more, the global volume falling to silence over 9 seconds.
+    // The fade: the finale theme once more, the global volume falling over 26 and the first rows
+    // of 27 to a quarter, where every voice is let go for the last chord.
     crash(s, at(26, 0));
     row = playLine(s, chLead, at(26, 0), finaleOne, {insLead, leadVolume});
     playLine(s, chLead, row, finaleTwo, {insLead, leadVolume});
     echo(s, chLead, chLeadEcho, at(19, 0), 9 * rowsPerPattern, 3, echoPercent);
-    const int fadeRows = 91;  // rows 0..90 after the start of 26: 9.0 s
-    rampGlobalVolume(s, chControl, at(26, 0), fadeRows, 64, 0);
-
-    // The fade has ended by row 27 of 27: the music stops at row 32 and every voice is let go before
-    // the last chord.
-    int quiet = at(27, 32);
+    // The breakdown: the voices left in it play softer.
+    for (int r = at(breakdownPosition, 0); r < at(breakdownPosition + 1, 0); ++r)
+        for (int ch :
+             {(int)chPad, chPad + 1, chPad + 2, (int)chLead, (int)chLeadEcho, (int)chArp, (int)chEcho, (int)chBell}) {
+            xm::Cell& c = cellAt(s, ch, r);
+            if (c.volume >= 0x10 && c.volume <= 0x50) c.volume = (uint8_t)(0x10 + (c.volume - 0x10) * 2 / 5);
+        }
+    const int coda = at(27, codaRow);
+    rampGlobalVolume(s, chControl, at(26, 0), coda - at(26, 0), climaxLevel, climaxLevel / 4);
     for (int ch = 0; ch < chControl; ++ch) {
-        clearRows(s, ch, quiet, at(showEnds.position, 0) - quiet);
-        releaseNote(s, ch, quiet);
+        clearRows(s, ch, coda, at(showEnds.position, 0) + rowsPerPattern - coda);
+        releaseNote(s, ch, coda);
     }
     pads.valid = false;
 
-    // 28: a last chord of B minor with the head of the main theme on the bell, dying away.
-    setEffect(s, chControl, at(showEnds.position, 0), xm::fxGlobalVolume, 44);
-    playPads(s, chPad, at(showEnds.position, 0), "Bm", rowsPerPattern, padVolume + 4, pads);
-    releasePads(s, chPad, at(showEnds.position, 36), pads);
-    playBass(s, chBass, at(showEnds.position, 0), "Bm", 37, held('R', 36) + ".", 30);
-    playLine(s, chBell, at(showEnds.position, 4), "B5:3 A5:3 F#5:2 E5:2 F#5:6 | D5:8 B4:12 r:1", {insBell, 34});
-    echo(s, chBell, chEcho, at(showEnds.position, 4), 40, 3, 45);
+    // The coda: a chord of B minor with the hook on the bell, its last note struck on row 20 of 27
+    // (174.8 s; its echo on row 23, 175.1 s), before the picture has faded out (175.4 s); it dies
+    // away over 28.
+    setEffect(s, chControl, coda, xm::fxGlobalVolume, 30);
+    playPads(s, chPad, coda, "Bm", rowsPerPattern, padVolume + 4, pads);
+    releasePads(s, chPad, at(showEnds.position, 24), pads);
+    playBass(s, chBass, coda, "Bm", 40, held('R', 39) + ".", 30);
+    playLine(s, chBell, coda, "B5:3 A5:3 F#5:2 E5:2 F#5:4 B4:18", {insBell, 34});
+    echo(s, chBell, chEcho, coda, 24, 3, 45);
+    rampGlobalVolume(s, chControl, at(showEnds.position, 0), 40, 30, 0);
 }
 
 // Where a part or section begins, and the flashes, at the show's sync rows: each lands (after
@@ -404,18 +508,73 @@ void mixLevels(Score& s)
 {
     int percent[channelCount];
     for (int& p : percent) p = 100;
-    percent[chSnare] = 115;
-    percent[chHats] = 120;
-    percent[chBass] = 140;
-    percent[chPad] = percent[chPad + 1] = percent[chPad + 2] = percent[chCounter] = 175;
-    percent[chLead] = percent[chLeadEcho] = 135;
-    percent[chArp] = percent[chEcho] = 140;
-    percent[chBell] = 135;
+    percent[chKick] = 110;
+    percent[chSnare] = 140;
+    percent[chHats] = 210;
+    percent[chBass] = 180;
+    percent[chPad] = percent[chPad + 1] = percent[chPad + 2] = percent[chCounter] = 150;
+    percent[chLead] = percent[chLeadEcho] = 118;
+    percent[chArp] = percent[chEcho] = 115;
+    percent[chBell] = 130;
     for (size_t i = 0; i < s.cells.size(); ++i) {
         xm::Cell& c = s.cells[i];
         if (c.volume < 0x10 || c.volume > 0x50) continue;  // no volume, or a volume-column effect
         int volume = (c.volume - 0x10) * percent[i % (size_t)s.channels] / 100;
         c.volume = (uint8_t)(0x10 + (volume > 64 ? 64 : volume));
+    }
+}
+
+// Movement within the notes, written over the finished score where a cell leaves room for it:
+// vibrato (4xy) on the lead's held notes from their fourth row; the pads breathe out (volume
+// column slide down) over the two rows before each chord they play; the bass's held notes decay
+// a little (a fine slide down every other row from their fifth).
+void letNotesMove(Score& s)
+{
+    const int rows = s.positions * rowsPerPattern;
+    auto cell = [&](int channel, int row) -> xm::Cell& { return s.cells[(size_t)row * s.channels + channel]; };
+    for (int channel : {(int)chLead, (int)chLeadEcho}) {
+        int since = -1;
+        for (int row = 0; row < rows; ++row) {
+            xm::Cell& c = cell(channel, row);
+            if (c.note == xm::keyOff)
+                since = -1;
+            else if (c.note)
+                since = 0;
+            else if (since >= 0)
+                ++since;
+            if (since >= 3 && c.effect == 0 && c.param == 0) {
+                c.effect = xm::fxVibrato;
+                c.param = since < 6 ? 0x32 : 0x44;  // wider as the note is held
+            }
+        }
+    }
+    for (int channel : {(int)chPad, chPad + 1, chPad + 2, (int)chCounter}) {
+        bool sounding = false;
+        for (int row = 0; row < rows; ++row) {
+            xm::Cell& c = cell(channel, row);
+            if (c.note == xm::keyOff)
+                sounding = false;
+            else if (c.note)
+                sounding = true;
+            if (!sounding || row + 2 >= rows) continue;
+            const xm::Cell& next = cell(channel, row + 2);
+            bool chordAhead = next.note != xm::keyOff && next.volume >= 0x10 && next.volume <= 0x50;
+            if (chordAhead && c.volume == 0 && cell(channel, row + 1).volume == 0) {
+                c.volume = xm::volSlideDown + 1;
+                cell(channel, row + 1).volume = xm::volSlideDown + 1;
+            }
+        }
+    }
+    int since = -1;
+    for (int row = 0; row < rows; ++row) {
+        xm::Cell& c = cell(chBass, row);
+        if (c.note == xm::keyOff)
+            since = -1;
+        else if (c.note)
+            since = 0;
+        else if (since >= 0)
+            ++since;
+        if (since >= 4 && since % 2 == 0 && c.volume == 0) c.volume = xm::volFineDown + 1;
     }
 }
 
@@ -438,6 +597,7 @@ xm::Module composeSonora()
 {
     Score s = makeScore(channelCount, songPositions);
     setPanning(s);
+    setEffect(s, chControl, at(0, 0), xm::fxGlobalVolume, bodyLevel);
     PadVoicing pads;
     opening(s, pads);
     flight(s, pads);
@@ -445,6 +605,7 @@ xm::Module composeSonora()
     finale(s, pads);
     landings(s);
     mixLevels(s);
+    letNotesMove(s);
 
     xm::Module m;
     m.name = "sonora";

@@ -147,9 +147,9 @@ xm::Sample kick()
     double phase = 0.0;
     for (int i = 0; i < n; ++i) {
         double t = seconds(i, rate);
-        double freq = 46.0 + 120.0 * det::exp(-t / 0.03) + 500.0 * det::exp(-t / 0.003);
+        double freq = 58.0 + 110.0 * det::exp(-t / 0.03) + 500.0 * det::exp(-t / 0.003);
         phase += freq / rate;
-        double body = det::tanh(1.8 * sinTurns(phase)) * det::exp(-t / 0.2);
+        double body = det::tanh(1.8 * sinTurns(phase)) * det::exp(-t / 0.35);
         double click = clickFilter.low(noise.next()) * det::exp(-t / 0.003);
         s[i] = body + 0.8 * click;
     }
@@ -268,10 +268,13 @@ xm::Sample noiseRiser()
 
 xm::Sample bass()
 {
-    // One cycle of 256 points: C-4 plays at 66904 Hz, so relative note 36.
-    const int cycle = 256;
+    // Eight cycles of 256 points in one loop of 2048 (C-4 plays a cycle at 66904 Hz, so relative
+    // note 36): long enough that no player's loop handling shortens it; a round, dark tone whose
+    // weight sits in the fundamental and the first few partials.
+    const int cycles = 8, cycle = 256;
     Signal s = additiveLoop(
-        cycle, {1}, 48, [](int h) { return h == 1 ? 1.0 : 0.6 / h / (1.0 + (h / 11.0) * (h / 11.0)); }, nullptr);
+        cycles * cycle, {cycles}, 40, [](int h) { return h == 1 ? 1.0 : 0.5 / h / (1.0 + (h / 5.0) * (h / 5.0)); },
+        nullptr);
     removeMean(s);
     xm::Sample out = looped(quantise(s, 0.9, true));
     out.relativeNote = 36;
@@ -285,7 +288,7 @@ xm::Sample pad()
     det::Noise phases{0xFADEu};
     Signal s = additiveLoop(
         cycles * tonalCycle, {cycles - 3, cycles - 1, cycles, cycles + 1, cycles + 3}, 22,
-        [](int h) { return 1.0 / h / (1.0 + (h / 6.0) * (h / 6.0)); }, &phases);
+        [](int h) { return 1.0 / h / (1.0 + (h / 4.0) * (h / 4.0)); }, &phases);
     removeMean(s);
     return looped(tonal(quantise(s, 0.9, true)));
 }

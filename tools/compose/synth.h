@@ -17,7 +17,7 @@ xm::Sample crash();
 xm::Sample reverseSwell();  // rises for exactly 16 rows (1.6 s) at C-4
 xm::Sample noiseRiser();    // looped band of noise, 8-bit, meant to be pitched up
 
-xm::Sample bass();   // looped, bright saw over a strong fundamental
+xm::Sample bass();   // looped (eight cycles), a dark saw over a strong fundamental
 xm::Sample pad();    // looped, five detuned soft saws
 xm::Sample lead();   // looped, two detuned pulse waves
 xm::Sample pluck();  // one-shot, brightness decays faster than the body

@@ -9,11 +9,16 @@ namespace xm {
 
 inline constexpr uint8_t keyOff = 97;
 
+// Volume-column bytes that slide instead of setting: x per tick after the first, or x once a row.
+inline constexpr uint8_t volSlideDown = 0x60, volSlideUp = 0x70, volFineDown = 0x80, volFineUp = 0x90;
+
 // Effect numbers of the effect column.
 enum Effect : uint8_t {
     fxPortamentoUp = 0x1,
     fxTonePortamento = 0x3,
+    fxVibrato = 0x4,
     fxSetPanning = 0x8,
+    fxSampleOffset = 0x9,
     fxVolumeSlide = 0xA,
     fxGlobalVolume = 16,  // Gxx
 };

@@ -66,8 +66,8 @@ ColourImage drawWarmSurface()
 ColourImage drawStreakedSurface()
 {
     const Colour ramp[] = {
-        {0.03, 0.02, 0.09}, {0.08, 0.05, 0.22}, {0.18, 0.10, 0.38},
-        {0.32, 0.18, 0.55}, {0.52, 0.38, 0.78}, {0.80, 0.72, 0.98},
+        {0.16, 0.14, 0.36}, {0.32, 0.26, 0.62}, {0.50, 0.40, 0.84},
+        {0.66, 0.56, 0.96}, {0.82, 0.74, 1.00}, {0.96, 0.94, 1.00},
     };
     ColourImage image = makeColourImage(tileSize, tileSize, {0, 0, 0});
     for (int y = 0; y < tileSize; ++y) {

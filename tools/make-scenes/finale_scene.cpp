@@ -22,21 +22,21 @@ double turnedAngle(double t, double fast, double slow)
 }
 
 // The camera swings round the group while the trails are drawn, then circles slowly; from the
-// texts on (3220) it draws back and looks above the group, so the group sits in the lowest part
-// of the picture, under the words.
+// texts on (3220) it draws back a little and looks above the group, so the knots sit, still
+// large, in the lower part of the picture, under the words.
 double pullBack(double t) { return smoothStep(at(24.6), at(25.6), t); }
 
 Vec3 cameraPosition(double t)
 {
     double angle = 0.6 + 0.0011 * (t - start) + turnedAngle(t, 0.0045, 0) - 0.0045 * 55;
-    double radius = 330 - 90 * smoothStep(at(19), at(22), t) + 320 * pullBack(t);
-    double height = 120 - 60 * smoothStep(at(19), at(23), t) + 60 * pullBack(t);
+    double radius = 255 - 70 * smoothStep(at(19), at(22), t) + 70 * pullBack(t);
+    double height = 120 - 60 * smoothStep(at(19), at(23), t) + 20 * pullBack(t);
     return {radius * cosine(angle), radius * sine(angle), height};
 }
 
 Vec3 cameraTarget(double t)
 {
-    return Vec3{0, 0, 15} + Vec3{0, 0, -10} * smoothStep(at(20), at(23), t) + Vec3{0, 0, 230} * pullBack(t);
+    return Vec3{0, 0, 15} + Vec3{0, 0, -10} * smoothStep(at(20), at(23), t) + Vec3{0, 0, 128} * pullBack(t);
 }
 
 // A turn about an axis that itself slowly swings round; keyed densely while it is fast, so that

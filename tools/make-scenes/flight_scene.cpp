@@ -3,16 +3,19 @@
 // avenue of towers, blocks, crystals and pillars in positions 6, 10 and 14 (the pillars stand at
 // its end, where the gates begin), the three gates in 7 and 11, the arch, the spheres and the shard
 // cluster in 8 and 12, the swarm and the two rings in 9 and 13. Position 6 begins at 500 and every
-// position adds 480 (75 units per second; a beat is 30, a bar 120). The gates rise one beat after
-// another at 980; the arch appears behind the last of them at 1310, the spheres and the cluster
-// come in ahead before the camera has passed the last object, so that something is always in
-// view; on the hit of position 9 (1940) the camera is heading into the shard swarm, which the
-// blinking shard pairs and then the rings join on the beat; the swarm goes out in position 12 and
-// is back at 13 (3860). Eight beacons stand outside the ring, one every two bars of the lap, each
-// crossing the middle of the view as the camera turns; a bright guide light circles far out
-// ahead and comes in over position 14 to stand behind the gates. From row 47 of position 14
-// (4692.5) the objects ahead go out on the beat, the gates last, while the picture closes; the
-// nearest gate stays in the closing strip, under the guide climbing ahead, until it has shut.
+// position adds 480 (75 units per second; a beat is 30, a bar 120). Every object comes and goes on
+// a beat, and those that come in ahead of the camera come in far off and small, so that the flight
+// brings them up rather than their popping up large: the gates rise one beat after another in the
+// last bar of 6 (860), the arch behind the last of them at 1310, the spheres at the start of 8
+// (1460) and the cluster at 1700, ahead before the camera has passed the last object, so that
+// something is always in view; on the hit of position 9 (1940) the camera is heading into the
+// shard swarm, which the first ring and the shard pairs join on the hit (the pairs then blink out
+// and in again on alternate beats), the second ring three beats later; the swarm goes out in
+// position 12 and is back at 13 (3860). Eight beacons stand outside the ring, one every two bars
+// of the lap, each crossing the middle of the view as the camera turns; a bright guide light
+// circles far out ahead and comes in over position 14 to stand behind the gates. From row 47 of position 14 (4692.5)
+// the picture closes and the objects ahead go out on the beats from row 48, the gates last; the nearest gate stays in
+// the closing strip, under the guide climbing ahead, until it has shut.
 #include <algorithm>
 #include <cmath>
 
@@ -28,8 +31,6 @@ int32_t frameAt(double position, double row = 0) { return static_cast<int32_t>(a
 
 constexpr double lap = 1920, ringRadius = 340, cruiseHeight = 40;
 constexpr double breakTime = 4692.5;
-// The letterbox from the break: 2/3 of a step a unit, shut after 63 steps.
-constexpr double shutTime = breakTime + 63 * 1.5;
 
 // Angle round the ring, counter-clockwise; 0 at the avenue's entrance (east of the centre,
 // heading north) at 500.
@@ -201,8 +202,8 @@ SceneDesign flightScene()
     auto lap1 = [](double phase) { return start + phase; };
     auto lap2 = [](double phase) { return static_cast<int32_t>(start + lap + phase); };
     auto beat = [](double t, int n) { return static_cast<int32_t>(t + 30 * n); };
-    // Out on the beat once the break has begun.
-    auto out = [](int n) { return static_cast<int32_t>(breakTime + 30 * n); };
+    // Out on the beat once the break has begun: rows 48, 52 and 56 of position 14.
+    auto out = [](int n) { return static_cast<int32_t>(at(14, 48) + 30 * n); };
 
     const Mesh gate = washer(34, 24, 4, 8);
     const Mesh ring = torus(30, 6, 6, 4);
@@ -210,32 +211,32 @@ SceneDesign flightScene()
     scene.objects = {
         placed("tower", tower(10, 6, 75, 3, 0.08), 0, 2.6, lap1(40), -48, -70, {out(0)}),
         placed("arch", squareArch(72, 10, 7), 0, 2.4, lap1(1080), 0, -48, {0, frameAt(7, 44)}),
-        // The nearest gate goes out only as the letterbox shuts.
-        placed("gate", gate, 1, 2.0, lap1(600), 0, 0, {0, frameAt(7), static_cast<int32_t>(shutTime)}),
-        placed("gate", gate, 1, 2.0, lap1(720), 0, 0, {0, beat(frameAt(7), 1), out(2)}),
-        placed("gate", gate, 1, 2.0, lap1(840), 0, 0, {0, beat(frameAt(7), 2), out(1)}),
+        // The nearest gate goes out only once the letterbox has shut, on the beat after (row 60).
+        placed("gate", gate, 1, 2.0, lap1(600), 0, 0, {0, frameAt(6, 48), frameAt(14, 60)}),
+        placed("gate", gate, 1, 2.0, lap1(720), 0, 0, {0, beat(frameAt(6, 48), 1), out(2)}),
+        placed("gate", gate, 1, 2.0, lap1(840), 0, 0, {0, beat(frameAt(6, 48), 2), out(1)}),
         placed("blocks", pairOf(box({9, 9, 9}), box({6, 6, 14}), {-16, 8, 4}, axisAngle({0, 0, 1}, 0.4)), 0, 3.0,
                lap1(170), -62, -12, {out(1)}),
         placed("shard cluster", cluster(), 2, 3.0, lap1(1400), 64, 10, {0, frameAt(8, 32)}),
         placed("crystals", pairOf(spindleCrystal(7, 18), spindleCrystal(5, 13), {16, 4, 0}, axisAngle({1, 0, 0}, 0.5)),
                2, 3.0, lap1(320), 52, 5, {out(2)}),
         placed("spheres", pairOf(icosahedron(11), icosahedron(7), {20, 8, 10}, {}), 0, 4.0, lap1(1200), -72, 20,
-               {0, frameAt(8, 12)}),
+               {0, frameAt(8)}),
         placed("shard swarm", swarm(), 2, 1.0, lap1(1540), 0, 0, {0, hit, lap2(1380), lap2(1440)}),
-        placed("ring", ring, 2, 2.2, lap1(1660), 0, 0, {0, beat(hit, 4)}),
-        placed("ring", ring, 2, 2.2, lap1(1790), 0, 0, {0, beat(hit, 8)}),
+        placed("ring", ring, 2, 2.2, lap1(1660), 0, 0, {0, hit}),
+        placed("ring", ring, 2, 2.2, lap1(1790), 0, 0, {0, beat(hit, 3)}),
         placed("pillars", pairOf(cappedPrism(8, 30, 8), cappedPrism(6, 20, 8), {30, 0, -10}, {}), 0, 3.0, lap1(500), 40,
                0, {out(0)}),
         placed("tower", tower(10, 6, 75, 3, -0.08), 0, 2.6, lap1(40), 48, -70, {out(1)}),
         placed("shard pair", pairOf(tetrahedron(8), tetrahedron(5), {12, 0, 6}, axisAngle({0, 1, 0}, 1)), 2, 3.5,
                lap1(1500), 34, 8, {0, hit, beat(hit, 2), beat(hit, 4)}),
         placed("shard pair", pairOf(tetrahedron(8), tetrahedron(5), {12, 0, -6}, axisAngle({0, 1, 0}, 2)), 2, 3.5,
-               lap1(1530), -34, -8, {0, beat(hit, 1), beat(hit, 3), beat(hit, 5)}),
+               lap1(1530), -34, -8, {0, hit, beat(hit, 3), beat(hit, 5)}),
     };
 
-    // Keyed at the start of every position, so that it comes in over position 14, then at the
-    // start and end of its climb.
-    std::vector<int32_t> guideFrames = {0};
+    // Keyed at the start of every position from the flight's first frame, so that it comes in over
+    // position 14, then at the start and end of its climb.
+    std::vector<int32_t> guideFrames;
     for (int p = 6; p <= 14; ++p) guideFrames.push_back(frameAt(p));
     guideFrames.push_back(int32_t(climbStart));
     guideFrames.push_back(int32_t(climbEnd));

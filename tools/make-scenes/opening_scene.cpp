@@ -14,15 +14,17 @@ const Vec3 sphereAt = {-170, 0, 0};
 const Vec3 crystalAt = {170, 0, 0};
 const Vec3 knotAt = {0, 260, 0};
 
-// The camera comes in from far south, rounds the sphere while the credits stand on the right
+// The camera comes in from the south, near enough from the first seconds for the group to fill
+// the picture, rounds the sphere while the credits stand on the right
 // (the sphere held on the left, the other two out of view behind it), crosses to the crystal
-// in position 4, then sweeps ever closer round the knot through position 5.
+// in position 4, then sweeps round the knot through position 5, far enough back that the knot
+// stands alone rather than crowding the picture.
 const Vec3Curve cameraPosition = throughWaypoints({
     {0, {-150, -900, 320}},
-    {200, {-120, -700, 260}},
-    {300, {-100, -560, 220}},
-    {400, {-160, -380, 180}},
-    {500, {-400, -80, 120}},
+    {200, {-70, -400, 170}},
+    {300, {-80, -330, 150}},
+    {400, {-170, -250, 130}},
+    {500, {-370, -60, 105}},
     {584, {-369, 115, 70}},
     {680, {-326, 156, 65}},
     {776, {-275, 182, 60}},
@@ -31,8 +33,8 @@ const Vec3Curve cameraPosition = throughWaypoints({
     {1064, {30, 170, 50}},
     {1160, {260, 160, 50}},
     {1224, {200, 400, 45}},
-    {1288, {0, 470, 40}},
-    {1352, {-150, 330, 30}},
+    {1288, {0, 540, 60}},
+    {1352, {-200, 420, 45}},
     {1420, {-80, 200, 20}},
     {1500, {50, 150, 20}},
 });

@@ -24,7 +24,7 @@ SceneFacts openingFacts()
 
 SceneFacts flightFacts()
 {
-    return {.blobBytes = 13540,
+    return {.blobBytes = 13500,
             .positionKeys = 52,
             .targetKeys = 45,
             .fov = 0.83775812,
@@ -47,7 +47,7 @@ SceneFacts flightFacts()
             .minHiddenKeys = 1,
             .maxHiddenKeys = 5,
             .glowSizes = {255, 128, 128, 128, 128, 128, 128, 128, 128, 128, 64, 64},
-            .lightPositionKeys = {12, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+            .lightPositionKeys = {11, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
             .lastKeyFrame = 5000,
             .partEnd = 4820};
 }
