@@ -12,22 +12,33 @@
 const uint16_t flareSlotOffset[21] = {3, 3, 1, 2, 1, 5, 3, 1, 4, 4, 1, 1, 3, 5, 2, 2, 4, 2, 1, 2, 2};
 const uint16_t flareSize[21] = {12, 16, 32, 10, 16, 64, 32, 16, 62, 64, 14, 38, 18, 64, 16, 64, 64, 32, 16, 8, 14};
 
+namespace {
+// The first element's centre and the step from one element to the next, in 8.8 fixed point: 9/21
+// of the vector from the light to the screen centre per element, from one vector before the light.
+struct FlareLine {
+    int32_t px, py, stepX, stepY;
+};
+
+FlareLine flareLine(int32_t x, int32_t y)
+{
+    const int32_t ex = wrappingSubtract(screenWidth >> 1, x);
+    const int32_t ey = wrappingSubtract(screenHeight >> 1, y);
+    return {static_cast<int32_t>(static_cast<uint32_t>(wrappingSubtract(x, ex)) << 8),
+            static_cast<int32_t>(static_cast<uint32_t>(wrappingSubtract(y, ey)) << 8),
+            wrappingMultiply(ex, 2304) / 21, wrappingMultiply(ey, 2304) / 21};
+}
+}  // namespace
+
 void drawLensFlare(int32_t x, int32_t y, int32_t z, int32_t intensity)
 {
     if (intensity <= 1) return;
-    const int32_t ex = wrappingSubtract(screenWidth >> 1, x);
-    const int32_t ey = wrappingSubtract(screenHeight >> 1, y);
-    // 8.8 fixed point: 9/21 of the vector per element.
-    const int32_t stepX = wrappingMultiply(ex, 2304) / 21;
-    const int32_t stepY = wrappingMultiply(ey, 2304) / 21;
-    int32_t px = static_cast<int32_t>(static_cast<uint32_t>(wrappingSubtract(x, ex)) << 8);
-    int32_t py = static_cast<int32_t>(static_cast<uint32_t>(wrappingSubtract(y, ey)) << 8);
+    FlareLine line = flareLine(x, y);
     for (int i = 0; i < 21; ++i) {
         // Depth 1 puts every element in front of all geometry.
         const int32_t radius = wrappingMultiply(flareSize[i], renderSettings.flareScale) / z;
-        drawGlowSprite(px >> 8, py >> 8, 1, radius, intensity, textureBank[flareBaseSlot + flareSlotOffset[i]]);
-        px = wrappingAdd(px, stepX);
-        py = wrappingAdd(py, stepY);
+        drawGlowSprite(line.px >> 8, line.py >> 8, 1, radius, intensity, textureBank[flareBaseSlot + flareSlotOffset[i]]);
+        line.px = wrappingAdd(line.px, line.stepX);
+        line.py = wrappingAdd(line.py, line.stepY);
     }
 }
 
@@ -59,24 +70,19 @@ void drawMeasuredLensFlare(int32_t x, int32_t y, int32_t z, const QueuedVisibili
     flare.lightX = lightX;
     flare.lightY = lightY;
     flare.count = 0;
-    const int32_t ex = wrappingSubtract(screenWidth >> 1, x);
-    const int32_t ey = wrappingSubtract(screenHeight >> 1, y);
-    const int32_t stepX = wrappingMultiply(ex, 2304) / 21;
-    const int32_t stepY = wrappingMultiply(ey, 2304) / 21;
-    int32_t px = static_cast<int32_t>(static_cast<uint32_t>(wrappingSubtract(x, ex)) << 8);
-    int32_t py = static_cast<int32_t>(static_cast<uint32_t>(wrappingSubtract(y, ey)) << 8);
+    FlareLine line = flareLine(x, y);
     int32_t firstRow = INT32_MAX;
     int32_t lastRow = INT32_MIN;
     for (int i = 0; i < flareElements; ++i) {
         const int32_t radius = wrappingMultiply(flareSize[i], renderSettings.flareScale) / z;
         GlowSprite& sprite = flare.sprites[flare.count];
-        if (setUpGlowSprite(&sprite, px >> 8, py >> 8, 1, radius, textureBank[flareBaseSlot + flareSlotOffset[i]], 1)) {
+        if (setUpGlowSprite(&sprite, line.px >> 8, line.py >> 8, 1, radius, textureBank[flareBaseSlot + flareSlotOffset[i]], 1)) {
             if (sprite.square.y0 < firstRow) firstRow = sprite.square.y0;
             if (sprite.square.y1 > lastRow) lastRow = sprite.square.y1;
             ++flare.count;
         }
-        px = wrappingAdd(px, stepX);
-        py = wrappingAdd(py, stepY);
+        line.px = wrappingAdd(line.px, line.stepX);
+        line.py = wrappingAdd(line.py, line.stepY);
     }
     if (flare.count == 0) return;
     drawInBands<FlareDraw, drawFlareRows>(flare, firstRow, lastRow);
