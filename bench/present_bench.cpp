@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/display_test_hooks.h"
+#include "platform/machine/display_test_hooks.h"
 #include "video/display.h"
 #include "video/present.h"
 

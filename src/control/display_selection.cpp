@@ -1,7 +1,7 @@
 // The first step of start-up: 32, 16 or 15 bits per pixel at S x 320 x 240 (S from the options,
 // 1 unless told), else the planar form (which the options allow only at S = 1).
 #include "control/startup.h"
-#include "platform/platform.h"
+#include "platform/run/program.h"
 #include "video/display.h"
 
 void selectDisplay()

@@ -3,7 +3,9 @@
 #include "control/cue_sheet.h"
 #include "control/show_driver.h"
 #include "control/startup.h"
-#include "platform/platform.h"
+#include "platform/music/show_end.h"
+#include "platform/run/program.h"
+#include "platform/run/show_steps.h"
 
 int main(int argc, char** argv)
 {

@@ -6,7 +6,9 @@
 
 #include "control/show_state.h"
 #include "core/arithmetic.h"
-#include "platform/platform.h"
+#include "platform/machine/keyboard.h"
+#include "platform/music/music_kit.h"
+#include "platform/run/program.h"
 
 int32_t& songPosition = showState.clock.songPosition;
 int32_t& patternRow = showState.clock.patternRow;

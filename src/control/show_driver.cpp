@@ -7,6 +7,8 @@
 #include "control/show_state.h"
 #include "control/startup.h"
 #include "control/timeline.h"
+#include "platform/run/program.h"
+#include "platform/run/show_steps.h"
 
 const ShowPart showParts[4] = {
     {showCues[openingCue].name, openingBegin, openingFrame},

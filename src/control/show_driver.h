@@ -2,7 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/run/show_steps.h"
+
 
 struct ShowPart {
     const char* name;

@@ -12,6 +12,7 @@
 #include "core/arena.h"
 #include "core/band_pool.h"
 #include "core/display_description.h"
+#include "platform/run/show_steps.h"
 #include "video/present.h"
 
 namespace {

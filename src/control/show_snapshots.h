@@ -11,7 +11,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/run/show_steps.h"
+
 
 // Obtains the snapshot store, once at start-up: nothing is allocated while frames are drawn.
 // sceneRecords to sceneRecordsEnd: the arena bytes the scenes' records were carved into.

@@ -12,7 +12,7 @@
 #include "data/embedded_data.h"
 #include "fx/fine_pictures.h"
 #include "fx/palette_image.h"
-#include "platform/platform.h"
+#include "platform/run/program.h"
 
 namespace {
 constexpr int32_t textureSize = 256;

@@ -1,5 +1,6 @@
 // The lens flare: 21 glow sprites on the line from a light through the screen centre.
 #include "core/arena.h"
+#include "core/arithmetic.h"
 #include "core/band_pool.h"
 #include "core/display_description.h"
 #include "core/texture_slots.h"
@@ -40,6 +41,18 @@ void drawLensFlare(int32_t x, int32_t y, int32_t z, int32_t intensity)
         line.px = wrappingAdd(line.px, line.stepX);
         line.py = wrappingAdd(line.py, line.stepY);
     }
+}
+
+int32_t flareIntensity(float visibility, float x, float y)
+{
+    // Lights far off the view axis get weaker flares.
+    int32_t spread = 48;
+    const int32_t offX = wrappingAbs(truncToInt(x));
+    const int32_t offY = wrappingAbs(truncToInt(y));
+    if (offX > spread) spread = offX;
+    if (offY > spread) spread = offY;
+    const int32_t intensity = wrappingMultiply(truncToInt(visibility * 48.0), 32) / spread;
+    return intensity > 63 ? 63 : intensity;
 }
 
 namespace {

@@ -72,15 +72,3 @@ void drawLightGlow(float x, float y, float z, float size)
     measureLightGlow(x, y, z, size, &measured);
     drawMeasuredLight(measured);
 }
-
-int32_t flareIntensity(float visibility, float x, float y)
-{
-    // Lights far off the view axis get weaker flares.
-    int32_t spread = 48;
-    const int32_t offX = wrappingAbs(truncToInt(x));
-    const int32_t offY = wrappingAbs(truncToInt(y));
-    if (offX > spread) spread = offX;
-    if (offY > spread) spread = offY;
-    const int32_t intensity = wrappingMultiply(truncToInt(visibility * 48.0), 32) / spread;
-    return intensity > 63 ? 63 : intensity;
-}

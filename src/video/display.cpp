@@ -1,8 +1,9 @@
 // Display mode selection: a linear mode of the requested size and depth from the display's mode
 // list, or the planar 320 x 200 form shown as 600 scan lines of blue, green and red.
+#include "platform/machine/vbe.h"
+#include "platform/machine/vga.h"
 #include "video/display.h"
 
-#include "platform/platform.h"
 
 namespace {
 constexpr uint16_t modeSupported = 0x0001;

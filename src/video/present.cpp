@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "core/band_pool.h"
-#include "platform/platform.h"
+#include "platform/machine/vga.h"
+#include "platform/run/show_steps.h"
 #include "video/display.h"
 
 namespace {

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "music_test_support.h"
-#include "platform/audio_stream.h"
-#include "platform/options.h"
-#include "platform/platform.h"
+#include "platform/music/audio_stream.h"
+#include "platform/music/music_kit.h"
+#include "platform/run/backend_choice.h"
+#include "platform/run/options.h"
 
 namespace {
 int32_t ticksSeen = 0;
@@ -78,6 +79,7 @@ TEST(AudioStream, TicksRunInSilenceUntilPlaybackStarts)
 {
     const ModuleFile module({});
     platformOptions.stepped = true;
+    chooseRunBackend();
     int32_t period = 0;
     void* handle = nullptr;
     ASSERT_EQ(kitConfigDefaults(), 0);

@@ -6,8 +6,8 @@
 
 #include "control/music_clock.h"
 #include "music_test_support.h"
-#include "platform/audio_stream.h"
-#include "platform/heard_clock.h"
+#include "platform/machine/heard_clock.h"
+#include "platform/music/audio_stream.h"
 
 namespace {
 void noTick() {}

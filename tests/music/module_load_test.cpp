@@ -8,7 +8,8 @@
 #include "control/music_clock.h"
 #include "control/timeline.h"
 #include "music_test_support.h"
-#include "platform/platform.h"
+#include "platform/music/music_kit.h"
+#include "platform/music/show_end.h"
 
 namespace {
 std::vector<uint8_t> randomBytes(size_t count)

@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/options.h"
-#include "platform/platform.h"
+#include "platform/music/music_kit.h"
+#include "platform/run/backend_choice.h"
+#include "platform/run/options.h"
 
 TemporaryDirectory::TemporaryDirectory()
 {
@@ -29,6 +30,7 @@ void* testModule = nullptr;
 int kitLoadCode(const std::string& fileName)
 {
     platformOptions.stepped = true;
+    chooseRunBackend();
     int32_t period = 0;
     void* module = nullptr;
     EXPECT_EQ(kitConfigDefaults(), 0);
@@ -46,6 +48,7 @@ int kitLoadCode(const std::string& fileName)
 bool startSteppedKit(const std::string& fileName, void (*onTick)())
 {
     platformOptions.stepped = true;
+    chooseRunBackend();
     int32_t period = 0;
     void* play = nullptr;
     const bool started = kitConfigDefaults() == 0 && kitDetectDevice() == 0 && kitMeasureRefresh(&period) == 0 &&

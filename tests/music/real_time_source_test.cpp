@@ -12,11 +12,12 @@
 #include <SDL.h>
 
 #include "music_test_support.h"
-#include "platform/audio_device.h"
-#include "platform/audio_stream.h"
-#include "platform/music_backend.h"
-#include "platform/options.h"
-#include "platform/platform.h"
+#include "platform/machine/audio_device.h"
+#include "platform/music/audio_stream.h"
+#include "platform/music/music_backend.h"
+#include "platform/music/music_kit.h"
+#include "platform/run/backend_choice.h"
+#include "platform/run/options.h"
 
 namespace {
 std::atomic<int32_t> realTimeTicks{0};
@@ -36,6 +37,7 @@ void startRealTimeKit(const char* driver, const std::string& file, RealTimeKit* 
 {
     setenv("SDL_AUDIODRIVER", driver, 1);
     platformOptions.stepped = false;
+    chooseRunBackend();
     int32_t period = 0;
     ASSERT_EQ(kitConfigDefaults(), 0);
     testing::internal::CaptureStderr();

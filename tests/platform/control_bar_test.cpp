@@ -1,7 +1,7 @@
 // The control bar's layout and what a click on it means, at the window sizes people use.
 #include <gtest/gtest.h>
 
-#include "platform/control_bar.h"
+#include "platform/machine/control_bar.h"
 
 namespace {
 bool within(const PictureRect& inner, const PictureRect& outer)

@@ -6,10 +6,10 @@
 
 #include "control/startup.h"
 #include "linear_forms.h"
-#include "platform/display_state.h"
-#include "platform/display_test_hooks.h"
-#include "platform/options.h"
-#include "platform/platform.h"
+#include "platform/machine/display_state.h"
+#include "platform/machine/display_test_hooks.h"
+#include "platform/machine/vbe.h"
+#include "platform/run/options.h"
 #include "video/display.h"
 #include "video/present.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/frame_hash.h"
+#include "platform/run/frame_hash.h"
 
 namespace {
 TEST(FrameHash, Fnv1aOfKnownStrings)

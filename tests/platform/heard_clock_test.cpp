@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "platform/frame_pacer.h"
-#include "platform/heard_clock.h"
-#include "platform/tick_ring.h"
+#include "platform/run/frame_pacer.h"
+#include "platform/machine/heard_clock.h"
+#include "platform/music/tick_ring.h"
 
 namespace {
 constexpr int64_t second = 1000000000;

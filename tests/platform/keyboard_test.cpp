@@ -1,9 +1,9 @@
 // The key queue: order, one key per read, a full buffer, and the keys of a stepped run.
 #include <gtest/gtest.h>
 
-#include "platform/keyboard_queue.h"
-#include "platform/options.h"
-#include "platform/platform.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/keyboard_queue.h"
+#include "platform/run/options.h"
 
 namespace {
 TEST(Keyboard, KeysComeOutOneAtATimeInOrder)

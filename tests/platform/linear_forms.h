@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/display_test_hooks.h"
+#include "platform/machine/display_test_hooks.h"
 #include "video/present.h"
 
 constexpr uint16_t widePitch = 2048;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "control/cue_sheet.h"
-#include "platform/help_tables.h"
-#include "platform/options.h"
-#include "platform/platform.h"
+#include "platform/music/show_end.h"
+#include "platform/run/help_tables.h"
+#include "platform/run/options.h"
 
 namespace {
 struct Parsed {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_writer.h"
+#include "platform/run/png_writer.h"
 
 namespace {
 struct ReadPicture {

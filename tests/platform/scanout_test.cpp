@@ -5,10 +5,10 @@
 
 #include "control/startup.h"
 #include "linear_forms.h"
-#include "platform/display_scanout.h"
-#include "platform/display_state.h"
-#include "platform/display_test_hooks.h"
-#include "platform/options.h"
+#include "platform/machine/display_scanout.h"
+#include "platform/machine/display_state.h"
+#include "platform/machine/display_test_hooks.h"
+#include "platform/run/options.h"
 #include "video/display.h"
 #include "video/present.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/vga_emulation.h"
+#include "platform/machine/vga.h"
+#include "platform/machine/vga_emulation.h"
 #include "video/display.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wav_writer.h"
+#include "platform/run/wav_writer.h"
 
 namespace {
 uint32_t read32(const std::string& bytes, size_t at)

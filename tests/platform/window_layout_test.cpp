@@ -1,7 +1,7 @@
 // The picture's place in windows of every shape.
 #include <gtest/gtest.h>
 
-#include "platform/window_layout.h"
+#include "platform/machine/window_layout.h"
 
 namespace {
 TEST(WindowLayout, LargestCentred4By3AreaOrWholeMultiples)

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/options.h"
+#include "platform/run/options.h"
 #include "support/program_run.h"
 
 TEST(Resolution, WholeMultiplesOf320By240FromOneToTwelveOnly)

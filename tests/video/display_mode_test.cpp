@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "control/startup.h"
-#include "platform/display_test_hooks.h"
-#include "platform/vga_emulation.h"
+#include "platform/machine/display_test_hooks.h"
+#include "platform/machine/vga.h"
+#include "platform/machine/vga_emulation.h"
 #include "video/display.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/display_test_hooks.h"
-#include "platform/vga_emulation.h"
+#include "platform/machine/display_test_hooks.h"
+#include "platform/machine/vga_emulation.h"
 #include "video/display.h"
 #include "video/present.h"
 

@@ -6,7 +6,7 @@
 
 #include "data/embedded_data.h"
 #include "fx/palette_image.h"
-#include "platform/png_writer.h"
+#include "platform/run/png_writer.h"
 
 namespace {
 // The square around the sun and its rays, in the picture's pixels.

@@ -1,5 +1,5 @@
 // The music in the page: buffers of the stream scheduled ahead on the Web Audio context's clock,
-// a quarter of a second at most. The heard clock is the native one (platform/heard_clock.h), fed
+// a quarter of a second at most. The heard clock is the native one (machine/heard_clock.h), fed
 // with the frames handed over, the frames still queued on the context and its output latency
 // (from the output timestamp), so the show's ticks and its position and row follow the sound
 // being heard. Without an audio context (none made, or the browser refused one) the page's clock
@@ -9,11 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/audio_device.h"
-#include "platform/audio_stream.h"
-#include "platform/heard_clock.h"
-#include "platform/music_backend.h"
-#include "platform/options.h"
+#include "platform/machine/audio_device.h"
+#include "platform/machine/audio_format.h"
+#include "platform/machine/heard_clock.h"
+#include "platform/machine/platform_options.h"
 #include "platform/web/web_audio.h"
 
 namespace {
@@ -21,6 +20,7 @@ constexpr int32_t chunkFrames = 2 * samplesPerTick;
 constexpr double queueSeconds = 0.25;
 
 struct PageAudio {
+    AudioFeed feed{};   // what plays, given by audioDeviceOpen
     bool open = false;  // a Web Audio context plays the samples
     bool started = false;
     int64_t framesHanded = 0;
@@ -103,7 +103,7 @@ int64_t toNs(double seconds) { return static_cast<int64_t>(seconds * 1e9); }
 
 void handOver(int64_t timeNs)
 {
-    audioStreamRender(chunk, chunkFrames);
+    audio.feed.render(chunk, chunkFrames);
     if (audio.open) pageAudioQueue(chunk, chunkFrames);
     audio.framesHanded += chunkFrames;
     audio.last = {audio.framesHanded, timeNs};
@@ -141,9 +141,10 @@ int64_t pumpClock()
 }
 }  // namespace
 
-bool audioDeviceOpen()
+bool audioDeviceOpen(const AudioFeed& feed)
 {
     audio = PageAudio{};
+    audio.feed = feed;
     audio.open = pageAudioOpen() != 0;
     if (!audio.open) std::fputs("glimmora: no sound in this page; the music plays silently\n", stderr);
     return audio.open;
@@ -152,7 +153,7 @@ bool audioDeviceOpen()
 bool audioDeviceStart()
 {
     // The heard clock starts at the stream's position (further on after a fast-forward).
-    audio.framesHanded = static_cast<int64_t>(audioStreamTicks()) * samplesPerTick;
+    audio.framesHanded = static_cast<int64_t>(audio.feed.ticksRendered()) * samplesPerTick;
     audio.heard = HeardClock{audio.framesHanded};
     audio.last = {audio.framesHanded, 0};
     audio.silentSinceNs = -1;
@@ -195,7 +196,5 @@ void audioDeviceClose()
 
 void audioDeviceLock() {}
 void audioDeviceUnlock() {}
-
-void musicShutdownAudio() { audioDeviceClose(); }
 
 void audioDeviceSetGain(int32_t percent) { pageSetGain(percent < 0 ? 0 : percent > 100 ? 100 : percent); }

@@ -1,5 +1,5 @@
 // A page gets no signals: nothing to install, and none ever arrives.
-#include "platform/interrupt.h"
+#include "platform/machine/interrupt.h"
 
 void interruptInstall() {}
 

@@ -1,7 +1,7 @@
 // The page has no files to write pictures to: captures with PNG files are for the native program.
 #include <cerrno>
 
-#include "platform/png_writer.h"
+#include "platform/run/png_writer.h"
 
 bool writePng(const char*, const uint32_t*, int32_t, int32_t)
 {

@@ -8,13 +8,14 @@
 
 #include <cstdio>
 
-#include "platform/interrupt.h"
-#include "platform/music_backend.h"
-#include "platform/options.h"
-#include "platform/platform.h"
-#include "platform/run_backend.h"
-#include "platform/show_position.h"
-#include "platform/window.h"
+#include "platform/machine/audio_device.h"
+#include "platform/machine/interrupt.h"
+#include "platform/machine/platform_options.h"
+#include "platform/machine/window.h"
+#include "platform/music/music_backend.h"
+#include "platform/run/program.h"
+#include "platform/run/run_backend.h"
+#include "platform/run/show_steps.h"
 
 namespace {
 constexpr int outputFailure = 1;
@@ -59,19 +60,13 @@ void platformRunShow(const ShowSteps& steps)
     while (platformRunStep(steps)) {}
 }
 
-void platformBeginPart(const char* name)
-{
-    seekNoteBeginPart(name);
-    runBackend().beginPart(name);
-}
-
 void platformExitOnSignal() { platformExit(interruptExitCode()); }
 
 void platformExit(int code)
 {
     emscripten_cancel_main_loop();
     if (!runBackend().finish(code) && code == 0) code = outputFailure;
-    musicShutdownAudio();
+    audioDeviceClose();
     windowClose();
     std::fflush(stdout);
     std::fflush(stderr);

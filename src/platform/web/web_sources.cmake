@@ -5,8 +5,8 @@ set(GLIMMORA_WEB_XMP "" CACHE PATH "libxmp compiled for the web: the folder hold
 if(NOT EXISTS ${GLIMMORA_WEB_XMP}/lib/libxmp.a)
   message(FATAL_ERROR "no libxmp for the web in '${GLIMMORA_WEB_XMP}' (make web builds it)")
 endif()
-foreach(native_only program.cpp window.cpp window_overlay.cpp audio_device.cpp interrupt.cpp png_writer.cpp
-                    video_encoder.cpp)
+foreach(native_only run/program.cpp run/show_loop.cpp run/png_writer.cpp run/video_encoder.cpp machine/window.cpp
+                    machine/window_overlay.cpp machine/audio_device.cpp machine/interrupt.cpp)
   list(REMOVE_ITEM platform_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/${native_only})
 endforeach()
 file(GLOB web_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)

@@ -1,6 +1,6 @@
 // The page runs no other programs: --video, which hands the pictures to ffmpeg, is for the native
 // program.
-#include "platform/video_encoder.h"
+#include "platform/run/video_encoder.h"
 
 bool videoFindEncoder() { return false; }
 bool videoCheckOutput(const char*) { return false; }

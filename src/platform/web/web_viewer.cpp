@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "platform/window.h"
+#include "platform/machine/window.h"
 
 namespace {
 // clang-format off

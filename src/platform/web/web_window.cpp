@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/display_scanout.h"
-#include "platform/keyboard_queue.h"
-#include "platform/options.h"
+#include "platform/machine/display_scanout.h"
+#include "platform/machine/keyboard_queue.h"
+#include "platform/machine/platform_options.h"
+#include "platform/machine/window.h"
+#include "platform/machine/window_layout.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_viewer.h"
-#include "platform/window.h"
-#include "platform/window_layout.h"
 
 namespace {
 struct PageWindow {

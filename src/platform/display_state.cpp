@@ -1,4 +1,0 @@
-// The one record of the display the platform is showing.
-#include "platform/display_state.h"
-
-ActiveDisplay activeDisplay;

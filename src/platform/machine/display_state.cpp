@@ -1,0 +1,4 @@
+// The one record of the display the platform is showing.
+#include "platform/machine/display_state.h"
+
+ActiveDisplay activeDisplay;

@@ -1,0 +1,4 @@
+// The one record of the program's options.
+#include "platform/machine/platform_options.h"
+
+PlatformOptions platformOptions;

@@ -1,0 +1,20 @@
+// The picture's place in the window.
+#include "platform/machine/window_layout.h"
+
+PictureRect letterboxRect(int32_t outputWidth, int32_t outputHeight, bool wholeMultiples, int32_t pictureWidth,
+                          int32_t pictureHeight)
+{
+    int32_t width = outputWidth;
+    int32_t height = outputHeight;
+    if (static_cast<int64_t>(width) * 3 > static_cast<int64_t>(height) * 4)
+        width = static_cast<int32_t>(static_cast<int64_t>(height) * 4 / 3);
+    else
+        height = static_cast<int32_t>(static_cast<int64_t>(width) * 3 / 4);
+    if (wholeMultiples) {
+        int32_t factor = width / pictureWidth < height / pictureHeight ? width / pictureWidth : height / pictureHeight;
+        if (factor < 1) factor = 1;
+        width = pictureWidth * factor;
+        height = pictureHeight * factor;
+    }
+    return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+}

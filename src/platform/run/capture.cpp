@@ -1,0 +1,622 @@
+// The outputs of a stepped run: frame PNGs, frames.txt (index and FNV-1a of each presented
+// frame), clock.txt (every clock query of the show), sonora.wav, the video, and the digest and
+// timing that --stats prints.
+#include "platform/run/capture.h"
+
+#include <dirent.h>
+#include <stdio_ext.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "core/display_description.h"
+#include "platform/machine/display_scanout.h"
+#include "platform/machine/display_state.h"
+#include "platform/machine/interrupt.h"
+#include "platform/machine/platform_options.h"
+#include "platform/machine/vga_emulation.h"
+#include "platform/music/printable_name.h"
+#include "platform/music/show_end.h"
+#include "platform/run/capture_pipeline.h"
+#include "platform/run/capture_session.h"
+#include "platform/run/frame_hash.h"
+#include "platform/run/hidden_frames.h"
+#include "platform/run/png_writer.h"
+#include "platform/run/program.h"
+#include "platform/run/show_stats.h"
+#include "platform/run/temporary_file.h"
+#include "platform/run/video_encoder.h"
+#include "platform/run/wav_writer.h"
+
+namespace {
+constexpr int outputFailure = 1;
+
+// A log of whole lines. The bytes handed to the file are counted; at the end of each frame they
+// are flushed and marked, so that a failed write can cut the file back to the last whole frame.
+struct LogFile {
+    const char* name = "";
+    FILE* file = nullptr;
+    int64_t written = 0;
+    int64_t committed = 0;
+};
+
+// A frame that is complete but for its line of frames.txt, still being hashed in the pipeline:
+// where clock.txt and the WAV stood at its end, so that all files are committed to it at once
+// when its line comes back.
+struct PendingFrame {
+    int32_t index = 0;
+    int64_t clockWritten = 0;
+    uint32_t wavBytes = 0;
+};
+// More than the pipeline's jobs in flight, each of which holds back at most one frame.
+constexpr int32_t pendingCapacity = 64;
+
+struct CaptureRun {
+    int32_t frameIndex = 0;
+    bool jobInFlight = false;         // the frame being completed handed a hash-only job to the pipeline
+    int32_t retiredThrough = -1;      // the last frame whose job came back from the pipeline
+    PendingFrame pending[pendingCapacity];
+    int32_t pendingFirst = 0;
+    int32_t pendingCount = 0;
+    int32_t firstShownFrame = -1;    // the first frame written, -1 before it
+    int32_t lastCompleteFrame = -1;  // the last frame whose every output is in its files
+    int32_t videoFrames = 0;         // pictures handed to the encoder
+    bool frameShown = false;         // the frame being completed was written (not fast-forwarded)
+    uint64_t lastFrameHash = 0;      // of the last frame written: a paused pass shows it again
+    LogFile framesLog{"frames.txt"};
+    LogFile clockLog{"clock.txt"};
+    WavFile wav;
+    char wavPath[4200] = {};
+    bool wavIsTemporary = false;
+    ShowDigest digest;
+    bool videoStarted = false;
+    int32_t songPosition = 0;
+    int32_t patternRow = 0;
+    const char* partName = "";
+    int32_t shownPercent = -1;
+    bool progressLineEnded = false;
+    bool outputsOpen = false;
+    bool finished = false;
+    bool failed = false;  // a write failed: the files are cut back, the failure told
+    bool incomplete = false;
+};
+
+CaptureRun run;
+uint32_t* picture = nullptr;  // the shown picture on this thread, from shownPictureStore
+char pathBuffer[4200];
+
+const char* capturePath(const char* name)
+{
+    std::snprintf(pathBuffer, sizeof pathBuffer, "%s/%s", platformOptions.captureDir, name);
+    return pathBuffer;
+}
+
+// Messages of a run that ends begin on a line of their own, not after the video's progress.
+void endProgressLine()
+{
+    if (run.shownPercent < 0 || run.progressLineEnded) return;
+    std::fputc('\n', stderr);
+    run.progressLineEnded = true;
+}
+
+// "the capture in DIR is complete up to frame N" and the like, for the line of a failed write.
+void describeWhatHolds(char* text, size_t size)
+{
+    if (platformOptions.captureDir == nullptr) {
+        std::snprintf(text, size, "%s", "");
+    } else if (run.lastCompleteFrame < 0) {
+        std::snprintf(text, size, "; the capture in %s holds no whole frame",
+                      printableName(platformOptions.captureDir));
+    } else {
+        char from[48] = "";
+        if (run.firstShownFrame > 0) std::snprintf(from, sizeof from, " from frame %d", run.firstShownFrame);
+        std::snprintf(text, size, "; the capture in %s is complete%s up to frame %d",
+                      printableName(platformOptions.captureDir), from, run.lastCompleteFrame);
+    }
+}
+
+// A log's unflushed lines are dropped and the file cut back to the last whole frame's lines.
+bool cutLogBack(LogFile* log)
+{
+    if (log->file == nullptr) return true;
+    __fpurge(log->file);
+    const bool cut = ftruncate(fileno(log->file), static_cast<off_t>(log->committed)) == 0;
+    std::fclose(log->file);
+    log->file = nullptr;
+    return cut;
+}
+
+// A write failed: every file is cut back to the last frame that is whole in all of them, and one
+// line names the file and that frame.
+void reportFailure(const char* what, int error)
+{
+    endProgressLine();
+    run.failed = true;
+    cutLogBack(&run.framesLog);
+    cutLogBack(&run.clockLog);
+    if (run.wav.file != nullptr) {
+        run.wav.failed = true;
+        wavClose(&run.wav);
+    }
+    char holds[4400];
+    describeWhatHolds(holds, sizeof holds);
+    if (run.wavIsTemporary && std::strcmp(what, run.wavPath) == 0)
+        std::fprintf(stderr, "glimmora: cannot write the music of the video %s (%s): %s\n",
+                     printableName(platformOptions.videoFile), printableName(what), std::strerror(error));
+    else
+        std::fprintf(stderr, "glimmora: cannot write %s: %s%s\n", printableName(what), std::strerror(error), holds);
+}
+
+// The same, and the run ends with exit code 1.
+[[noreturn]] void failWriting(const char* what)
+{
+    reportFailure(what, errno);
+    platformExit(outputFailure);
+}
+
+void writeLine(LogFile* log, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void writeLine(LogFile* log, const char* format, ...)
+{
+    if (log->file == nullptr) return;
+    va_list arguments;
+    va_start(arguments, format);
+    const int count = std::vfprintf(log->file, format, arguments);
+    va_end(arguments);
+    if (count < 0) failWriting(capturePath(log->name));
+    log->written += count;
+}
+
+// The frame's lines and samples are in the files: flushed, and only when every file took them,
+// marked as the point to cut back to.
+void commitFrame()
+{
+    for (LogFile* log : {&run.framesLog, &run.clockLog})
+        if (log->file != nullptr && std::fflush(log->file) != 0) failWriting(capturePath(log->name));
+    if (run.wav.file != nullptr && !wavCommit(&run.wav)) failWriting(run.wavPath);
+    for (LogFile* log : {&run.framesLog, &run.clockLog}) log->committed = log->written;
+}
+
+// The pending frames whose lines have come back, committed in order: frames.txt as written (its
+// last line is the newest frame's), clock.txt and the WAV to where they stood at that frame's end.
+void commitReturnedFrames()
+{
+    while (run.pendingCount > 0) {
+        const PendingFrame frame = run.pending[run.pendingFirst];
+        if (frame.index > run.retiredThrough) return;
+        commitFrame();
+        run.clockLog.committed = frame.clockWritten;
+        if (run.wav.file != nullptr) run.wav.committedBytes = frame.wavBytes;
+        run.lastCompleteFrame = frame.index;
+        run.pendingFirst = (run.pendingFirst + 1) % pendingCapacity;
+        --run.pendingCount;
+    }
+}
+
+// mkdir -p: every missing directory along the path.
+bool makeDirectories(const char* path)
+{
+    char partial[4096];
+    const size_t length = std::strlen(path);
+    if (length == 0 || length >= sizeof partial) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    for (size_t i = 1; i <= length; ++i) {
+        if (path[i] != '/' && path[i] != '\0') continue;
+        std::memcpy(partial, path, i);
+        partial[i] = '\0';
+        struct stat info;
+        if (stat(partial, &info) == 0) {
+            if (!S_ISDIR(info.st_mode)) {
+                errno = ENOTDIR;
+                return false;
+            }
+            continue;
+        }
+        if (mkdir(partial, 0777) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+bool openLog(LogFile* log)
+{
+    log->file = std::fopen(capturePath(log->name), "w");
+    return log->file != nullptr;
+}
+
+bool pngWanted(int32_t index)
+{
+    const PlatformOptions& options = platformOptions;
+    if (options.captureDir == nullptr || options.every <= 0) return false;
+    if (index < options.firstFrame || index > options.lastFrame) return false;
+    return (index - options.firstFrame) % options.every == 0;
+}
+
+// The display memory the frame was presented into, so the digest covers the presenters too.
+void digestDisplayMemory()
+{
+    const ActiveDisplay& display = activeDisplay;
+    if (display.form == DisplayForm::planar) {
+        for (int32_t plane = 0; plane < 4; ++plane)
+            digestBytes(&run.digest, vgaPlane(plane), vgaScanLines * vgaBytesPerLine);
+    } else if (display.form == DisplayForm::linear && display.memory != nullptr) {
+        const size_t rowBytes = static_cast<size_t>(display.width) * static_cast<size_t>(display.depth == 32 ? 4 : 2);
+        for (int32_t y = 0; y < display.height; ++y)
+            digestBytes(&run.digest, display.memory + static_cast<int64_t>(y) * display.pitch, rowBytes);
+    }
+}
+
+void showVideoProgress()
+{
+    const int32_t rowsToTheEnd = (platformShowEnd > 0 ? platformShowEnd : 1) * 64;
+    int32_t percent = (run.songPosition * 64 + run.patternRow) * 100 / rowsToTheEnd;
+    if (percent > 100) percent = 100;
+    if (percent == run.shownPercent) return;
+    run.shownPercent = percent;
+    std::fprintf(stderr, "\rvideo: %3d%% of the show (%s)   ", percent, run.partName);
+    std::fflush(stderr);
+}
+
+void addVideoPicture(const uint32_t* shown, int32_t width, int32_t height)
+{
+    if (!run.videoStarted) {
+        if (!videoBegin(platformOptions.videoFile, width, height, platformOptions.ticksPerFrame)) {
+            std::fprintf(stderr, "glimmora: cannot start ffmpeg for %s\n", printableName(platformOptions.videoFile));
+            platformExit(outputFailure);
+        }
+        run.videoStarted = true;
+    }
+    if (!videoAddPicture(shown)) {
+        if (interruptSignal() != 0) platformExitOnSignal();
+        endProgressLine();
+        std::fprintf(stderr, "glimmora: ffmpeg stopped taking pictures for %s\n",
+                     printableName(platformOptions.videoFile));
+        platformExit(outputFailure);
+    }
+    ++run.videoFrames;
+    showVideoProgress();
+}
+
+// The capture's own threads: enough that hashing (about 0.3 ms a frame at 320 x 240) and encoding
+// keep up with the drawing, few enough not to crowd the drawing threads: half as many as draw,
+// from 2 to 8.
+int32_t captureThreads()
+{
+    const int32_t threads = platformDrawingThreads() / 2;
+    return threads < 2 ? 2 : (threads > 8 ? 8 : threads);
+}
+
+// Frame pictures of an earlier capture are not removed (they may be wanted), but they would sit
+// among this run's pictures without a line in frames.txt: say so.
+void warnOfEarlierPictures()
+{
+    DIR* directory = opendir(platformOptions.captureDir);
+    if (directory == nullptr) return;
+    int32_t count = 0;
+    while (const dirent* entry = readdir(directory)) {
+        int32_t index = 0;
+        char rest = 0;
+        if (std::sscanf(entry->d_name, "frame-%6d.pn%c", &index, &rest) == 2 && rest == 'g') ++count;
+    }
+    closedir(directory);
+    if (count > 0) {
+        std::fprintf(stderr,
+                     "glimmora: %s already holds %d frame-*.png of an earlier capture; this run replaces only the "
+                     "pictures it writes itself\n",
+                     printableName(platformOptions.captureDir), count);
+    }
+}
+
+// The capture's files are opened once the module has loaded and the show begins, so that a run
+// that cannot start writes nothing into the directory.
+void openOutputs()
+{
+    run.outputsOpen = true;
+    if (platformOptions.captureDir != nullptr) {
+        warnOfEarlierPictures();
+        if (!openLog(&run.framesLog) || !openLog(&run.clockLog)) {
+            std::fprintf(stderr, "glimmora: cannot write into the capture directory %s: %s\n",
+                         printableName(platformOptions.captureDir), std::strerror(errno));
+            platformExit(outputFailure);
+        }
+    }
+    if (run.wavIsTemporary &&
+        !makeTemporaryBeside(platformOptions.videoFile, "music", ".wav", run.wavPath, sizeof run.wavPath)) {
+        std::fprintf(stderr, "glimmora: cannot write the music of the video %s: %s\n",
+                     printableName(platformOptions.videoFile), std::strerror(errno));
+        run.wavIsTemporary = false;
+        platformExit(outputFailure);
+    }
+    if (run.wavPath[0] != '\0' && !wavOpen(&run.wav, run.wavPath)) failWriting(run.wavPath);
+    // Hashes and pictures go to threads of their own, when there are any to write.
+    if (run.framesLog.file != nullptr || (platformOptions.captureDir != nullptr && platformOptions.every > 0)) {
+        // The shown picture: the frame's size, or the planar form's 320 x 600 scan lines.
+        constexpr size_t planarWords = static_cast<size_t>(vgaScanWidth) * vgaScanLines;
+        const size_t pictureWords = static_cast<size_t>(pixelCount) > planarWords ? pixelCount : planarWords;
+        pipelineStart(captureThreads(), static_cast<size_t>(pixelCount), pictureWords);
+    }
+}
+
+// A job back from the pipeline, in frame order: its line of frames.txt, or the picture that
+// could not be written.
+void retireJob(const CaptureJob& job)
+{
+    if (job.hashWanted) {
+        run.lastFrameHash = job.hash;
+        writeLine(&run.framesLog, "%d %016" PRIx64 "\n", job.index, job.hash);
+    }
+    if (job.pngWanted && !job.pngWritten) {
+        errno = job.pngError;
+        std::snprintf(pathBuffer, sizeof pathBuffer, "%s", job.path);
+        failWriting(pathBuffer);
+    }
+    run.retiredThrough = job.index;
+    commitReturnedFrames();
+}
+
+void writePictures(int32_t index);
+
+// The line of a run that stops early: where the capture stopped.
+void describeStop(const char* cause)
+{
+    endProgressLine();
+    std::fprintf(stderr, "glimmora: %s at frame %d, song position %d row %d", cause, run.frameIndex, run.songPosition,
+                 run.patternRow);
+    if (run.firstShownFrame < 0 && seekHidesFrames())
+        std::fprintf(stderr, ": nothing was %s yet (the fast-forward to the start point had not ended)\n",
+                     platformOptions.captureDir != nullptr ? "captured" : "written");
+    else if (platformOptions.captureDir == nullptr)
+        std::fputc('\n', stderr);
+    else if (run.firstShownFrame < 0)
+        std::fprintf(stderr, ": nothing was captured\n");
+    else
+        std::fprintf(stderr, ": the capture holds frames %d to %d\n", run.firstShownFrame, run.frameIndex - 1);
+}
+}  // namespace
+
+bool captureStart(int* exitCode)
+{
+    *exitCode = outputFailure;
+    const PlatformOptions& options = platformOptions;
+    if (options.videoFile != nullptr && !videoFindEncoder()) {
+        std::fprintf(stderr, "glimmora: --video needs ffmpeg, which is not on PATH (install the ffmpeg package)\n");
+        return false;
+    }
+    // ffmpeg would only fail at the end of the show: try its output now.
+    if (options.videoFile != nullptr && !videoCheckOutput(options.videoFile)) return false;
+    if (options.captureDir != nullptr) {
+        if (!makeDirectories(options.captureDir)) {
+            std::fprintf(stderr, "glimmora: cannot create the capture directory %s: %s\n",
+                         printableName(options.captureDir), std::strerror(errno));
+            return false;
+        }
+        if (access(options.captureDir, W_OK | X_OK) != 0) {
+            std::fprintf(stderr, "glimmora: cannot write into the capture directory %s: %s\n",
+                         printableName(options.captureDir), std::strerror(errno));
+            return false;
+        }
+        std::snprintf(run.wavPath, sizeof run.wavPath, "%s", capturePath("sonora.wav"));
+    } else if (options.videoFile != nullptr) {
+        run.wavIsTemporary = true;  // made beside the video when the outputs open
+    }
+    *exitCode = 0;
+    return true;
+}
+
+void captureFrame(const uint32_t* frame, uint32_t frameBytes)
+{
+    const int32_t index = run.frameIndex++;
+    run.frameShown = !seekHidesFrames();
+    if (!run.frameShown) return;  // counted, so later frames keep the index of a whole run
+    if (run.firstShownFrame < 0) run.firstShownFrame = index;
+    const size_t words = frameBytes / 4;
+    digestWords(&run.digest, frame, words);
+    digestDisplayMemory();
+    const bool log = run.framesLog.file != nullptr;
+    const bool png = pngWanted(index);
+    if (!pipelineStarted() || (log && words > pipelineFrameWords())) {
+        // Everything on this thread, as it comes.
+        if (log) {
+            run.lastFrameHash = fnv1a64Words(frame, words);
+            writeLine(&run.framesLog, "%d %016" PRIx64 "\n", index, run.lastFrameHash);
+        }
+        writePictures(index);
+        return;
+    }
+
+    // The frame (and its picture) are copied into a job; the hash and the PNG are made beside
+    // the show, and come back in frame order before the frame is committed.
+    const uint32_t* shown = nullptr;
+    int32_t width = 0, height = 0;
+    if (log || png) {
+        CaptureJob* job = pipelineAcquire(retireJob);
+        job->index = index;
+        if (log) {
+            job->hashWanted = true;
+            job->words = words;
+            std::memcpy(job->frame, frame, words * 4);
+        }
+        if (png && scanOutDisplay(job->picture, &width, &height) &&
+            static_cast<size_t>(width) * static_cast<size_t>(height) <= pipelinePictureWords()) {
+            job->pngWanted = true;
+            job->width = width;
+            job->height = height;
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%06d.png", index);
+            std::snprintf(job->path, sizeof job->path, "%s", capturePath(name));
+            shown = job->picture;
+        }
+        // A picture is never left ahead of the committed frames (nor half written when a later
+        // write fails): only a frame that hands over a hash alone is committed later.
+        run.jobInFlight = !job->pngWanted;
+        pipelineSubmit(job);
+    }
+    if (platformOptions.videoFile == nullptr) return;
+    if (shown == nullptr) {
+        picture = shownPictureStore();
+        if (picture == nullptr || !scanOutDisplay(picture, &width, &height)) return;
+        shown = picture;
+    }
+    addVideoPicture(shown, width, height);
+}
+
+void captureHeldFrame()
+{
+    const int32_t index = run.frameIndex++;
+    if (seekHidesFrames()) return;
+    if (run.firstShownFrame < 0) run.firstShownFrame = index;
+    // The held picture's hash is that of the last frame written, which may still be in the pipeline.
+    pipelineRetire(retireJob, true);
+    if (run.framesLog.file != nullptr) writeLine(&run.framesLog, "%d %016" PRIx64 "\n", index, run.lastFrameHash);
+    writePictures(index);
+    commitFrame();  // a held frame has no music: it is complete as it stands
+    run.lastCompleteFrame = index;
+}
+
+void captureSkipFrames(int32_t count) { run.frameIndex += count; }
+
+namespace {
+void writePictures(int32_t index)
+{
+    const bool png = pngWanted(index);
+    if (!png && platformOptions.videoFile == nullptr) return;
+    int32_t width = 0, height = 0;
+    picture = shownPictureStore();
+    if (picture == nullptr || !scanOutDisplay(picture, &width, &height)) return;
+    if (png) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", index);
+        if (!writePng(capturePath(name), picture, width, height)) failWriting(pathBuffer);
+    }
+    if (platformOptions.videoFile != nullptr) addVideoPicture(picture, width, height);
+}
+}  // namespace
+
+void captureFrameComplete()
+{
+    if (!run.frameShown) {
+        statsSkipFrame(&showStats, secondsSinceStart());
+        return;
+    }
+    run.frameShown = false;
+    const int32_t index = run.frameIndex - 1;
+    if (run.jobInFlight && run.pendingCount < pendingCapacity) {
+        // Committed when its line of frames.txt comes back, the files always cut to whole frames.
+        run.jobInFlight = false;
+        PendingFrame& frame = run.pending[(run.pendingFirst + run.pendingCount) % pendingCapacity];
+        frame.index = index;
+        frame.clockWritten = run.clockLog.written;
+        frame.wavBytes = run.wav.dataBytes;
+        ++run.pendingCount;
+        pipelineRetire(retireJob, false);
+    } else {
+        run.jobInFlight = false;
+        pipelineRetire(retireJob, true);
+        commitFrame();
+        run.lastCompleteFrame = index;
+    }
+    statsFrameDone(&showStats, secondsSinceStart());
+}
+
+void captureBeginPart(const char* name)
+{
+    if (!run.outputsOpen) openOutputs();
+    run.partName = name;
+    statsBeginPart(&showStats, name, secondsSinceStart());
+}
+
+void captureAudio(const int16_t* samples, int32_t frameCount)
+{
+    if (frameCount <= 0 || seekHidesFrames()) return;
+    digestSamples(&run.digest, samples, static_cast<size_t>(frameCount) * 2);
+    if (run.wav.file != nullptr) {
+        wavAppend(&run.wav, samples, frameCount);
+        if (run.wav.failed) failWriting(run.wavPath);
+        if (run.wav.full) {
+            char cause[4400];
+            std::snprintf(cause, sizeof cause, "%s has reached the 4 GiB a WAV file can hold; the run stops",
+                          printableName(run.wavPath));
+            describeStop(cause);
+            platformExit(outputFailure);
+        }
+    }
+}
+
+void captureClockRead(int32_t refreshes, int32_t songPosition, int32_t row)
+{
+    run.songPosition = songPosition;
+    run.patternRow = row;
+    writeLine(&run.clockLog, "%d %d %d\n", refreshes, songPosition, row);
+}
+
+int32_t captureFrameIndex() { return run.frameIndex; }
+
+void captureReportStop(const char* signalName)
+{
+    char cause[64];
+    std::snprintf(cause, sizeof cause, "stopped by %s", signalName);
+    describeStop(cause);
+}
+
+// Runs once, also when a failure inside it ends the process again.
+void captureFinish(int exitCode)
+{
+    if (run.finished) return;
+    run.finished = true;
+    // The frames still in the pipeline are written first (a failure among them ends the run
+    // with its own message, as it would have without the pipeline).
+    if (!run.failed) pipelineRetire(retireJob, true);
+    if (exitCode != 0) endProgressLine();
+    bool complete = !run.failed;
+    if (complete) {
+        // Everything written so far goes into the files; a write that fails now cuts them all back
+        // to the last whole frame, as along the way.
+        const char* failedFile = nullptr;
+        if (run.wav.file != nullptr && !wavCommit(&run.wav)) failedFile = run.wavPath;
+        for (LogFile* log : {&run.framesLog, &run.clockLog}) {
+            if (failedFile == nullptr && log->file != nullptr && std::fflush(log->file) != 0)
+                failedFile = capturePath(log->name);
+        }
+        if (failedFile != nullptr) {
+            const int error = errno;
+            reportFailure(failedFile, error);
+            complete = false;
+        } else {
+            for (LogFile* log : {&run.framesLog, &run.clockLog}) {
+                if (log->file != nullptr) std::fclose(log->file);
+                log->file = nullptr;
+            }
+            if (run.wav.file != nullptr && !wavClose(&run.wav)) {
+                const int error = errno;
+                reportFailure(run.wavPath, error);
+                complete = false;
+            }
+        }
+    }
+    if (run.videoStarted) {
+        if (exitCode != 0 || !complete || interruptSignal() != 0) {
+            endProgressLine();
+            videoAbandon();
+            std::fprintf(stderr, "glimmora: the video %s was not written\n", printableName(platformOptions.videoFile));
+        } else if (videoFinish(run.wavPath)) {
+            std::fprintf(stderr, "\rvideo: wrote %s (%d frames)                    \n",
+                         printableName(platformOptions.videoFile), run.videoFrames);
+        } else {
+            endProgressLine();
+            std::fprintf(stderr, "glimmora: ffmpeg could not write %s\n", printableName(platformOptions.videoFile));
+            complete = false;
+        }
+    }
+    if (run.wavIsTemporary && run.wavPath[0] != '\0') std::remove(run.wavPath);
+    if (platformOptions.stats && exitCode == 0) statsPrint(showStats, digestResult(run.digest), stdout);
+    run.incomplete = !complete;
+}
+
+bool captureComplete() { return !run.incomplete; }

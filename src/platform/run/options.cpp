@@ -1,0 +1,146 @@
+// The program's options. Without any the show runs as it always has: in a window, in real time.
+// --capture, --stats and --video make it a stepped run instead: no window, no audio device, the
+// clock advanced by a fixed number of ticks per presented frame.
+#include "platform/run/options.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/band_pool.h"
+#include "glimmora_version.h"
+#include "platform/machine/platform_options.h"
+#include "platform/run/help_tables.h"
+#include "platform/run/option_table.h"
+#include "platform/run/program.h"
+
+int32_t platformDrawingThreads()
+{
+    return platformOptions.threads > 0 ? platformOptions.threads : availableThreads();
+}
+
+namespace {
+constexpr int outputFailure = 1;
+constexpr int badUsage = 2;
+
+struct Argument {
+    const char* name;  // the option as written, without any "=value"
+    char nameStore[64];
+    const char* value;  // from "--name=value", or null
+};
+
+bool fail(const char* option, const char* problem, const char* given)
+{
+    if (given != nullptr)
+        std::fprintf(stderr, "glimmora: %s %s, not \"%s\"\n", option, problem, given);
+    else
+        std::fprintf(stderr, "glimmora: %s %s\n", option, problem);
+    std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
+    return false;
+}
+
+// Splits "--name=value"; a name too long for the store cannot be an option anyway.
+void splitArgument(const char* text, Argument* argument)
+{
+    argument->name = text;
+    argument->value = nullptr;
+    const char* equals = std::strchr(text, '=');
+    if (equals == nullptr || std::strncmp(text, "--", 2) != 0) return;
+    const size_t length = static_cast<size_t>(equals - text);
+    if (length >= sizeof argument->nameStore) return;
+    std::memcpy(argument->nameStore, text, length);
+    argument->nameStore[length] = '\0';
+    argument->name = argument->nameStore;
+    argument->value = equals + 1;
+}
+
+const OptionRow* findRow(const char* name)
+{
+    for (int32_t i = 0; i < optionRowCount; ++i) {
+        const OptionRow& row = optionRows[i];
+        if (std::strcmp(name, row.name) == 0 || (row.alias != nullptr && std::strcmp(name, row.alias) == 0))
+            return &row;
+    }
+    return nullptr;
+}
+
+bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showHelp)
+{
+    const char* steppedOnlyOption = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        Argument argument;
+        splitArgument(argv[i], &argument);
+        const char* name = argument.name;
+        const OptionRow* row = findRow(name);
+        if (row == nullptr && name[0] == '-') return fail(name, "is not an option of glimmora", nullptr);
+        if (row == nullptr) return fail(name, "is not an option: glimmora takes no other arguments", nullptr);
+        if (row->apply == nullptr) {  // --help: nothing after it is read
+            *showHelp = true;
+            return true;
+        }
+        // The value: after "=", or the next argument; an optional one is never an option.
+        const char* value = argument.value;
+        if (row->takes == OptionValue::none && value != nullptr) return fail(name, "takes no value", value);
+        if (row->takes == OptionValue::required && value == nullptr && i + 1 < argc) value = argv[++i];
+        if (row->takes == OptionValue::optional && value == nullptr && i + 1 < argc &&
+            std::strncmp(argv[i + 1], "--", 2) != 0)
+            value = argv[++i];
+        const char* problem = row->apply(value, options);
+        if (problem != nullptr) return fail(name, problem, value);
+        if (row->steppedOnly) steppedOnlyOption = row->name;
+    }
+    if (options->display == DisplayOffer::planarOnly && (options->resolutionScale != 1 || options->resolutionNative)) {
+        std::fprintf(stderr,
+                     "glimmora: --resolution %s cannot be used with --display planar: the planar form is "
+                     "320 x 200 only\n",
+                     options->resolutionText);
+        std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
+        return false;
+    }
+    if (steppedOnlyOption != nullptr && !options->stepped)
+        return fail(steppedOnlyOption, "only applies to a stepped run (--capture, --stats or --video)", nullptr);
+    return true;
+}
+
+// 0 once what was printed has reached standard output, else a message and the failure's code.
+int flushStandardOutput(const char* what)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "glimmora: cannot write %s: %s\n", what, std::strerror(errno != 0 ? errno : EIO));
+    return outputFailure;
+}
+
+}  // namespace
+
+
+int32_t platformShowScale() { return platformOptions.resolutionScale; }
+
+bool parsePlatformOptions(int argc, char** argv, PlatformOptions* options, bool* showHelp)
+{
+    *options = PlatformOptions{};
+    *showHelp = false;
+    return parseArguments(argc, argv, options, showHelp);
+}
+
+bool readPlatformOptions(int argc, char** argv, int* exitCode)
+{
+    bool showHelp = false;
+    if (!parsePlatformOptions(argc, argv, &platformOptions, &showHelp)) {
+        *exitCode = badUsage;
+        return false;
+    }
+    if (showHelp) {
+        errno = 0;
+        writeHelpText(stdout);
+        *exitCode = flushStandardOutput("the help text");
+        return false;
+    }
+    if (platformOptions.showVersion) {
+        errno = 0;
+        std::printf("glimmora %s\n", glimmoraVersion);
+        *exitCode = flushStandardOutput("the version");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,19 @@
+// The program around the show: its command line, the parts it names, its grid and threads, and
+// its end.
+#pragma once
+#include <cstdint>
+
+// Reads the command line. Returns true when the show should run; otherwise the process should
+// end with *exitCode (after --help, or a bad option with its message already printed).
+bool platformConfigure(int argc, char** argv, int* exitCode);
+// Names the timeline part whose frames follow (for progress and statistics).
+void platformBeginPart(const char* name);
+// The grid the show is drawn on: S for S x 320 x 240 (--resolution; 1 unless told).
+int32_t platformShowScale();
+// The threads that draw each frame in bands: --threads, else the processors available.
+int32_t platformDrawingThreads();
+// Ends the process: finishes any capture (logs, PNG, WAV, video, statistics) first.
+[[noreturn]] void platformExit(int code);
+// Ends the run for the signal that arrived: one line on stderr (in a stepped run, the frame and
+// song position where the capture stopped), the outputs finished, exit code 128 + its number.
+[[noreturn]] void platformExitOnSignal();

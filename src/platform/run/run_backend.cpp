@@ -1,0 +1,14 @@
+// The run's backend as chosen at start-up, and the presentation's way into it.
+#include "platform/run/run_backend.h"
+
+#include "platform/run/show_steps.h"
+
+namespace {
+const RunBackend* chosen = nullptr;
+}  // namespace
+
+void setRunBackend(const RunBackend& backend) { chosen = &backend; }
+
+const RunBackend& runBackend() { return *chosen; }
+
+void displayFrameDone(const uint32_t* frame, uint32_t frameBytes) { runBackend().frameDone(frame, frameBytes); }

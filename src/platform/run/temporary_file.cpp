@@ -1,0 +1,29 @@
+// Temporary files named by mkstemps beside the file they are for.
+#include "platform/run/temporary_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+bool makeTemporaryBeside(const char* target, const char* stem, const char* extension, char* out, size_t size)
+{
+    const char* slash = std::strrchr(target, '/');
+    const int dirLength = slash != nullptr ? static_cast<int>(slash - target + 1) : 0;
+    const int written = std::snprintf(out, size, "%.*s.glimmora-%s-XXXXXX%s", dirLength, target, stem, extension);
+    if (written < 0 || static_cast<size_t>(written) >= size) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    const int fd = mkstemps(out, static_cast<int>(std::strlen(extension)));
+    if (fd < 0) return false;
+    // mkstemps makes it 0600; the output made from it keeps what fopen would have given.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    close(fd);
+    return true;
+}
