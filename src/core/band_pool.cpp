@@ -132,6 +132,9 @@ BandSum bandSums[bandSumCapacity];
 
 int32_t currentBands() { return signals.bands.load(std::memory_order_relaxed); }
 
+// 1 while the frame's buffers are lent to a reader, 0 when they are back.
+WaitWord frameLoan;
+
 // Runs one claimed band: every record published so far, then the rest as they come, until the
 // epoch is closed and all of it has run.
 void runClaimedBand(int32_t band, int32_t bands)
@@ -143,6 +146,7 @@ void runClaimedBand(int32_t band, int32_t bands)
         const uint32_t word = signals.published.value.load(std::memory_order_acquire);
         const uint32_t published = word & ~closedFlag;
         if (cursor < published) {
+            if (frameLoan.value.load(std::memory_order_acquire) != 0) awaitChange(frameLoan, 1);
             runRecords(cursor, published, rowBegin, rowEnd);
             cursor = published;
             continue;
@@ -343,8 +347,30 @@ void queueBandWork(BandWork work, const void* record, uint32_t bytes, int32_t fi
     commitBandRecord();
 }
 
+void lendFrameBuffers()
+{
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    frameLoan.value.store(1, std::memory_order_seq_cst);
+#endif
+}
+
+void returnFrameBuffers()
+{
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    store(frameLoan, 0);
+#endif
+}
+
+void awaitFrameBuffers()
+{
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    if (frameLoan.value.load(std::memory_order_acquire) != 0) awaitChange(frameLoan, 1);
+#endif
+}
+
 void finishBands()
 {
+    awaitFrameBuffers();
     if (queue.used == 0) return;
 #ifndef GLIMMORA_BANDS_WITHOUT_THREADS
     store(signals.published, closedFlag | queue.used);
