@@ -1,6 +1,7 @@
 // The run's backend as chosen at start-up, and the presentation's way into it.
 #include "platform/run/run_backend.h"
 
+#include "platform/run/digest_stream.h"
 #include "platform/run/show_steps.h"
 
 namespace {
@@ -10,5 +11,7 @@ const RunBackend* chosen = nullptr;
 void setRunBackend(const RunBackend& backend) { chosen = &backend; }
 
 const RunBackend& runBackend() { return *chosen; }
+
+void displayFrameBegin() { digestStreamAwaitDisplay(); }
 
 void displayFrameDone(const uint32_t* frame, uint32_t frameBytes) { runBackend().frameDone(frame, frameBytes); }

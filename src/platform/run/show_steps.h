@@ -36,6 +36,9 @@ bool platformRunStep(const ShowSteps& steps);
 // True while frames are computed but not shown (a fast-forward to order position *target).
 bool platformFramesHidden(int32_t* target);
 
+// Called before a frame is presented into display memory: returns once whatever still reads the
+// display memory of the last frame (the digest, beside the show) is done with it.
+void displayFrameBegin();
 // Called once after every presentation: the window shows the display memory, a capture records
 // it (frame is the presented 0x00RRGGBB buffer of frameBytes bytes, hashed for the logs), and a
 // stepped clock advances by its ticks per frame.
