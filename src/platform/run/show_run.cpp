@@ -91,9 +91,11 @@ bool runFrames(const ShowSteps& steps)
 
 bool platformConfigure(int argc, char** argv, int* exitCode)
 {
-    if (!readPlatformOptions(argc, argv, exitCode)) return false;
+    const bool optionsRead = readPlatformOptions(argc, argv, exitCode);
+    // The backend follows the options as far as they were read, even when they end the run here.
     chooseRunBackend();
     vgaSetTextModeListener(windowHide);
+    if (!optionsRead) return false;
     if (platformOptions.resolutionNative) {
         int32_t width = 0, height = 0;
         if (!windowMeasureDisplay(platformOptions.fullscreen, &width, &height)) {
