@@ -9,6 +9,7 @@
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define GLIMMORA_BANDS_WITHOUT_THREADS 1
 #else
+#include <chrono>
 #include <thread>
 
 #include <sched.h>
@@ -135,28 +136,78 @@ BandSum bandSums[bandSumCapacity];
 
 int32_t currentBands() { return signals.bands.load(std::memory_order_relaxed); }
 
+// Where the bands of the current epoch begin (bandEdges[bands] is the frame's height), written by
+// the show's thread before the epoch begins (balancedBandEdges).
+int32_t bandEdges[maximumThreads + 1];
+// The drawing time of each band in the last epoch, waits for band sums left out.
+struct alignas(64) BandTime {
+    std::atomic<int64_t> nanoseconds{0};
+};
+BandTime bandTimes[maximumThreads];
+thread_local int64_t sumWaitNanoseconds = 0;
+
+int64_t steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The next epoch's edges from the last one's times; an epoch too short to time (a part way run of
+// the queue, a set-up step) leaves them as they are.
+void balanceBandEdges(int32_t bands, int32_t height)
+{
+    static int32_t edgesFor = 0;  // the bands and height the edges were cut for
+    static int32_t edgesHeight = 0;
+    if (edgesFor != bands || edgesHeight != height) {
+        for (int32_t b = 0; b < bands; ++b) {
+            int32_t end = 0;
+            bandRows(b, bands, height, &bandEdges[b], &end);
+        }
+        bandEdges[bands] = height;
+        edgesFor = bands;
+        edgesHeight = height;
+        return;
+    }
+    constexpr int64_t shortestTimedEpoch = 200000;  // 0.2 ms of drawing over all bands
+    int64_t times[maximumThreads];
+    int64_t total = 0;
+    for (int32_t b = 0; b < bands; ++b) {
+        times[b] = bandTimes[b].nanoseconds.load(std::memory_order_relaxed);
+        total += times[b];
+    }
+    if (total < shortestTimedEpoch) return;
+    int32_t next[maximumThreads + 1];
+    balancedBandEdges(bandEdges, times, bands, next);
+    for (int32_t k = 1; k < bands; ++k) bandEdges[k] = next[k];
+}
+
 // 1 while the frame's buffers are lent to a reader, 0 when they are back.
 WaitWord frameLoan;
 
 // Runs one claimed band: every record published so far, then the rest as they come, until the
 // epoch is closed and all of it has run.
-void runClaimedBand(int32_t band, int32_t bands)
+void runClaimedBand(int32_t band)
 {
-    int32_t rowBegin = 0, rowEnd = 0;
-    bandRows(band, bands, screenHeight, &rowBegin, &rowEnd);
+    const int32_t rowBegin = bandEdges[band];
+    const int32_t rowEnd = bandEdges[band + 1];
     uint32_t cursor = 0;
+    int64_t drawing = 0;
     for (;;) {
         const uint32_t word = signals.published.value.load(std::memory_order_acquire);
         const uint32_t published = word & ~closedFlag;
         if (cursor < published) {
             if (frameLoan.value.load(std::memory_order_acquire) != 0) awaitChange(frameLoan, 1);
+            const int64_t start = steadyNanoseconds();
+            sumWaitNanoseconds = 0;
             runRecords(cursor, published, rowBegin, rowEnd);
+            drawing += steadyNanoseconds() - start - sumWaitNanoseconds;
             cursor = published;
             continue;
         }
         if ((word & closedFlag) != 0) break;
         awaitChange(signals.published, word);
     }
+    bandTimes[band].nanoseconds.store(drawing, std::memory_order_relaxed);
     signals.done.value.fetch_add(1, std::memory_order_acq_rel);
     wake(signals.done);
 }
@@ -179,7 +230,7 @@ void runBandsOf(uint32_t epoch)
         if (band >= bands) return;
         if (signals.claim.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel,
                                                 std::memory_order_acquire)) {
-            runClaimedBand(band, bands);
+            runClaimedBand(band);
             claim = signals.claim.load(std::memory_order_acquire);
         }
     }
@@ -204,6 +255,7 @@ void beginEpoch()
     signals.published.value.store(0, std::memory_order_relaxed);
     signals.done.value.store(0, std::memory_order_relaxed);
     const int32_t bands = bandCount(workerCount, screenHeight);
+    balanceBandEdges(bands, screenHeight);
     signals.bands.store(bands, std::memory_order_relaxed);
     ++queue.epoch;
     signals.claim.store(claimWord(queue.epoch, bands, 0), std::memory_order_seq_cst);
@@ -244,6 +296,29 @@ int32_t bandCount(int32_t threads, int32_t height)
 {
     if (height < 1) return 1;
     return threads < height ? threads : height;
+}
+
+void balancedBandEdges(const int32_t* edges, const int64_t* times, int32_t bands, int32_t* next)
+{
+    // Every band counts as having taken some time, so that each has a share of rows to give.
+    auto timeOf = [times](int32_t band) { return times[band] > 0 ? times[band] : int64_t{1}; };
+    int64_t total = 0;
+    for (int32_t b = 0; b < bands; ++b) total += timeOf(b);
+    const int32_t height = edges[bands];
+    next[0] = 0;
+    next[bands] = height;
+    int32_t band = 0;
+    int64_t before = 0;  // the time of the bands before `band`
+    for (int32_t k = 1; k < bands; ++k) {
+        const int64_t share = total * k / bands;
+        while (band < bands - 1 && before + timeOf(band) <= share) before += timeOf(band++);
+        const int64_t rows = edges[band + 1] - edges[band];
+        const int32_t even = edges[band] + static_cast<int32_t>(rows * (share - before) / timeOf(band));
+        const int32_t edge = (edges[k] + even + 1) / 2;
+        const int32_t lowest = next[k - 1] + 1;
+        const int32_t highest = height - (bands - k);
+        next[k] = edge < lowest ? lowest : (edge > highest ? highest : edge);
+    }
 }
 
 void bandPixels(int32_t count, int32_t rowBegin, int32_t rowEnd, int32_t* begin, int32_t* end)
@@ -431,9 +506,13 @@ int64_t bandSumTotal(int32_t sum)
 #ifndef GLIMMORA_BANDS_WITHOUT_THREADS
     if (bandsAreQueued()) {
         const uint32_t bands = static_cast<uint32_t>(currentBands());
-        for (uint32_t arrived = s.arrived.value.load(std::memory_order_acquire); arrived != bands;
-             arrived = s.arrived.value.load(std::memory_order_acquire)) {
-            awaitChange(s.arrived, arrived);
+        uint32_t arrived = s.arrived.value.load(std::memory_order_acquire);
+        if (arrived != bands) {
+            // Waiting for the other bands is not this band's drawing time.
+            const int64_t start = steadyNanoseconds();
+            for (; arrived != bands; arrived = s.arrived.value.load(std::memory_order_acquire))
+                awaitChange(s.arrived, arrived);
+            sumWaitNanoseconds += steadyNanoseconds() - start;
         }
     }
 #endif

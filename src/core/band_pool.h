@@ -31,6 +31,13 @@ int32_t availableThreads();
 void bandRows(int32_t band, int32_t bands, int32_t height, int32_t* rowBegin, int32_t* rowEnd);
 // How many bands a frame of `height` rows is cut into: one per thread, at most one per row.
 int32_t bandCount(int32_t threads, int32_t height);
+// The first epoch cuts the frame as bandRows does; each later one where the last epoch's drawing
+// time was shared evenly: a band across the glows of a scene takes longer than one across the sky,
+// and any cut draws the same picture. next[0..bands] from the last epoch's edges[0..bands]
+// (edges[bands] the frame's height) and the time each band drew: the rows where the times, spread
+// evenly over each band's rows, add up to even shares, taken half way from the last edges so that
+// one odd frame moves them little; in order, at least one row a band.
+void balancedBandEdges(const int32_t* edges, const int64_t* times, int32_t bands, int32_t* next);
 
 // The share [*begin, *end) of a frame-ordered array of `count` pixels that the band of rows
 // [rowBegin, rowEnd) owns: its rows' pixels, and for the last band any pixels past the last row.

@@ -253,6 +253,35 @@ TEST(BandCut, PixelsOfABandAndWhatLiesPastTheLastRow)
     }
 }
 
+// The next epoch's cut moves rows from the bands that took long to those that did not, half way,
+// and stays a cut: every row in one band, in order, each band at least one row.
+TEST(BandCut, RowsMoveHalfWayFromSlowBandsToQuickOnes)
+{
+    const struct {
+        const char* name;
+        std::vector<int32_t> edges;
+        std::vector<int64_t> times;
+        std::vector<int32_t> next;
+    } cases[] = {
+        {"even times keep the cut", {0, 60, 120, 180, 240}, {5, 5, 5, 5}, {0, 60, 120, 180, 240}},
+        {"no time at all keeps it too", {0, 60, 120, 180, 240}, {0, 0, 0, 0}, {0, 60, 120, 180, 240}},
+        // Band 1 took three times as long, 6000 in all: the shares of 1500 end at rows 70, 100
+        // and 150 (the time spread evenly over each band's rows), taken half way from 60, 120, 180.
+        {"a slow band gives rows away", {0, 60, 120, 180, 240}, {1000, 3000, 1000, 1000}, {0, 65, 110, 165, 240}},
+        // Shares of 902 / 3 end 26 and 53 rows into the last band: half way from 80 and 160.
+        {"all of the time in the last band", {0, 80, 160, 240}, {0, 0, 900}, {0, 133, 187, 240}},
+        {"one row a band stays so", {0, 1, 2, 3}, {1, 100, 1}, {0, 1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t bands = static_cast<int32_t>(c.times.size());
+        std::vector<int32_t> next(bands + 1, -1);
+        balancedBandEdges(c.edges.data(), c.times.data(), bands, next.data());
+        EXPECT_EQ(next, c.next);
+        for (int32_t b = 0; b < bands; ++b) EXPECT_LT(next[b], next[b + 1]);
+    }
+}
+
 TEST(BandedDrawing, EveryPrimitiveAcrossBandEdgesAsOnOneThread)
 {
     const struct {
