@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/audio_stream.h"
 #include "platform/music_backend.h"
 #include "platform/printable_name.h"
 #include "platform/run_backend.h"
@@ -60,6 +61,8 @@ void seekTo(int32_t position, int32_t row)
     show.seeking = true;
     show.targetPosition = position;
     show.targetRow = row;
+    // The music up to the position before the target is rendered unheard: muted, it runs faster.
+    audioStreamQuietUntil(position - 1);
     holdRealTime();
 }
 
