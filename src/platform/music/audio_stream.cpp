@@ -25,6 +25,9 @@ struct AudioStream {
     std::atomic<uint64_t> publishedState{0};
     std::atomic<uint32_t> ticks{0};
     TickRing recentTicks;  // the state of each tick as it is staged
+    std::atomic<int32_t> quietUntil{0};
+    bool quiet = false;                       // the player's channels are muted
+    bool mutedBefore[XMP_MAX_CHANNELS] = {};  // the module's own muted channels, given back after
 };
 
 AudioStream stream;
@@ -55,6 +58,17 @@ void stageNextTick()
         tickRingRecord(&stream.recentTicks, stream.ticks.load(), {});
         return;
     }
+    int32_t until = stream.quietUntil.load();
+    // Reached (or behind already): a later jump back in the music mutes nothing.
+    if (until > 0 && stream.lastPosition >= until && stream.quietUntil.compare_exchange_strong(until, 0)) until = 0;
+    const bool quiet = until > 0;
+    if (quiet != stream.quiet) {
+        for (int channel = 0; channel < XMP_MAX_CHANNELS; ++channel) {
+            if (quiet) stream.mutedBefore[channel] = xmp_channel_mute(stream.player, channel, -1) == 1;
+            xmp_channel_mute(stream.player, channel, quiet || stream.mutedBefore[channel] ? 1 : 0);
+        }
+        stream.quiet = quiet;
+    }
     // Loop count 0: the player itself goes on at the module's restart position.
     if (xmp_play_buffer(stream.player, stream.staged, sizeof stream.staged, 0) != 0) {
         std::memset(stream.staged, 0, sizeof stream.staged);
@@ -71,6 +85,7 @@ void stageNextTick()
 void audioStreamReset()
 {
     stream.player = nullptr;
+    stream.quiet = false;  // (a fast-forward asked for before the kit's start stays asked for)
     stream.onTick = nullptr;
     stream.stagedLeft = 0;
     stream.stagedState = 0;
@@ -85,6 +100,8 @@ void audioStreamReset()
 
 void audioStreamRestart()
 {
+    // Started again, the player has the module's own channel mutes.
+    stream.quiet = false;
     stream.stagedLeft = 0;
     stream.stagedState = 0;
     stream.lastPosition = 0;
@@ -94,11 +111,14 @@ void audioStreamRestart()
     stream.ticks.store(0);
 }
 
+void audioStreamQuietUntil(int32_t position) { stream.quietUntil.store(position > 0 ? position : 0); }
+
 void audioStreamSetTickCallback(void (*onTick)()) { stream.onTick = onTick; }
 
 void audioStreamSetPlayer(void* player)
 {
     stream.player = static_cast<xmp_context>(player);
+    stream.quiet = false;
     stream.lastPosition = 0;
     stream.lastLoopCount = 0;
     stream.stagedState = 0;

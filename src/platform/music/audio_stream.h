@@ -24,6 +24,13 @@ void audioStreamSetTickCallback(void (*onTick)());
 // Starts or stops pulling from the player (an xmp_context; null plays silence). The caller holds
 // the audio lock while a device or timer may be rendering.
 void audioStreamSetPlayer(void* player);
+// Mutes every channel until the music reaches order position `position`, for a fast-forward no
+// one hears or records (a jump, --from, its target one position later): libxmp mixes no muted
+// channel, so the music runs several times faster, and every voice moves through its sample as
+// when mixed. The position before the target plays unmuted, so that the mixer's volume ramps and
+// click removal are those of a whole run again when the target is reached. 0: nothing muted.
+// Safe from any thread; the muting itself happens where the stream renders.
+void audioStreamQuietUntil(int32_t position);
 // Fills frameCount stereo frames; runs the tick callback for every 735 frames completed.
 void audioStreamRender(int16_t* out, int32_t frameCount);
 // Safe to call from any thread.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/machine/window.h"
+#include "platform/music/audio_stream.h"
 #include "platform/music/music_backend.h"
 #include "platform/music/music_kit.h"
 #include "platform/music/printable_name.h"
@@ -64,6 +65,8 @@ void seekTo(int32_t position, int32_t row)
     setFramesHidden(true);
     show.targetPosition = position;
     show.targetRow = row;
+    // The music up to the position before the target is rendered unheard: muted, it runs faster.
+    audioStreamQuietUntil(position - 1);
     holdRealTime();
 }
 
