@@ -32,11 +32,16 @@ struct RecordHeader {
 };
 constexpr uint32_t headerBytes = (sizeof(RecordHeader) + recordAlignment - 1) / recordAlignment * recordAlignment;
 
+// What the workers read (the queue's memory, set at the start) and what the show's thread writes
+// with every record lie on cache lines of their own: a line shared by both would move between the
+// processors with every record queued.
 struct BandQueue {
-    uint8_t* bytes = nullptr;
-    uint32_t used = 0;
+    alignas(64) uint8_t* bytes = nullptr;
     int32_t threads = 1;
+    alignas(64) uint32_t used = 0;
     int32_t sumsTaken = 0;
+    uint32_t epoch = 0;        // the show's thread's copy of the current epoch
+    uint32_t publishedAt = 0;  // the bytes last published
 };
 BandQueue queue;
 
@@ -116,8 +121,6 @@ struct PoolSignals {
     alignas(64) std::atomic<uint64_t> claim{0};
     std::atomic<bool> stopping{false};
     std::atomic<int32_t> bands{1};  // of the current epoch, written before it begins
-    uint32_t epoch = 0;        // the show's thread's copies
-    uint32_t publishedAt = 0;  // the bytes last published
 };
 PoolSignals signals;
 std::thread* workers = nullptr;
@@ -132,6 +135,9 @@ BandSum bandSums[bandSumCapacity];
 
 int32_t currentBands() { return signals.bands.load(std::memory_order_relaxed); }
 
+// 1 while the frame's buffers are lent to a reader, 0 when they are back.
+WaitWord frameLoan;
+
 // Runs one claimed band: every record published so far, then the rest as they come, until the
 // epoch is closed and all of it has run.
 void runClaimedBand(int32_t band, int32_t bands)
@@ -143,6 +149,7 @@ void runClaimedBand(int32_t band, int32_t bands)
         const uint32_t word = signals.published.value.load(std::memory_order_acquire);
         const uint32_t published = word & ~closedFlag;
         if (cursor < published) {
+            if (frameLoan.value.load(std::memory_order_acquire) != 0) awaitChange(frameLoan, 1);
             runRecords(cursor, published, rowBegin, rowEnd);
             cursor = published;
             continue;
@@ -192,15 +199,15 @@ void workerLoop()
 void beginEpoch()
 {
     queue.used = 0;
-    signals.publishedAt = 0;
+    queue.publishedAt = 0;
     queue.sumsTaken = 0;
     signals.published.value.store(0, std::memory_order_relaxed);
     signals.done.value.store(0, std::memory_order_relaxed);
     const int32_t bands = bandCount(workerCount, screenHeight);
     signals.bands.store(bands, std::memory_order_relaxed);
-    ++signals.epoch;
-    signals.claim.store(claimWord(signals.epoch, bands, 0), std::memory_order_seq_cst);
-    store(signals.epochStart, signals.epoch);
+    ++queue.epoch;
+    signals.claim.store(claimWord(queue.epoch, bands, 0), std::memory_order_seq_cst);
+    store(signals.epochStart, queue.epoch);
 }
 #else
 // Without threads there is one band, the whole frame, and every sum is its only part.
@@ -297,7 +304,7 @@ void stopBandPool()
     signals.stopping.store(true, std::memory_order_seq_cst);
     store(signals.published, closedFlag);
     // The epoch only ever grows, so a worker of the next pool never mistakes an old one for new.
-    store(signals.epochStart, ++signals.epoch);
+    store(signals.epochStart, ++queue.epoch);
     signals.epochStart.value.notify_all();
     for (int32_t i = 0; i < workerCount; ++i) workers[i].join();
     delete[] workers;
@@ -330,8 +337,8 @@ void commitBandRecord()
 #ifndef GLIMMORA_BANDS_WITHOUT_THREADS
     // Published a few records at a time: often enough to keep the workers drawing, seldom
     // enough that the word they poll is not written for every small record.
-    if (queue.used - signals.publishedAt >= publishBatchBytes) {
-        signals.publishedAt = queue.used;
+    if (queue.used - queue.publishedAt >= publishBatchBytes) {
+        queue.publishedAt = queue.used;
         store(signals.published, queue.used);
     }
 #endif
@@ -343,12 +350,34 @@ void queueBandWork(BandWork work, const void* record, uint32_t bytes, int32_t fi
     commitBandRecord();
 }
 
+void lendFrameBuffers()
+{
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    frameLoan.value.store(1, std::memory_order_seq_cst);
+#endif
+}
+
+void returnFrameBuffers()
+{
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    store(frameLoan, 0);
+#endif
+}
+
+void awaitFrameBuffers()
+{
+#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+    if (frameLoan.value.load(std::memory_order_acquire) != 0) awaitChange(frameLoan, 1);
+#endif
+}
+
 void finishBands()
 {
+    awaitFrameBuffers();
     if (queue.used == 0) return;
 #ifndef GLIMMORA_BANDS_WITHOUT_THREADS
     store(signals.published, closedFlag | queue.used);
-    runBandsOf(signals.epoch);
+    runBandsOf(queue.epoch);
     for (uint32_t done = signals.done.value.load(std::memory_order_acquire);
          done != static_cast<uint32_t>(currentBands()); done = signals.done.value.load(std::memory_order_acquire))
         awaitChange(signals.done, done);

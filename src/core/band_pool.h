@@ -59,6 +59,15 @@ void makeRoomInBandQueue(uint32_t bytes, int32_t sums);
 void addToBandSum(int32_t sum, int64_t part);
 int64_t bandSumTotal(int32_t sum);
 
+// The frame's buffers lent to a reader beside the bands (the digest of a shown frame, on a thread
+// of its own). lendFrameBuffers, on the show's thread once every band is done, holds every drawing
+// back until the reader calls returnFrameBuffers: no band runs a record, nothing is drawn at once,
+// and finishBands does not return, so that the reader sees the frame as it was shown.
+void lendFrameBuffers();
+void returnFrameBuffers();
+// Returns once the frame's buffers are back (at once when they were never lent).
+void awaitFrameBuffers();
+
 template <class Record, void (*Draw)(const Record&, int32_t, int32_t)>
 void runBandRecord(const void* record, int32_t rowBegin, int32_t rowEnd)
 {
@@ -73,6 +82,7 @@ inline void drawInBands(const Record& record, int32_t firstRow, int32_t lastRow)
 {
     static_assert(std::is_trivially_copyable_v<Record>, "records are copied as bytes");
     if (!bandsAreQueued()) {
+        awaitFrameBuffers();
         Draw(record, 0, screenHeight);
         return;
     }

@@ -17,6 +17,7 @@
 
 #include "core/display_description.h"
 #include "platform/capture_pipeline.h"
+#include "platform/digest_stream.h"
 #include "platform/capture_session.h"
 #include "platform/display_scanout.h"
 #include "platform/display_state.h"
@@ -239,18 +240,20 @@ bool pngWanted(int32_t index)
     return (index - options.firstFrame) % options.every == 0;
 }
 
-// The display memory the frame was presented into, so the digest covers the presenters too.
-void digestDisplayMemory()
+// The frame and the display memory it was presented into, so the digest covers the presenters too.
+void digestFrame(const uint32_t* frame, size_t words)
 {
     const ActiveDisplay& display = activeDisplay;
+    DigestRun runs[digestRunCapacity];
+    int32_t runCount = 0;
     if (display.form == DisplayForm::planar) {
         for (int32_t plane = 0; plane < 4; ++plane)
-            digestBytes(&run.digest, vgaPlane(plane), vgaScanLines * vgaBytesPerLine);
+            runs[runCount++] = DigestRun{vgaPlane(plane), static_cast<size_t>(vgaScanLines) * vgaBytesPerLine, 0, 1};
     } else if (display.form == DisplayForm::linear && display.memory != nullptr) {
         const size_t rowBytes = static_cast<size_t>(display.width) * static_cast<size_t>(display.depth == 32 ? 4 : 2);
-        for (int32_t y = 0; y < display.height; ++y)
-            digestBytes(&run.digest, display.memory + static_cast<int64_t>(y) * display.pitch, rowBytes);
+        runs[runCount++] = DigestRun{display.memory, rowBytes, static_cast<size_t>(display.pitch), display.height};
     }
+    digestStreamFrame(&run.digest, frame, words, runs, runCount);
 }
 
 void showVideoProgress()
@@ -335,6 +338,8 @@ void openOutputs()
         platformExit(outputFailure);
     }
     if (run.wavPath[0] != '\0' && !wavOpen(&run.wav, run.wavPath)) failWriting(run.wavPath);
+    // The digest, printed by --stats alone, on a thread of its own.
+    if (platformOptions.stats) digestStreamStart(&run.digest);
     // Hashes and pictures go to threads of their own, when there are any to write.
     if (run.framesLog.file != nullptr || (platformOptions.captureDir != nullptr && platformOptions.every > 0)) {
         // The shown picture: the frame's size, or the planar form's 320 x 600 scan lines.
@@ -417,8 +422,7 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
     if (!run.frameShown) return;  // counted, so later frames keep the index of a whole run
     if (run.firstShownFrame < 0) run.firstShownFrame = index;
     const size_t words = frameBytes / 4;
-    digestWords(&run.digest, frame, words);
-    digestDisplayMemory();
+    if (platformOptions.stats) digestFrame(frame, words);
     const bool log = run.framesLog.file != nullptr;
     const bool png = pngWanted(index);
     if (!pipelineStarted() || (log && words > pipelineFrameWords())) {
@@ -535,7 +539,7 @@ void captureBeginPart(const char* name)
 void captureAudio(const int16_t* samples, int32_t frameCount)
 {
     if (frameCount <= 0 || seekHidesFrames()) return;
-    digestSamples(&run.digest, samples, static_cast<size_t>(frameCount) * 2);
+    if (platformOptions.stats) digestStreamSamples(&run.digest, samples, static_cast<size_t>(frameCount) * 2);
     if (run.wav.file != nullptr) {
         wavAppend(&run.wav, samples, frameCount);
         if (run.wav.failed) failWriting(run.wavPath);
@@ -615,7 +619,10 @@ void captureFinish(int exitCode)
         }
     }
     if (run.wavIsTemporary && run.wavPath[0] != '\0') std::remove(run.wavPath);
-    if (platformOptions.stats && exitCode == 0) statsPrint(showStats, digestResult(run.digest), stdout);
+    if (platformOptions.stats && exitCode == 0) {
+        digestStreamFinish();
+        statsPrint(showStats, digestResult(run.digest), stdout);
+    }
     run.incomplete = !complete;
 }
 

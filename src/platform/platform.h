@@ -83,6 +83,9 @@ uint8_t* vgaWindow();  // the window at 0xA0000; writes land in the planes
                        // that the sequencer map mask selects
 
 // ---- Display: showing a presented frame -------------------------------------------------------
+// Called before a frame is presented into display memory: returns once whatever still reads the
+// display memory of the last frame (the digest, beside the show) is done with it.
+void displayFrameBegin();
 // Called once after every presentation: the window shows the display memory, a capture records
 // it (frame is the presented 0x00RRGGBB buffer of frameBytes bytes, hashed for the logs), and a
 // stepped clock advances by its ticks per frame.

@@ -1,6 +1,7 @@
 // The one place that chooses the run's backend, from the options read at start-up.
 #include "platform/run_backend.h"
 
+#include "platform/digest_stream.h"
 #include "platform/options.h"
 
 extern const RunBackend windowRunBackend;
@@ -12,5 +13,7 @@ bool stepped() { return platformOptions.stepped; }
 }  // namespace
 
 const RunBackend& runBackend() { return stepped() ? steppedRunBackend : windowRunBackend; }
+
+void displayFrameBegin() { digestStreamAwaitDisplay(); }
 
 void displayFrameDone(const uint32_t* frame, uint32_t frameBytes) { runBackend().frameDone(frame, frameBytes); }

@@ -97,6 +97,7 @@ void presentPlanar(const uint32_t* frame)
 
 void presentFrame(const uint32_t* frame)
 {
+    displayFrameBegin();
     // The planar form selects its planes through the emulated ports, so it converts on the show's
     // thread once every band has drawn its rows.
     if (displayDepth == 0) finishBands();

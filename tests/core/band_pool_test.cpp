@@ -3,8 +3,11 @@
 // with more threads than rows.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "control/timeline_steps.h"
@@ -327,4 +330,37 @@ TEST(BandedDrawing, OneThreadDrawsAtOnceAndQueuesNothing)
     int32_t touched = 0;
     for (int32_t i = 0; i < pixelCount; ++i) touched += backBuffer[i] != 0;
     EXPECT_GT(touched, 0);
+}
+
+// A reader beside the bands (the digest of a shown frame) sees the frame as it was shown: while the
+// frame's buffers are lent, no band draws and finishBands waits; once they are back the drawing
+// goes on. On one thread the drawing call itself waits.
+TEST(FrameLoan, NothingIsDrawnUntilTheBuffersAreBack)
+{
+    for (const int32_t threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        describeScreen(320, 240);
+        buildArena();
+        startBandPool(threads);
+        for (int32_t i = 0; i < pixelCount; ++i) backBuffer[i] = 0x123456;
+        lendFrameBuffers();
+        std::atomic<bool> returned{false};
+        int32_t changedWhileLent = -1;
+        std::thread reader([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            changedWhileLent = 0;
+            for (int32_t i = 0; i < pixelCount; ++i) changedWhileLent += backBuffer[i] != 0x123456;
+            returned = true;
+            returnFrameBuffers();
+        });
+        clearInBands(backBuffer, pixelCount);
+        finishBands();
+        EXPECT_TRUE(returned.load());
+        reader.join();
+        EXPECT_EQ(changedWhileLent, 0);
+        int32_t cleared = 0;
+        for (int32_t i = 0; i < pixelCount; ++i) cleared += backBuffer[i] == 0;
+        EXPECT_EQ(cleared, pixelCount);
+        stopBandPool();
+    }
 }

@@ -1,0 +1,190 @@
+// The digest's slots, filled in turn on the show's thread and digested in the same turn by the
+// digest's thread.
+#include "platform/digest_stream.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/band_pool.h"
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define GLIMMORA_DIGEST_WITHOUT_THREADS 1
+#else
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
+
+namespace {
+// Samples a slot holds before the frame it ends with: a few ticks' worth between two frames, more
+// only while no frame is shown (the finale's fade); a full slot is handed over without a frame.
+constexpr size_t slotSamples = 32768;
+constexpr int32_t slotCount = 4;
+
+struct DigestSlot {
+    int16_t* samples = nullptr;
+    size_t sampleCount = 0;
+    const uint32_t* frame = nullptr;  // null for a slot of samples alone
+    size_t frameWords = 0;
+    DigestRun runs[digestRunCapacity];
+    int32_t runCount = 0;
+};
+
+struct DigestStream {
+    ShowDigest* digest = nullptr;
+    DigestSlot slots[slotCount];
+    bool started = false;
+    // Counters over the whole run: slot k is slots[k % slotCount].
+    uint64_t submitted = 0;
+    uint64_t digested = 0;
+#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+    std::mutex lock;
+    std::condition_variable slotSubmitted;
+    std::condition_variable slotDigested;
+#endif
+};
+// Never destroyed: the process may end while the thread still waits on it.
+DigestStream* stream = nullptr;
+
+void digestRuns(ShowDigest* digest, const DigestRun* runs, int32_t runCount)
+{
+    for (int32_t r = 0; r < runCount; ++r)
+        for (int32_t i = 0; i < runs[r].count; ++i)
+            digestBytes(digest, runs[r].first + static_cast<size_t>(i) * runs[r].stride, runs[r].bytes);
+}
+
+// Drawn at once on one thread, the next frame could not begin before its buffers are back: the
+// digest then runs on the show's thread, sparing the hand-over.
+bool streaming(const ShowDigest* digest)
+{
+    return stream != nullptr && stream->started && stream->digest == digest && bandsAreQueued();
+}
+
+#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+void digestLoop()
+{
+    DigestStream& s = *stream;
+    std::unique_lock<std::mutex> hold(s.lock);
+    for (;;) {
+        s.slotSubmitted.wait(hold, [&] { return s.digested < s.submitted; });
+        const DigestSlot& slot = s.slots[s.digested % slotCount];
+        hold.unlock();
+        digestSamples(s.digest, slot.samples, slot.sampleCount);
+        if (slot.frame != nullptr) {
+            digestWords(s.digest, slot.frame, slot.frameWords);
+            // The frame is in: the show may draw the next one while the display memory is digested.
+            returnFrameBuffers();
+            digestRuns(s.digest, slot.runs, slot.runCount);
+        }
+        hold.lock();
+        ++s.digested;
+        s.slotDigested.notify_all();
+    }
+}
+
+// The slot being filled, once the thread is done with what it held before.
+DigestSlot& fillingSlot()
+{
+    DigestStream& s = *stream;
+    if (s.submitted - s.digested >= slotCount) {
+        std::unique_lock<std::mutex> hold(s.lock);
+        s.slotDigested.wait(hold, [&] { return s.submitted - s.digested < slotCount; });
+    }
+    return s.slots[s.submitted % slotCount];
+}
+
+void submitSlot()
+{
+    DigestStream& s = *stream;
+    {
+        std::lock_guard<std::mutex> hold(s.lock);
+        ++s.submitted;
+    }
+    s.slotSubmitted.notify_one();
+    DigestSlot& next = fillingSlot();
+    next.sampleCount = 0;
+    next.frame = nullptr;
+    next.runCount = 0;
+}
+#endif
+}  // namespace
+
+void digestStreamStart(ShowDigest* digest)
+{
+    if (stream != nullptr) return;
+    stream = new DigestStream;
+    stream->digest = digest;
+#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+    for (int32_t i = 0; i < slotCount; ++i) {
+        stream->slots[i].samples = static_cast<int16_t*>(std::malloc(slotSamples * 2));
+        if (stream->slots[i].samples == nullptr) return;  // digested at once, on the show's thread
+    }
+    stream->started = true;
+    std::thread(digestLoop).detach();
+#endif
+}
+
+void digestStreamSamples(ShowDigest* digest, const int16_t* samples, size_t count)
+{
+    if (!streaming(digest)) {
+        digestStreamFinish();  // what the thread still holds comes first
+        digestSamples(digest, samples, count);
+        return;
+    }
+#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+    while (count > 0) {
+        DigestSlot* slot = &fillingSlot();
+        if (slot->sampleCount == slotSamples) {
+            submitSlot();
+            slot = &fillingSlot();
+        }
+        const size_t room = slotSamples - slot->sampleCount;
+        const size_t piece = count < room ? count : room;
+        std::memcpy(slot->samples + slot->sampleCount, samples, piece * 2);
+        slot->sampleCount += piece;
+        samples += piece;
+        count -= piece;
+    }
+#endif
+}
+
+void digestStreamFrame(ShowDigest* digest, const uint32_t* frame, size_t words, const DigestRun* runs,
+                       int32_t runCount)
+{
+    if (runCount > digestRunCapacity) runCount = digestRunCapacity;
+    if (!streaming(digest)) {
+        digestStreamFinish();
+        digestWords(digest, frame, words);
+        digestRuns(digest, runs, runCount);
+        return;
+    }
+#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+    DigestSlot& slot = fillingSlot();
+    slot.frame = frame;
+    slot.frameWords = words;
+    for (int32_t r = 0; r < runCount; ++r) slot.runs[r] = runs[r];
+    slot.runCount = runCount;
+    lendFrameBuffers();
+    submitSlot();
+#endif
+}
+
+void digestStreamAwaitDisplay()
+{
+    if (stream == nullptr || !stream->started) return;
+#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+    DigestStream& s = *stream;
+    // Every slot before the one being filled; the filling slot holds no frame.
+    std::unique_lock<std::mutex> hold(s.lock);
+    s.slotDigested.wait(hold, [&] { return s.digested == s.submitted; });
+#endif
+}
+
+void digestStreamFinish()
+{
+    if (stream == nullptr || !stream->started) return;
+#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+    if (stream->slots[stream->submitted % slotCount].sampleCount > 0) submitSlot();
+    digestStreamAwaitDisplay();
+#endif
+}
