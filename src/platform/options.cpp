@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/band_pool.h"
+#include "core/display_description.h"
 #include "glimmora_version.h"
 #include "platform/help_tables.h"
 #include "platform/platform.h"
@@ -18,7 +19,13 @@ PlatformOptions platformOptions;
 
 int32_t platformDrawingThreads()
 {
-    return platformOptions.threads > 0 ? platformOptions.threads : availableThreads();
+    if (platformOptions.threads > 0) return platformOptions.threads;
+    // Bands of fewer than about 30 rows cost more to hand over than they save: at 320 x 240 eight
+    // threads draw faster than fifteen. (The frame's size is known once the display is chosen.)
+    constexpr int32_t rowsPerThread = 30;
+    const int32_t useful = screenHeight / rowsPerThread;
+    const int32_t available = availableThreads();
+    return useful < available ? (useful > 1 ? useful : 1) : available;
 }
 
 namespace {

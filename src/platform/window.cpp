@@ -101,10 +101,36 @@ bool startVideo()
     return true;
 }
 
+// OpenGL drawn by the processor (Mesa's rasterizers without a graphics card, as under Xvfb): it
+// uploads and scales each picture several times slower than SDL's own software renderer, which
+// then draws instead, unless the user chose a renderer (SDL_RENDER_DRIVER).
+bool drawsOpenGlInSoftware(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int glRenderer = 0x1F01;
+    const unsigned char* name = getString != nullptr ? getString(glRenderer) : nullptr;
+    if (name == nullptr) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(text, software) != nullptr) return true;
+    return false;
+}
+
 SDL_Renderer* createRenderer(SDL_Window* window)
 {
     const uint32_t vsync = platformOptions.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (renderer != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && drawsOpenGlInSoftware(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        // The software renderer draws into the window's surface, which SDL would otherwise keep
+        // as a texture of the same OpenGL.
+        if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     SDL_RendererInfo info{};
     win.vsyncClaimed = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
@@ -379,9 +405,13 @@ void windowOpen()
     win.fullscreen = platformOptions.fullscreen;
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (win.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    // With --resolution (and no --scale) the window opens at the picture's own size.
+    // With --resolution (and no --scale) the window opens at the picture's own size, or at the
+    // largest whole multiple of 320 x 240 below it that fits the desktop.
     const bool ownSize = platformOptions.resolutionText != nullptr && !platformOptions.scaleGiven;
-    const int32_t factor = ownSize ? platformOptions.resolutionScale : platformOptions.scale;
+    int32_t factor = ownSize ? platformOptions.resolutionScale : platformOptions.scale;
+    SDL_Rect usable{};
+    if (ownSize && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        while (factor > 1 && (320 * factor > usable.w || 240 * factor > usable.h)) --factor;
     win.window =
         SDL_CreateWindow("glimmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * factor, 240 * factor, flags);
     if (win.window == nullptr) {
