@@ -59,7 +59,7 @@ build-sanitize: bootstrap $(SANITIZE_BUILD)/build.ninja
 test: build build-sanitize
 	@scripts/test-web $(BUILD) $(WEB_BUILD) $(JOBS) --build-only
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(show_end_to_end|web_page|resolution_digests)$$'
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(show_end_to_end|web_page|resolution_digests_.*)$$'
 
 # The show for the browser, in $(WEB_BUILD)/ (the native composer writes its module).
 web: bootstrap $(BUILD)/build.ninja

@@ -2,6 +2,9 @@
 # every picture and every music sample, one stored value per grid (S = 1 is the show's own digest,
 # as in show_end_to_end), the same for 1, 2, 3, 7 and 16 drawing threads.
 #
+# ctest runs one test per grid (resolution_digests_640x480: GRID=640x480), so that the grids run
+# side by side; without GRID the script checks every grid in turn.
+#
 # A change to what the show draws on a finer grid updates these values in the same commit and
 # says why.
 set(grids
@@ -11,14 +14,18 @@ set(grids
   "1920x1440|626de037e0e0f0c0")
 
 set(thread_counts 16 7 3 2 1)
+include(${SOURCE_DIR}/tests/support/show_runs.cmake)
 
-set(work ${BINARY_DIR}/resolution-digests)
-file(REMOVE_RECURSE ${work})
-file(MAKE_DIRECTORY ${work})
-execute_process(COMMAND ${BINARY_DIR}/tools/compose/compose ${work}/sonora.xm RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "compose failed: ${result}")
+if(DEFINED GRID)
+  list(FILTER grids INCLUDE REGEX "^${GRID}\\|")
+  if(NOT grids)
+    message(FATAL_ERROR "no stored digest for the grid ${GRID}")
+  endif()
+  set(work ${BINARY_DIR}/resolution-digests/${GRID})
+else()
+  set(work ${BINARY_DIR}/resolution-digests/every-grid)
 endif()
+compose_into(${work})
 
 set(failed "")
 foreach(grid ${grids})
@@ -27,19 +34,18 @@ foreach(grid ${grids})
   list(GET fields 1 expected)
   foreach(threads ${thread_counts})
     set(run "${resolution} on ${threads} threads")
-    execute_process(COMMAND ${BINARY_DIR}/glimmora --stats --resolution ${resolution} --threads ${threads}
-                    WORKING_DIRECTORY ${work} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-    if(NOT result EQUAL 0)
-      list(APPEND failed "${run}: exit code ${result}: ${errors}")
+    stepped_show_digest(${work} show --resolution ${resolution} --threads ${threads})
+    if(NOT show_error STREQUAL "")
+      list(APPEND failed "${run}: ${show_error}")
       continue()
     endif()
-    if(NOT output MATCHES "show: 10522 frames in [^\n]*, digest ([0-9a-f]+)\n?$")
-      list(APPEND failed "${run}: not the whole show, or no digest:\n${output}")
+    if(NOT show_frames EQUAL 10522)
+      list(APPEND failed "${run}: not the whole show (${show_frames} frames)")
       continue()
     endif()
-    message(STATUS "${run}: digest ${CMAKE_MATCH_1}")
-    if(NOT CMAKE_MATCH_1 STREQUAL expected)
-      list(APPEND failed "${run}: digest ${CMAKE_MATCH_1}, expected ${expected}")
+    message(STATUS "${run}: digest ${show_digest}")
+    if(NOT show_digest STREQUAL expected)
+      list(APPEND failed "${run}: digest ${show_digest}, expected ${expected}")
     endif()
   endforeach()
 endforeach()

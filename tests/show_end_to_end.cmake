@@ -10,14 +10,10 @@ set(expected_frames_interference 1537)
 set(expected_frames_finale 3224)
 set(expected_digest "9d27d3ba393aca09")
 include(${SOURCE_DIR}/cmake/skip_or_fail.cmake)
+include(${SOURCE_DIR}/tests/support/show_runs.cmake)
 
 set(work ${BINARY_DIR}/end-to-end)
-file(REMOVE_RECURSE ${work})
-file(MAKE_DIRECTORY ${work})
-execute_process(COMMAND ${BINARY_DIR}/tools/compose/compose ${work}/sonora.xm RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "compose failed: ${result}")
-endif()
+compose_into(${work})
 
 function(run_stats binary label out_digest)
   execute_process(COMMAND ${binary} --stats WORKING_DIRECTORY ${work}

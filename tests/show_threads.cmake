@@ -3,26 +3,19 @@
 # threads, byte for byte.
 set(expected_digest "9d27d3ba393aca09")
 
+include(${SOURCE_DIR}/tests/support/show_runs.cmake)
+
 set(work ${BINARY_DIR}/show-threads)
-file(REMOVE_RECURSE ${work})
-file(MAKE_DIRECTORY ${work})
-execute_process(COMMAND ${BINARY_DIR}/tools/compose/compose ${work}/sonora.xm RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "compose failed: ${result}")
-endif()
+compose_into(${work})
 
 foreach(threads 1 2 3 7 16)
-  execute_process(COMMAND ${BINARY_DIR}/glimmora --stats --threads ${threads} WORKING_DIRECTORY ${work}
-                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "--threads ${threads}: exit code ${result}\n${errors}")
+  stepped_show_digest(${work} show --threads ${threads})
+  if(NOT show_error STREQUAL "")
+    message(FATAL_ERROR "--threads ${threads}: ${show_error}")
   endif()
-  if(NOT output MATCHES "show: [0-9]+ frames in [^\n]*, digest ([0-9a-f]+)\n?$")
-    message(FATAL_ERROR "--threads ${threads}: the last line is not the show's line:\n${output}")
-  endif()
-  message(STATUS "--threads ${threads}: digest ${CMAKE_MATCH_1}")
-  if(NOT CMAKE_MATCH_1 STREQUAL expected_digest)
-    message(FATAL_ERROR "--threads ${threads}: the digest is ${CMAKE_MATCH_1}, expected ${expected_digest}")
+  message(STATUS "--threads ${threads}: digest ${show_digest}")
+  if(NOT show_digest STREQUAL expected_digest)
+    message(FATAL_ERROR "--threads ${threads}: the digest is ${show_digest}, expected ${expected_digest}")
   endif()
 endforeach()
 

@@ -35,6 +35,8 @@ struct SnapshotStore {
     int32_t lastPosition = -1;
     // Positions below this cannot be saved exactly: a skipped frame's pixels could reach them.
     int32_t inexactBelow = 0;
+    // Every stride-th position has room for a snapshot.
+    int32_t stride = 1;
     // Whether the last frame made its pixels (what it presented is the picture of a whole run).
     bool framePixelsMade = true;
     // A restored snapshot whose frame was presented after its clock read: that picture is the
@@ -43,6 +45,10 @@ struct SnapshotStore {
 };
 
 SnapshotStore store;
+
+// The memory the snapshots may take: all 28 at 320 x 240 (1.4 MB each) and 640 x 480, four at
+// 1920 x 1440 (34 MB each), one at 3840 x 2880.
+constexpr int64_t snapshotBudgetBytes = int64_t{160} << 20;
 
 uint32_t* const* carriedBuffers[] = {&backBuffer, &depthBuffer, &trailBuffer};
 constexpr int32_t carriedBufferCount = 3;
@@ -78,14 +84,25 @@ void prepareShowSnapshots(uint8_t* sceneRecords, uint8_t* sceneRecordsEnd)
     store.frameBytesEach = static_cast<uint32_t>(frameBytes);
     store.sceneBytes = static_cast<uint32_t>(sceneRecordsEnd - sceneRecords);
     store.bytesEach = carriedBufferCount * store.frameBytesEach + store.sceneBytes;
+    // Every position from 1 on has a snapshot as long as they fit the budget (at 320 x 240 and
+    // 640 x 480); on finer grids every stride-th position has one, and a jump back to another
+    // fast-forwards from the one before it.
+    const int32_t savable = showOrderCount - 1;
+    const int64_t fitting = snapshotBudgetBytes / store.bytesEach;
+    const int32_t slots = fitting < savable ? static_cast<int32_t>(fitting) : savable;
+    for (Snapshot& snapshot : store.snapshots) snapshot.bytes = nullptr;
+    if (slots < 1) return;  // jumps back replay the show from its start
+    store.stride = (savable + slots - 1) / slots;
+    const int32_t saved = savable / store.stride;
     if (store.block == nullptr)
-        store.block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(store.bytesEach) * showOrderCount));
+        store.block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(store.bytesEach) * saved));
     // Without the memory jumps still work, by replaying the show from its start.
     if (store.block == nullptr) return;
     // Touched now, so that no page of it is first taken from the system while frames are drawn.
-    std::memset(store.block, 0, static_cast<size_t>(store.bytesEach) * showOrderCount);
-    for (int32_t i = 0; i < showOrderCount; ++i)
-        store.snapshots[i].bytes = store.block + static_cast<size_t>(store.bytesEach) * static_cast<size_t>(i);
+    std::memset(store.block, 0, static_cast<size_t>(store.bytesEach) * saved);
+    for (int32_t i = 0; i < saved; ++i)
+        store.snapshots[(i + 1) * store.stride].bytes =
+            store.block + static_cast<size_t>(store.bytesEach) * static_cast<size_t>(i);
 }
 
 void noteShowFrame()
@@ -96,7 +113,7 @@ void noteShowFrame()
     // Position 0 is reached at the opening's first read, before any frame: a restart reaches it.
     if (store.block == nullptr || position <= 0 || position >= showOrderCount || position < store.inexactBelow) return;
     Snapshot& snapshot = store.snapshots[position];
-    if (snapshot.taken) return;
+    if (snapshot.taken || snapshot.bytes == nullptr) return;
     // The part that drew the frame: the driver may already have moved past it.
     const int32_t part = showState.driver.partRunning ? showState.driver.part : showState.driver.part - 1;
     snapshot.presentedAfterRead = part >= 0 && part < showPartCount && showCues[part].presentsAfterRead;

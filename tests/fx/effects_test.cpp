@@ -5,7 +5,7 @@
 
 #include "fx/effects.h"
 #include "fx/lookup_tables.h"
-#include "screen_setup.h"
+#include "support/screen_setup.h"
 
 namespace {
 uint32_t grey(uint32_t value) { return value * 0x010101u; }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fx/font.h"
-#include "screen_setup.h"
+#include "support/screen_setup.h"
 
 namespace {
 // A font picture drawn column by column: '#' is an inked column, '.' an empty one, 'r' a column

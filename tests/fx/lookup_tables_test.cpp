@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fx/lookup_tables.h"
-#include "screen_setup.h"
+#include "support/screen_setup.h"
 
 namespace {
 uint8_t blendAt(int level, int p, int q) { return blendTable[level * 4096 + p * 64 + q]; }

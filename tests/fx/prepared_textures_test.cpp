@@ -6,7 +6,7 @@
 #include "data/embedded_data.h"
 #include "fx/palette_image.h"
 #include "fx/textures.h"
-#include "screen_setup.h"
+#include "support/screen_setup.h"
 
 namespace {
 int centreDistance(int index)

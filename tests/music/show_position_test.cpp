@@ -286,3 +286,34 @@ TEST(ShowPosition, AJumpWhilePausedShowsTheTargetAndStaysPaused)
         EXPECT_GT(run.frames.size() - landing, 20u) << c.arguments << ": held until Escape";
     }
 }
+
+// On a grid fine enough that only some positions have room for a snapshot (every seventh at
+// 1920 x 1440), a jump back lands on the one before its target, or restarts the show when there
+// is none, and fast-forwards from there to the whole run's frames and music.
+TEST(ShowPosition, AJumpBackOnAFinerGridFastForwardsFromTheSnapshotBeforeIt)
+{
+    const ShowDirectory show({.rows = 2});  // 12 frames per position
+    constexpr int32_t perPosition = 12;
+    const std::string grid = "--resolution 1920x1440 ";
+    const Capture whole = capture(show.path(), grid);
+    ASSERT_GT(whole.frames.size(), 28u * perPosition);
+    for (const int32_t target : {5, 10, 14}) {
+        const int32_t leftAt = (target + 1) * perPosition + 6;
+        const size_t first = static_cast<size_t>(target * perPosition + 1);
+        const Capture back = capture(show.path(), grid + "--key " + std::to_string(leftAt) + ":130");
+        ASSERT_GT(back.frames.size(), static_cast<size_t>(leftAt)) << "back to " << target;
+        EXPECT_EQ(static_cast<size_t>(back.frames[leftAt].index - leftAt), first) << "back to " << target;
+        expectSameAsWhole(whole,
+                          Capture{{back.frames.begin() + leftAt, back.frames.end()},
+                                  back.wav.substr(static_cast<size_t>(leftAt) * wavBytesPerFrame)},
+                          first, "back to " + std::to_string(target));
+    }
+    // --from 16 saves the snapshots of 7 and 14 while hidden, shows frames 193 to 197, then six
+    // Left keys go back to 10: the snapshot of 7, not the latest one saved.
+    std::string keys;
+    for (int32_t frame = 198; frame < 204; ++frame) keys += " --key " + std::to_string(frame) + ":130";
+    const Capture run = capture(show.path(), grid + "--from 16" + keys);
+    ASSERT_GT(run.frames.size(), 5u);
+    expectSameAsWhole(whole, Capture{{run.frames.begin() + 5, run.frames.end()}, run.wav.substr(5 * wavBytesPerFrame)},
+                      static_cast<size_t>(10 * perPosition + 1), "six positions back from 16");
+}

@@ -1,5 +1,5 @@
 // Shared set-up of the renderer tests: a 320 x 240 display, a fresh arena, the start-up window,
-// and helpers to fill texture slots and build screen vertices.
+// and helpers to fill texture slots (screen vertices come from support/screen_vertices.h).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "fx/lookup_tables.h"
 #include "render/glow.h"
 #include "render/screen_vertex.h"
+#include "support/screen_vertices.h"
 #include "video/display.h"
 
 class RenderTest : public ::testing::Test {
@@ -53,14 +54,3 @@ protected:
         renderSettings.nearZ = 5.0f;
     }
 };
-
-inline ScreenVertex screenVertex(float x, float y, float z, float u = 0.0f, float v = 0.0f)
-{
-    ScreenVertex vertex{};
-    vertex.x = x;
-    vertex.y = y;
-    vertex.z = z;
-    vertex.u = u;
-    vertex.v = v;
-    return vertex;
-}

@@ -6,7 +6,7 @@
 
 #include "blob_builder.h"
 #include "scene/scene_loader.h"
-#include "scene_arena.h"
+#include "support/scene_arena.h"
 
 namespace {
 

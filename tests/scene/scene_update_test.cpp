@@ -9,7 +9,7 @@
 #include "render/screen_vertex.h"
 #include "scene/camera.h"
 #include "scene/scene_update.h"
-#include "scene_arena.h"
+#include "support/scene_arena.h"
 
 namespace {
 

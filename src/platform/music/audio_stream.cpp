@@ -100,8 +100,7 @@ void audioStreamReset()
 
 void audioStreamRestart()
 {
-    // Started again, the player has the module's own channel mutes.
-    stream.quiet = false;
+    // (Started again, libxmp keeps the channels muted that were: the quiet state holds.)
     stream.stagedLeft = 0;
     stream.stagedState = 0;
     stream.lastPosition = 0;
@@ -117,8 +116,9 @@ void audioStreamSetTickCallback(void (*onTick)()) { stream.onTick = onTick; }
 
 void audioStreamSetPlayer(void* player)
 {
+    // A player of its own has no channel muted by the stream; the same one keeps its mutes.
+    if (static_cast<xmp_context>(player) != stream.player && player != nullptr) stream.quiet = false;
     stream.player = static_cast<xmp_context>(player);
-    stream.quiet = false;
     stream.lastPosition = 0;
     stream.lastLoopCount = 0;
     stream.stagedState = 0;

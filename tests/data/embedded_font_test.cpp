@@ -3,7 +3,7 @@
 #include "data/embedded_data.h"
 #include "fx/font.h"
 #include "fx/palette_image.h"
-#include "screen_setup.h"
+#include "support/screen_setup.h"
 
 namespace {
 class EmbeddedFont : public testing::Test {

@@ -10,7 +10,7 @@
 #include "data/embedded_data.h"
 #include "scene/scene_loader.h"
 #include "scene/scene_update.h"
-#include "scene_arena.h"
+#include "support/scene_arena.h"
 
 namespace {
 

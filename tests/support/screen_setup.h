@@ -1,4 +1,4 @@
-// Shared set-up of the fx tests: a display description and a freshly carved arena.
+// Shared set-up of the fx and data tests: a display description and a freshly carved arena.
 #pragma once
 #include <cstdint>
 

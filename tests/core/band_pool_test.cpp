@@ -23,20 +23,10 @@
 #include "render/glow.h"
 #include "render/screen_vertex.h"
 #include "render/triangle_filler.h"
+#include "support/screen_vertices.h"
 #include "video/present.h"
 
 namespace {
-
-ScreenVertex vertexAt(float x, float y, float z, float u = 0.0f, float v = 0.0f)
-{
-    ScreenVertex vertex{};
-    vertex.x = x;
-    vertex.y = y;
-    vertex.z = z;
-    vertex.u = u;
-    vertex.v = v;
-    return vertex;
-}
 
 // Texels that differ from their neighbours in every channel, so that a texture coordinate off by
 // one anywhere shows in the frame.
@@ -122,28 +112,30 @@ void drawTriangles()
 {
     const uint32_t* texture = textureBank[pictureASlot];
     // A large triangle over most rows, a nearer one across it (depth test), a sliver one row high.
-    fillTexturedTriangle(vertexAt(10.5f, 3.2f, 200.0f, 0.0f, 0.0f), vertexAt(300.7f, 90.4f, 150.0f, 255.0f, 30.0f),
-                         vertexAt(40.1f, 196.9f, 100.0f, 20.0f, 255.0f), texture);
-    fillTexturedTriangle(vertexAt(150.5f, 20.5f, 60.0f, 0.0f, 0.0f), vertexAt(250.3f, 190.6f, 60.0f, 128.0f, 0.0f),
-                         vertexAt(100.2f, 180.1f, 500.0f, 0.0f, 200.0f), textureBank[pictureBSlot]);
-    fillTexturedTriangle(vertexAt(5.5f, 119.6f, 80.0f), vertexAt(315.5f, 120.2f, 80.0f), vertexAt(5.5f, 120.4f, 80.0f),
-                         texture);
+    fillTexturedTriangle(screenVertex(10.5f, 3.2f, 200.0f, 0.0f, 0.0f),
+                         screenVertex(300.7f, 90.4f, 150.0f, 255.0f, 30.0f),
+                         screenVertex(40.1f, 196.9f, 100.0f, 20.0f, 255.0f), texture);
+    fillTexturedTriangle(screenVertex(150.5f, 20.5f, 60.0f, 0.0f, 0.0f),
+                         screenVertex(250.3f, 190.6f, 60.0f, 128.0f, 0.0f),
+                         screenVertex(100.2f, 180.1f, 500.0f, 0.0f, 200.0f), textureBank[pictureBSlot]);
+    fillTexturedTriangle(screenVertex(5.5f, 119.6f, 80.0f), screenVertex(315.5f, 120.2f, 80.0f),
+                         screenVertex(5.5f, 120.4f, 80.0f), texture);
 }
 
 void drawLines()
 {
     // Down, up, flat, steep and over each other (their sums saturate in order).
     const uint32_t* lineTexture = textureBank[edgeLineSlot];
-    drawAdditiveLine(vertexAt(3.5f, 2.5f, 1.0f, 0.0f, 0.0f), vertexAt(316.5f, 197.5f, 1.0f, 255.0f, 255.0f),
+    drawAdditiveLine(screenVertex(3.5f, 2.5f, 1.0f, 0.0f, 0.0f), screenVertex(316.5f, 197.5f, 1.0f, 255.0f, 255.0f),
                      lineTexture);
-    drawAdditiveLine(vertexAt(300.2f, 190.7f, 1.0f, 9.0f, 1.0f), vertexAt(20.9f, 4.1f, 1.0f, 100.0f, 50.0f),
+    drawAdditiveLine(screenVertex(300.2f, 190.7f, 1.0f, 9.0f, 1.0f), screenVertex(20.9f, 4.1f, 1.0f, 100.0f, 50.0f),
                      lineTexture);
-    drawAdditiveLine(vertexAt(2.5f, 80.0f, 1.0f), vertexAt(317.5f, 80.0f, 1.0f, 200.0f, 7.0f), lineTexture);
-    drawAdditiveLine(vertexAt(160.5f, 2.5f, 1.0f), vertexAt(161.5f, 197.5f, 1.0f, 3.0f, 250.0f), lineTexture);
-    drawAdditiveLine(vertexAt(3.5f, 2.5f, 1.0f, 5.0f, 5.0f), vertexAt(316.5f, 197.5f, 1.0f, 60.0f, 90.0f),
+    drawAdditiveLine(screenVertex(2.5f, 80.0f, 1.0f), screenVertex(317.5f, 80.0f, 1.0f, 200.0f, 7.0f), lineTexture);
+    drawAdditiveLine(screenVertex(160.5f, 2.5f, 1.0f), screenVertex(161.5f, 197.5f, 1.0f, 3.0f, 250.0f), lineTexture);
+    drawAdditiveLine(screenVertex(3.5f, 2.5f, 1.0f, 5.0f, 5.0f), screenVertex(316.5f, 197.5f, 1.0f, 60.0f, 90.0f),
                      lineTexture);
     // Far outside the frame: the 16.16 rows wrap, and each band must find the same points.
-    drawAdditiveLine(vertexAt(100.5f, 40000.0f, 1.0f), vertexAt(120.5f, -40000.0f, 1.0f), lineTexture);
+    drawAdditiveLine(screenVertex(100.5f, 40000.0f, 1.0f), screenVertex(120.5f, -40000.0f, 1.0f), lineTexture);
 }
 
 void drawGlowsOverTriangles()
@@ -188,8 +180,8 @@ void drawPatternAndClears()
     drawInterference(17, -5, 400, 1023);
     drawText("source", &textFont, 3, 50, 100);
     clearFrame(depthBuffer);
-    fillTexturedTriangle(vertexAt(10.5f, 10.5f, 50.0f), vertexAt(200.5f, 50.5f, 50.0f), vertexAt(30.5f, 200.5f, 50.0f),
-                         textureBank[pictureASlot]);
+    fillTexturedTriangle(screenVertex(10.5f, 10.5f, 50.0f), screenVertex(200.5f, 50.5f, 50.0f),
+                         screenVertex(30.5f, 200.5f, 50.0f), textureBank[pictureASlot]);
     present32(backBuffer);
 }
 
@@ -197,9 +189,10 @@ void drawPatternAndClears()
 void drawAcrossAFewRows()
 {
     const float bottom = static_cast<float>(screenHeight) - 0.6f;
-    fillTexturedTriangle(vertexAt(2.5f, 0.2f, 90.0f), vertexAt(300.5f, bottom * 0.5f, 60.0f, 255.0f, 9.0f),
-                         vertexAt(20.5f, bottom, 30.0f, 0.0f, 255.0f), textureBank[pictureASlot]);
-    drawAdditiveLine(vertexAt(1.5f, 0.5f, 1.0f), vertexAt(318.5f, bottom, 1.0f, 90.0f, 90.0f), textureBank[edgeLineSlot]);
+    fillTexturedTriangle(screenVertex(2.5f, 0.2f, 90.0f), screenVertex(300.5f, bottom * 0.5f, 60.0f, 255.0f, 9.0f),
+                         screenVertex(20.5f, bottom, 30.0f, 0.0f, 255.0f), textureBank[pictureASlot]);
+    drawAdditiveLine(screenVertex(1.5f, 0.5f, 1.0f), screenVertex(318.5f, bottom, 1.0f, 90.0f, 90.0f),
+                     textureBank[edgeLineSlot]);
     renderSettings.clipTop = 0.0f;
     renderSettings.clipBottom = static_cast<float>(screenHeight - 1);
     drawGlowSprite(150, screenHeight / 2, 50, 40, 63, textureBank[lightGlowSlot]);
