@@ -3,7 +3,7 @@
 #include <string>
 
 #include "support/program_run.h"
-#include "xm_fixture.h"
+#include "support/xm_fixture.h"
 
 // A fresh directory under the system's temporary directory, removed by the destructor.
 struct TemporaryDirectory {

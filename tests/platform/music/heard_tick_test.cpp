@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "control/music_clock.h"
-#include "music_test_support.h"
+#include "support/music_test_support.h"
 #include "platform/machine/heard_clock.h"
 #include "platform/music/audio_stream.h"
 

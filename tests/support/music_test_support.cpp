@@ -1,4 +1,4 @@
-#include "music_test_support.h"
+#include "support/music_test_support.h"
 
 #include <gtest/gtest.h>
 

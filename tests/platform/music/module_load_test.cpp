@@ -7,7 +7,7 @@
 
 #include "control/music_clock.h"
 #include "control/timeline.h"
-#include "music_test_support.h"
+#include "support/music_test_support.h"
 #include "platform/music/music_kit.h"
 #include "platform/music/show_end.h"
 

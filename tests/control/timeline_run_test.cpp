@@ -4,7 +4,7 @@
 #include <regex>
 #include <string>
 
-#include "music_test_support.h"
+#include "support/music_test_support.h"
 
 namespace {
 int partFrames(const std::string& stats, const std::string& part)

@@ -11,7 +11,7 @@
 
 #include <SDL.h>
 
-#include "music_test_support.h"
+#include "support/music_test_support.h"
 #include "platform/machine/audio_device.h"
 #include "platform/music/audio_stream.h"
 #include "platform/music/music_backend.h"

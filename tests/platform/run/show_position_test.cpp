@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "music_test_support.h"
+#include "support/music_test_support.h"
 
 namespace {
 // 34 rows at speed 6: 204 ticks (frames) per order position, so row 32 exists and the whole

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "music_test_support.h"
+#include "support/music_test_support.h"
 #include "platform/music/audio_stream.h"
 #include "platform/music/music_kit.h"
 #include "platform/run/backend_choice.h"

@@ -1,5 +1,5 @@
 // Writes the test modules field by field in XM 1.04 layout.
-#include "xm_fixture.h"
+#include "support/xm_fixture.h"
 
 #include <cstdio>
 #include <cstring>

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "music_test_support.h"
+#include "support/music_test_support.h"
 
 namespace {
 int lineCount(const std::string& text)
