@@ -135,10 +135,18 @@ bool cutLogBack(LogFile* log)
 
 // A write failed: every file is cut back to the last frame that is whole in all of them, and one
 // line names the file and that frame.
+void dropPictureAhead(const CaptureJob& job)
+{
+    if (job.pngWritten && job.index > run.lastCompleteFrame + 1) unlink(job.path);
+}
+
 void reportFailure(const char* what, int error)
 {
     endProgressLine();
     run.failed = true;
+    // A picture still being written is finished (or, failing, removed) before the files are cut
+    // and the run ends; one of a frame past the one being completed goes.
+    pipelineSettle(dropPictureAhead);
     cutLogBack(&run.framesLog);
     cutLogBack(&run.clockLog);
     if (run.wav.file != nullptr) {

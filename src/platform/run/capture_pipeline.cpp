@@ -139,6 +139,23 @@ void pipelineRetire(void (*retire)(const CaptureJob& job), bool wait)
 #endif
 }
 
+void pipelineSettle(void (*discard)(const CaptureJob& job))
+{
+    if (!pipelineStarted()) return;
+    Pipeline& p = *pipeline;
+#ifndef GLIMMORA_CAPTURE_WITHOUT_THREADS
+    {
+        std::unique_lock<std::mutex> hold(p.lock);
+        p.jobFinished.wait(hold, [&] {
+            for (uint64_t k = p.retired; k < p.submitted; ++k)
+                if (!p.finished[k % static_cast<uint64_t>(p.jobCount)]) return false;
+            return true;
+        });
+    }
+#endif
+    while (p.retired < p.submitted) discard(p.jobs[p.retired++ % static_cast<uint64_t>(p.jobCount)]);
+}
+
 CaptureJob* pipelineAcquire(void (*retire)(const CaptureJob& job))
 {
     Pipeline& p = *pipeline;

@@ -33,3 +33,7 @@ void pipelineSubmit(CaptureJob* job);
 // Hands every finished job to `retire` in frame order; with `wait`, also waits for those in
 // flight, so that nothing is left.
 void pipelineRetire(void (*retire)(const CaptureJob& job), bool wait);
+// Waits until no job is being worked on, then hands every job not handed back to `discard`, oldest
+// first: for a run that stops on a failed write, so that no picture is left half written, nor one
+// ahead of the frames the capture keeps, when the process ends.
+void pipelineSettle(void (*discard)(const CaptureJob& job));
