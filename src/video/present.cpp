@@ -15,10 +15,22 @@ struct PresentDraw {
     const uint32_t* frame;
     uint8_t* surface;
     int32_t pitch;
+    uint32_t* copy;  // where the frame's rows are copied as well, or null
 };
+
+// The frame being presented is copied here too (presentFrame), while its rows are at hand.
+uint32_t* frameCopy = nullptr;
+
+void copyRows(const PresentDraw& draw, int32_t rowBegin, int32_t rowEnd)
+{
+    if (draw.copy == nullptr || rowEnd <= rowBegin) return;
+    std::memcpy(draw.copy + rowBegin * screenWidth, draw.frame + rowBegin * screenWidth,
+                static_cast<size_t>(rowEnd - rowBegin) * screenWidth * 4);
+}
 
 void present32Rows(const PresentDraw& draw, int32_t rowBegin, int32_t rowEnd)
 {
+    copyRows(draw, rowBegin, rowEnd);
     uint8_t* row = draw.surface + static_cast<int64_t>(rowBegin) * draw.pitch;
     for (int32_t y = rowBegin; y < rowEnd; ++y) {
         std::memcpy(row, draw.frame + y * screenWidth, static_cast<size_t>(screenWidth) * 4);
@@ -28,6 +40,7 @@ void present32Rows(const PresentDraw& draw, int32_t rowBegin, int32_t rowEnd)
 
 void present16Rows(const PresentDraw& draw, int32_t rowBegin, int32_t rowEnd)
 {
+    copyRows(draw, rowBegin, rowEnd);
     uint8_t* row = draw.surface + static_cast<int64_t>(rowBegin) * draw.pitch;
     for (int32_t y = rowBegin; y < rowEnd; ++y) {
         uint16_t* out = reinterpret_cast<uint16_t*>(row);
@@ -42,6 +55,7 @@ void present16Rows(const PresentDraw& draw, int32_t rowBegin, int32_t rowEnd)
 
 void present15Rows(const PresentDraw& draw, int32_t rowBegin, int32_t rowEnd)
 {
+    copyRows(draw, rowBegin, rowEnd);
     uint8_t* row = draw.surface + static_cast<int64_t>(rowBegin) * draw.pitch;
     for (int32_t y = rowBegin; y < rowEnd; ++y) {
         uint16_t* out = reinterpret_cast<uint16_t*>(row);
@@ -57,17 +71,17 @@ void present15Rows(const PresentDraw& draw, int32_t rowBegin, int32_t rowEnd)
 
 void present32(const uint32_t* frame)
 {
-    drawInBands<PresentDraw, present32Rows>(PresentDraw{frame, displaySurface, bytesPerScanLine}, 0, screenHeight - 1);
+    drawInBands<PresentDraw, present32Rows>(PresentDraw{frame, displaySurface, bytesPerScanLine, frameCopy}, 0, screenHeight - 1);
 }
 
 void present16(const uint32_t* frame)
 {
-    drawInBands<PresentDraw, present16Rows>(PresentDraw{frame, displaySurface, bytesPerScanLine}, 0, screenHeight - 1);
+    drawInBands<PresentDraw, present16Rows>(PresentDraw{frame, displaySurface, bytesPerScanLine, frameCopy}, 0, screenHeight - 1);
 }
 
 void present15(const uint32_t* frame)
 {
-    drawInBands<PresentDraw, present15Rows>(PresentDraw{frame, displaySurface, bytesPerScanLine}, 0, screenHeight - 1);
+    drawInBands<PresentDraw, present15Rows>(PresentDraw{frame, displaySurface, bytesPerScanLine, frameCopy}, 0, screenHeight - 1);
 }
 
 // Each source row becomes three scan lines (blue, green, red indices of the ramp palette); the
@@ -98,18 +112,22 @@ void presentPlanar(const uint32_t* frame)
 
 void presentFrame(const uint32_t* frame)
 {
-    displayFrameBegin();
+    frameCopy = displayFrameBegin();
     // The planar form selects its planes through the emulated ports, so it converts on the show's
     // thread once every band has drawn its rows.
     if (displayDepth == 0) finishBands();
     switch (displayDepth) {
-        case 0: presentPlanar(frame); break;
+        case 0:
+            presentPlanar(frame);
+            copyRows(PresentDraw{frame, nullptr, 0, frameCopy}, 0, screenHeight);
+            break;
         case 32: present32(frame); break;
         case 16: present16(frame); break;
         case 15: present15(frame); break;
         default: break;
     }
     finishBands();
+    frameCopy = nullptr;
     displayFrameDone(frame, static_cast<uint32_t>(frameBytes));
 }
 

@@ -347,7 +347,7 @@ void openOutputs()
     }
     if (run.wavPath[0] != '\0' && !wavOpen(&run.wav, run.wavPath)) failWriting(run.wavPath);
     // The digest, printed by --stats alone, on a thread of its own.
-    if (platformOptions.stats) digestStreamStart(&run.digest);
+    if (platformOptions.stats) digestStreamStart(&run.digest, static_cast<size_t>(pixelCount));
     // Hashes and pictures go to threads of their own, when there are any to write.
     if (run.framesLog.file != nullptr || (platformOptions.captureDir != nullptr && platformOptions.every > 0)) {
         // The shown picture: the frame's size, or the planar form's 320 x 600 scan lines.

@@ -20,12 +20,15 @@ namespace {
 // only while no frame is shown (the finale's fade); a full slot is handed over without a frame.
 constexpr size_t slotSamples = 32768;
 constexpr int32_t slotCount = 4;
+// The slots' copies of frames, when they fit in this (up to 2880 x 2160).
+constexpr size_t copyBudgetBytes = size_t{128} << 20;
 
 struct DigestSlot {
     int16_t* samples = nullptr;
     size_t sampleCount = 0;
     const uint32_t* frame = nullptr;  // null for a slot of samples alone
     size_t frameWords = 0;
+    uint32_t* copy = nullptr;  // room for the present's copy of a frame
     DigestRun runs[digestRunCapacity];
     int32_t runCount = 0;
 };
@@ -34,6 +37,9 @@ struct DigestStream {
     ShowDigest* digest = nullptr;
     DigestSlot slots[slotCount];
     bool started = false;
+    size_t copyWords = 0;        // of each slot's copy, 0 without copies
+    bool copyOffered = false;    // the filling slot's copy was handed to the present
+    uint64_t offeredAt = 0;      // ... while `submitted` was this
     // Counters over the whole run: slot k is slots[k % slotCount].
     uint64_t submitted = 0;
     uint64_t digested = 0;
@@ -73,7 +79,7 @@ void digestLoop()
         if (slot.frame != nullptr) {
             digestWords(s.digest, slot.frame, slot.frameWords);
             // The frame is in: the show may draw the next one while the display memory is digested.
-            returnFrameBuffers();
+            if (slot.frame != slot.copy) returnFrameBuffers();
             digestRuns(s.digest, slot.runs, slot.runCount);
         }
         hold.lock();
@@ -109,7 +115,7 @@ void submitSlot()
 #endif
 }  // namespace
 
-void digestStreamStart(ShowDigest* digest)
+void digestStreamStart(ShowDigest* digest, size_t frameWords)
 {
     if (stream != nullptr) return;
     stream = new DigestStream;
@@ -119,6 +125,13 @@ void digestStreamStart(ShowDigest* digest)
         stream->slots[i].samples = static_cast<int16_t*>(std::malloc(slotSamples * 2));
         if (stream->slots[i].samples == nullptr) return;  // digested at once, on the show's thread
     }
+    // Without the copies' memory the frame's buffers are lent instead.
+    bool copies = frameWords > 0 && slotCount * frameWords * 4 <= copyBudgetBytes;
+    for (int32_t i = 0; i < slotCount && copies; ++i) {
+        stream->slots[i].copy = static_cast<uint32_t*>(std::malloc(frameWords * 4));
+        copies = stream->slots[i].copy != nullptr;
+    }
+    if (copies) stream->copyWords = frameWords;
     stream->started = true;
     std::thread(digestLoop).detach();
 #endif
@@ -159,13 +172,31 @@ void digestStreamFrame(ShowDigest* digest, const uint32_t* frame, size_t words, 
         return;
     }
 #ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+    DigestStream& s = *stream;
     DigestSlot& slot = fillingSlot();
-    slot.frame = frame;
+    // The present's copy holds this very frame when it went into the slot still being filled.
+    const bool copied = s.copyOffered && s.offeredAt == s.submitted && words == s.copyWords;
+    s.copyOffered = false;
+    slot.frame = copied ? slot.copy : frame;
     slot.frameWords = words;
     for (int32_t r = 0; r < runCount; ++r) slot.runs[r] = runs[r];
     slot.runCount = runCount;
-    lendFrameBuffers();
+    if (!copied) lendFrameBuffers();
     submitSlot();
+#endif
+}
+
+uint32_t* digestStreamFrameRoom()
+{
+    if (stream == nullptr || !streaming(stream->digest) || stream->copyWords == 0) return nullptr;
+#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+    DigestStream& s = *stream;
+    DigestSlot& slot = fillingSlot();
+    s.copyOffered = true;
+    s.offeredAt = s.submitted;
+    return slot.copy;
+#else
+    return nullptr;
 #endif
 }
 

@@ -3,7 +3,9 @@
 // they lie, the frame's buffers lent by the band pool until the frame is digested, and the display
 // memory kept until the digest is done with it before the next frame is presented. One thread of
 // its own digests the slots in the order they were handed over: the value is the one the show's
-// thread would have had digesting each piece itself, while the show draws on.
+// thread would have had digesting each piece itself, while the show draws on. Where there is room,
+// the present copies the frame into the slot as it converts it, and the frame's buffers are not
+// lent at all.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +25,11 @@ constexpr int32_t digestRunCapacity = 4;
 // Takes the slots' memory and starts the thread that digests into *digest (at start-up, not while
 // frames are drawn). Without threads, without the memory, or before the start, every piece is
 // digested at once into the digest it is handed with.
-void digestStreamStart(ShowDigest* digest);
+void digestStreamStart(ShowDigest* digest, size_t frameWords);
+// Room for a copy of the next frame, which the present makes as it converts the frame (every band
+// its rows), so that the frame's buffers need not be lent; null when there is none (no thread, too
+// little memory, a finer grid than the copies were taken for).
+uint32_t* digestStreamFrameRoom();
 // Samples heard, in order.
 void digestStreamSamples(ShowDigest* digest, const int16_t* samples, size_t count);
 // A presented frame and its display memory, after every band has drawn it.

@@ -12,6 +12,10 @@ void setRunBackend(const RunBackend& backend) { chosen = &backend; }
 
 const RunBackend& runBackend() { return *chosen; }
 
-void displayFrameBegin() { digestStreamAwaitDisplay(); }
+uint32_t* displayFrameBegin()
+{
+    digestStreamAwaitDisplay();
+    return digestStreamFrameRoom();
+}
 
 void displayFrameDone(const uint32_t* frame, uint32_t frameBytes) { runBackend().frameDone(frame, frameBytes); }

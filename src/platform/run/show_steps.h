@@ -37,8 +37,10 @@ bool platformRunStep(const ShowSteps& steps);
 bool platformFramesHidden(int32_t* target);
 
 // Called before a frame is presented into display memory: returns once whatever still reads the
-// display memory of the last frame (the digest, beside the show) is done with it.
-void displayFrameBegin();
+// display memory of the last frame (the digest, beside the show) is done with it, with room for a
+// copy of the frame (pixelCount words) that the present is to make as it converts the frame, or
+// null when none is wanted.
+uint32_t* displayFrameBegin();
 // Called once after every presentation: the window shows the display memory, a capture records
 // it (frame is the presented 0x00RRGGBB buffer of frameBytes bytes, hashed for the logs), and a
 // stepped clock advances by its ticks per frame.
