@@ -428,7 +428,7 @@ void queueBandWork(BandWork work, const void* record, uint32_t bytes, int32_t fi
 void lendFrameBuffers()
 {
 #ifndef GLIMMORA_BANDS_WITHOUT_THREADS
-    frameLoan.value.store(1, std::memory_order_seq_cst);
+    if (bandsAreQueued()) frameLoan.value.store(1, std::memory_order_seq_cst);
 #endif
 }
 

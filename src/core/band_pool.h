@@ -68,8 +68,9 @@ int64_t bandSumTotal(int32_t sum);
 
 // The frame's buffers lent to a reader beside the bands (the digest of a shown frame, on a thread
 // of its own). lendFrameBuffers, on the show's thread once every band is done, holds every drawing
-// back until the reader calls returnFrameBuffers: no band runs a record, nothing is drawn at once,
-// and finishBands does not return, so that the reader sees the frame as it was shown.
+// back until the reader calls returnFrameBuffers: no band runs a record and finishBands does not
+// return, so that the reader sees the frame as it was shown. Only with the pool: drawn at once,
+// the show's thread itself would have to wait, and a reader then runs on it instead.
 void lendFrameBuffers();
 void returnFrameBuffers();
 // Returns once the frame's buffers are back (at once when they were never lent).
@@ -89,7 +90,6 @@ inline void drawInBands(const Record& record, int32_t firstRow, int32_t lastRow)
 {
     static_assert(std::is_trivially_copyable_v<Record>, "records are copied as bytes");
     if (!bandsAreQueued()) {
-        awaitFrameBuffers();
         Draw(record, 0, screenHeight);
         return;
     }

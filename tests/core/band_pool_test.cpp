@@ -363,10 +363,10 @@ TEST(BandedDrawing, OneThreadDrawsAtOnceAndQueuesNothing)
 
 // A reader beside the bands (the digest of a shown frame) sees the frame as it was shown: while the
 // frame's buffers are lent, no band draws and finishBands waits; once they are back the drawing
-// goes on. On one thread the drawing call itself waits.
+// goes on.
 TEST(FrameLoan, NothingIsDrawnUntilTheBuffersAreBack)
 {
-    for (const int32_t threads : {1, 4}) {
+    for (const int32_t threads : {2, 4}) {
         SCOPED_TRACE(threads);
         describeScreen(320, 240);
         buildArena();
