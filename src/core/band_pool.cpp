@@ -43,6 +43,7 @@ struct BandQueue {
     int32_t sumsTaken = 0;
     uint32_t epoch = 0;        // the show's thread's copy of the current epoch
     uint32_t publishedAt = 0;  // the bytes last published
+    bool publishNow = false;   // the record being queued is handed over at once
 };
 BandQueue queue;
 
@@ -404,6 +405,9 @@ void* bandRecordRoom(BandWork work, uint32_t bytes, int32_t firstRow, int32_t la
     const RecordHeader header{work, size, firstRow, lastRow};
     std::memcpy(at, &header, sizeof header);
     queue.used += headerBytes + size;
+    // A record over half the frame or more (a clear, a fade, the present) is work enough to hand
+    // over at once, so that the bands start on it while the show's thread sets up what follows.
+    queue.publishNow = 2 * (lastRow - firstRow + 1) >= screenHeight;
     return at + headerBytes;
 }
 
@@ -412,7 +416,7 @@ void commitBandRecord()
 #ifndef GLIMMORA_BANDS_WITHOUT_THREADS
     // Published a few records at a time: often enough to keep the workers drawing, seldom
     // enough that the word they poll is not written for every small record.
-    if (queue.used - queue.publishedAt >= publishBatchBytes) {
+    if (queue.publishNow || queue.used - queue.publishedAt >= publishBatchBytes) {
         queue.publishedAt = queue.used;
         store(signals.published, queue.used);
     }
