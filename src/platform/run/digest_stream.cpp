@@ -2,6 +2,7 @@
 // digest's thread.
 #include "platform/run/digest_stream.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,7 +43,7 @@ struct DigestStream {
     uint64_t offeredAt = 0;      // ... while `submitted` was this
     // Counters over the whole run: slot k is slots[k % slotCount].
     uint64_t submitted = 0;
-    uint64_t digested = 0;
+    std::atomic<uint64_t> digested{0};  // also read by the show's thread before it waits
 #ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
     std::mutex lock;
     std::condition_variable slotSubmitted;
