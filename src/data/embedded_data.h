@@ -25,3 +25,14 @@ extern const uint8_t backgroundMaster[];
 extern const uint32_t backgroundMasterSize;
 extern const uint8_t fontMaster[];
 extern const uint32_t fontMasterSize;
+
+// The two masters as the show reads them: natively the arrays above; the web build leaves those
+// out of its program (they would be two thirds of it) and points here at the copy the page
+// fetches when a finer grid is asked for. Set before start-up; empty (null) until then.
+struct ImageMasters {
+    const uint8_t* background;
+    uint32_t backgroundSize;
+    const uint8_t* font;
+    uint32_t fontSize;
+};
+extern ImageMasters imageMasters;

@@ -146,7 +146,8 @@ void reducePaletteImage(uint16_t* out, int32_t destinationWidth, int32_t destina
 bool prepareFineBackground(uint32_t* destination)
 {
     ExpandedImage master;
-    if (!expandMaster(backgroundMaster, backgroundMasterSize, baseWidth * masterGrid, baseHeight * masterGrid, &master))
+    if (!expandMaster(imageMasters.background, imageMasters.backgroundSize, baseWidth * masterGrid,
+                      baseHeight * masterGrid, &master))
         return false;
     uint16_t* picture = static_cast<uint16_t*>(std::malloc(static_cast<size_t>(pixelCount) * 3 * 2));
     const bool ok = picture != nullptr;
@@ -195,7 +196,8 @@ bool buildFineFont(const uint8_t* baseSheet, BitmapFont* font, uint16_t firstCod
     const int32_t baseSheetWidth = paletteImageWidth(baseSheet);
     const int32_t baseSheetHeight = paletteImageHeight(baseSheet);
     ExpandedImage master;
-    if (!expandMaster(fontMaster, fontMasterSize, baseSheetWidth * masterGrid, baseSheetHeight * masterGrid, &master))
+    if (!expandMaster(imageMasters.font, imageMasters.fontSize, baseSheetWidth * masterGrid,
+                      baseSheetHeight * masterGrid, &master))
         return false;
     const int32_t width = baseSheetWidth * scale;
     const int32_t height = baseSheetHeight * scale;

@@ -1,7 +1,8 @@
 // The show's page in headless Chromium, driven by puppeteer-core, against a local HTTP server:
 // the stepped run gives the native program's frame counts and digests; the real-time page shows
 // a moving picture soon after the start click, pauses, ends on Escape and plays again; a missing
-// or broken module shows the music kit's own message on the page.
+// or broken module shows the music kit's own message on the page, a missing or stale file of the
+// finer grids' pictures the program's.
 //
 // Usage: node page_test.mjs WEB_DIR NATIVE_BUILD_DIR NODE_DIR
 //   WEB_DIR holds the page (make web), NATIVE_BUILD_DIR the native glimmora (for the expected
@@ -51,16 +52,34 @@ function kitMessageOf(stderr) {
 const brokenModule = moduleBytes.subarray(0, 2000);   // the header and a little of the patterns
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
+// The page under /no-masters/ finds no image-masters.bin; under /stale-masters/ one with a byte
+// changed, as a file left from another build would differ.
+const mastersName = 'image-masters.bin';
+const requested = [];
+
 function startServer() {
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).replace(/^\/+/, '');
+    let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).replace(/^\/+/, '');
+    requested.push(name);
     if (name === 'broken.xm') {
       response.writeHead(200, { 'Content-Type': 'application/octet-stream' });
       response.end(brokenModule);
       return;
     }
+    const variant = /^(no-masters|stale-masters)\/(.*)$/.exec(name);
+    if (variant) {
+      name = variant[2];
+      if (name === mastersName && variant[1] === 'stale-masters') {
+        const bytes = Buffer.from(fs.readFileSync(path.join(webDir, mastersName)));
+        bytes[bytes.length >> 1] ^= 0x01;
+        response.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+        response.end(bytes);
+        return;
+      }
+    }
+    const withheld = variant && variant[1] === 'no-masters' && name === mastersName;
     const file = path.join(webDir, name || 'index.html');
-    if (!file.startsWith(webDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    if (withheld || !file.startsWith(webDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
       response.end('not found');
       return;
@@ -140,13 +159,17 @@ async function steppedRun(browser, base, queryText) {
   const log = await page.evaluate(() => document.getElementById('log').textContent);
   const warmUpMs = await page.evaluate(() => window.glimmora.warmUpMs);
   const title = await page.title();
+  const message = await page.evaluate(() => document.getElementById('message').textContent);
+  const exitCode = await page.evaluate(() => window.glimmora.exitCode);
   await page.close();
-  return { log, title, warmUpMs, console: console.join('\n') };
+  return { log, title, warmUpMs, message, exitCode, console: console.join('\n') };
 }
 
 check('?stats: the frame counts and digest of the native show', async (browser, base) => {
   const stored = storedShowValues();
+  requested.length = 0;
   const run = await steppedRun(browser, base, 'stats');
+  expect(!requested.includes(mastersName), `the 320 x 240 page fetched ${mastersName}`);
   for (const [part, frames] of Object.entries(stored.frames)) {
     const match = new RegExp(`^${part}: (\\d+) frames`, 'm').exec(run.log);
     expect(match, `no line for ${part} in the page:\n${run.log}`);
@@ -177,6 +200,22 @@ check('?stats&resolution=640x480: the stored digest of that grid', async (browse
   const run = await steppedRun(browser, base, 'stats&resolution=640x480');
   expect(digestOf(run.log) === stored, `digest ${digestOf(run.log)}, stored ${stored}\n${run.log}`);
 });
+
+// The finer grid's pictures missing or not the page's own: the show does not start, and the page
+// says why (what the page could not fetch, and what the program found).
+const badMasters = [
+  { folder: 'no-masters', lines: [`glimmora: the page could not fetch ${mastersName}: HTTP 404`,
+                                  `glimmora: the show at 640 x 480 draws its pictures from ${mastersName} beside the page, and the page has none`] },
+  { folder: 'stale-masters', lines: [`glimmora: ${mastersName} beside the page is not the one built with it`] },
+];
+for (const bad of badMasters) {
+  check(`?resolution=640x480 from /${bad.folder}/: the page says what is wrong with the finer pictures`, async (browser, base) => {
+    const run = await steppedRun(browser, `${base}/${bad.folder}`, 'stats&resolution=640x480');
+    const page = run.message;
+    expect(run.exitCode === 1, `exit code ${run.exitCode}, expected 1`);
+    for (const line of bad.lines) expect(page.includes(line), `the page says "${page}", expected "${line}"`);
+  });
+}
 
 // A grid the page cannot draw at the display's rate: it says so, and the show plays on.
 check('real time at ?resolution=3840x2880: the page says the grid is too slow to keep up', async (browser, base) => {

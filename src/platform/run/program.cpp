@@ -28,6 +28,9 @@ bool standardOutputWritten()
 }
 }  // namespace
 
+// The native program embeds the masters (data/image_masters.cpp).
+bool platformImageMastersReady(int*) { return true; }
+
 void platformExitOnSignal()
 {
     runBackend().reportSignal(interruptSignalName());

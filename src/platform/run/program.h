@@ -6,6 +6,10 @@
 // Reads the command line. Returns true when the show should run; otherwise the process should
 // end with *exitCode (after --help, or a bad option with its message already printed).
 bool platformConfigure(int argc, char** argv, int* exitCode);
+// The masters of the finer grids ready for start-up, for a show drawn on a finer grid: natively
+// they are embedded; the web build reads the copy the page fetched. False, with the message
+// printed and *exitCode set, when they are missing or not this program's.
+bool platformImageMastersReady(int* exitCode);
 // Names the timeline part whose frames follow (for progress and statistics).
 void platformBeginPart(const char* name);
 // The grid the show is drawn on: S for S x 320 x 240 (--resolution; 1 unless told).

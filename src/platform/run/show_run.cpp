@@ -107,6 +107,7 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
         const int32_t scale = largestScaleWithin(width, height);
         platformOptions.resolutionScale = scale > 0 ? scale : 1;
     }
+    if (platformOptions.resolutionScale > 1 && !platformImageMastersReady(exitCode)) return false;
     interruptInstall();
     if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)
         seekTo(platformOptions.fromPosition, platformOptions.fromRow);

@@ -1,5 +1,6 @@
 // The page around the show: the start screen (browsers allow sound only after a click or a key),
-// the keys, pause and fullscreen, the module fetched into the program's files, and the end.
+// the keys, pause and fullscreen, the module (and for a finer grid the pictures it needs) fetched
+// into the program's files, and the end.
 // Query: ?stats runs the stepped show as fast as it can and prints its lines; ?display=16|15|32|planar
 // offers only that form of the display; ?module=NAME plays another module file; ?resolution=WxH
 // draws the show at S x 320 x 240 (one thread; the page says so when it cannot keep up).
@@ -79,8 +80,8 @@ function warmUp(compiled, module) {
   });
 }
 
-// The module's bytes, or null and what went wrong (the HTTP status, or why the request failed).
-async function fetchModule(name) {
+// A file's bytes, or null and what went wrong (the HTTP status, or why the request failed).
+async function fetchFile(name) {
   try {
     const response = await fetch(name, { cache: 'no-cache' });
     if (response.ok) return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
@@ -135,6 +136,8 @@ async function play() {
   setState('playing');
   const module = await moduleFile;
   if (!module.bytes) glimmora.errors.push(`glimmora: the page could not fetch the music module ${module.name}: ${module.problem}`);
+  const masters = await mastersFile;
+  if (masters && !masters.bytes) glimmora.errors.push(`glimmora: the page could not fetch ${masters.name}: ${masters.problem}`);
   if (warmUpRun && !stepped) warmUpRun.stopAsked = true;
   await warmedUp;
   // The stepped show measures its frames: the browser's optimising compiler, which the warm-up
@@ -161,7 +164,10 @@ async function play() {
         .catch(error => { glimmora.errors.push(String(error)); finished(1); });
       return {};
     },
-    preRun: [instance => { if (module.bytes) instance.FS.writeFile('/sonora.xm', module.bytes); }],
+    preRun: [instance => {
+      if (module.bytes) instance.FS.writeFile('/sonora.xm', module.bytes);
+      if (masters && masters.bytes) instance.FS.writeFile('/' + masters.name, masters.bytes);
+    }],
     onPicture: () => {
       if (glimmora.firstPictureMs === null) glimmora.firstPictureMs = performance.now() - startedAt;
       ++glimmora.pictures;
@@ -225,7 +231,11 @@ window.addEventListener('keydown', event => {
 panel.addEventListener('click', () => { if (show === null && !stepped) play(); });
 
 const program = compileProgram();
-const moduleFile = fetchModule(query.get('module') || 'sonora.xm');
+const moduleFile = fetchFile(query.get('module') || 'sonora.xm');
+// The pictures of the finer grids (two thirds of the show's data) only for a finer grid; the
+// program checks the file and says what is wrong with it.
+const finerGrid = query.has('resolution') && query.get('resolution') !== '320x240';
+const mastersFile = finerGrid ? fetchFile('image-masters.bin') : Promise.resolve(null);
 const settleMs = 400;
 const warmedUp = Promise.all([program, moduleFile]).then(([compiled, module]) => warmUp(compiled, module))
   .catch(() => {});
