@@ -86,26 +86,37 @@ void drawGlowSpriteRows(const GlowSprite& glow, const uint8_t* scale, int32_t ro
     const uint32_t du = static_cast<uint32_t>(glow.du);
     // The texture row of the band's first row, as the rows above would have stepped it.
     uint32_t v8 = glow.v + static_cast<uint32_t>(firstRow - s.y0) * static_cast<uint32_t>(glow.dv);
+    // The sprite's values in locals: the stores into the frame could otherwise alias them, and
+    // each pixel would read them again.
+    const int32_t x0 = s.x0;
+    const int32_t x1 = s.x1;
+    const uint32_t dv = static_cast<uint32_t>(glow.dv);
+    const uint32_t firstU = static_cast<uint32_t>(glow.firstU);
+    const uint32_t* const texture = glow.texture;
+    const int32_t times = glow.times;
+    const int32_t width = screenWidth;
+    const uint32_t* const depth = depthBuffer;
+    uint32_t* const frame = backBuffer;
     for (int32_t row = firstRow; row <= lastRow; ++row) {
-        const uint32_t* textureRow = glow.texture + (((v8 >> 8) & 0xFFu) << 8);
-        const uint32_t* depthRow = depthBuffer + row * screenWidth;
-        uint32_t* frameRow = backBuffer + row * screenWidth;
-        uint32_t u8 = static_cast<uint32_t>(glow.firstU);
-        if (glow.times == 1) {
-            for (int32_t column = s.x0; column <= s.x1; ++column) {
+        const uint32_t* textureRow = texture + (((v8 >> 8) & 0xFFu) << 8);
+        const uint32_t* depthRow = depth + row * width;
+        uint32_t* frameRow = frame + row * width;
+        uint32_t u8 = firstU;
+        if (times == 1) {
+            for (int32_t column = x0; column <= x1; ++column) {
                 if (depthRow[column] < depthMeasure)
                     frameRow[column] = addGlow(frameRow[column], textureRow[(u8 >> 8) & 0xFFu], scale);
                 u8 += du;
             }
         } else {
-            for (int32_t column = s.x0; column <= s.x1; ++column) {
+            for (int32_t column = x0; column <= x1; ++column) {
                 if (depthRow[column] < depthMeasure)
                     frameRow[column] = addStackedGlow(frameRow[column], textureRow[(u8 >> 8) & 0xFFu], scale,
-                                                      static_cast<uint64_t>(glow.times));
+                                                      static_cast<uint64_t>(times));
                 u8 += du;
             }
         }
-        v8 += static_cast<uint32_t>(glow.dv);
+        v8 += dv;
     }
 }
 

@@ -100,19 +100,23 @@ struct SpanGradients {
 void drawSpan(uint32_t* frame, uint32_t* depth, int32_t count, float w, float uw, float vw, const SpanGradients& g,
               const uint32_t* texture)
 {
+    // The steps in locals: the stores into the frame and depth could otherwise alias them, and
+    // each pixel would read them again.
+    const uint32_t dD = g.dD;
+    const float dU4 = g.dU4, dV4 = g.dV4, dW4 = g.dW4;
     uint32_t D = static_cast<uint32_t>(roundToNearestInt(w));
     uint32_t uStart = static_cast<uint32_t>(roundToNearestInt(static_cast<double>(uw) / w));
     uint32_t vStart = static_cast<uint32_t>(roundToNearestInt(static_cast<double>(vw) / w));
-    uw = static_cast<float>(static_cast<double>(uw) + g.dU4);
-    vw = static_cast<float>(static_cast<double>(vw) + g.dV4);
-    w = static_cast<float>(static_cast<double>(w) + g.dW4);
+    uw = static_cast<float>(static_cast<double>(uw) + dU4);
+    vw = static_cast<float>(static_cast<double>(vw) + dV4);
+    w = static_cast<float>(static_cast<double>(w) + dW4);
 
     while (count > 0) {
         const uint32_t uEnd = static_cast<uint32_t>(roundToNearestInt(static_cast<double>(uw) / w));
         const uint32_t vEnd = static_cast<uint32_t>(roundToNearestInt(static_cast<double>(vw) / w));
-        uw = static_cast<float>(static_cast<double>(uw) + g.dU4);
-        vw = static_cast<float>(static_cast<double>(vw) + g.dV4);
-        w = static_cast<float>(static_cast<double>(w) + g.dW4);
+        uw = static_cast<float>(static_cast<double>(uw) + dU4);
+        vw = static_cast<float>(static_cast<double>(vw) + dV4);
+        w = static_cast<float>(static_cast<double>(w) + dW4);
         const uint32_t du =
             static_cast<uint32_t>(fixedDifferenceQuarter(static_cast<int32_t>(uEnd), static_cast<int32_t>(uStart)));
         const uint32_t dv =
@@ -127,7 +131,7 @@ void drawSpan(uint32_t* frame, uint32_t* depth, int32_t count, float w, float uw
             }
             u += du;
             v += dv;
-            D += g.dD;
+            D += dD;
         }
         frame += run;
         depth += run;
@@ -252,29 +256,38 @@ void drawLineRows(const LineDraw& line, int32_t rowBegin, int32_t rowEnd)
     uint32_t y = line.y + first * line.dy;
     uint32_t u = line.u + first * line.du;
     uint32_t v = line.v + first * line.dv;
+    // The line's values in locals: the stores into the frame could otherwise alias them, and each
+    // point would read them again.
+    const uint32_t dx = line.dx, dy = line.dy, du = line.du, dv = line.dv;
+    const uint32_t* const texture = line.texture;
+    const int32_t thickness = line.thickness;
+    const int32_t firstOffset = line.firstOffset;
+    const bool acrossRows = line.acrossRows;
+    const int32_t width = screenWidth;
+    uint32_t* const frame = backBuffer;
     for (int32_t i = begin; i < end; ++i) {
         const int32_t column = shiftRight(static_cast<int32_t>(x + 0xFFFFu), 16);
         const int32_t row = shiftRight(static_cast<int32_t>(y + 0xFFFFu), 16);
-        if (line.thickness == 1) {
-            if (column >= 0 && row >= rowBegin && column < screenWidth && row < rowEnd) {
-                uint32_t& pixel = backBuffer[row * screenWidth + column];
-                pixel = addSaturating(pixel, (line.texture[texelIndex(u, v)] >> 1) & 0x7F7F7Fu);
+        if (thickness == 1) {
+            if (column >= 0 && row >= rowBegin && column < width && row < rowEnd) {
+                uint32_t& pixel = frame[row * width + column];
+                pixel = addSaturating(pixel, (texture[texelIndex(u, v)] >> 1) & 0x7F7F7Fu);
             }
         } else {
-            const uint32_t addend = (line.texture[texelIndex(u, v)] >> 1) & 0x7F7F7Fu;
-            for (int32_t k = line.firstOffset; k < line.firstOffset + line.thickness; ++k) {
-                const int32_t c = line.acrossRows ? column : column + k;
-                const int32_t r = line.acrossRows ? row + k : row;
-                if (c >= 0 && r >= rowBegin && c < screenWidth && r < rowEnd) {
-                    uint32_t& pixel = backBuffer[r * screenWidth + c];
+            const uint32_t addend = (texture[texelIndex(u, v)] >> 1) & 0x7F7F7Fu;
+            for (int32_t k = firstOffset; k < firstOffset + thickness; ++k) {
+                const int32_t c = acrossRows ? column : column + k;
+                const int32_t r = acrossRows ? row + k : row;
+                if (c >= 0 && r >= rowBegin && c < width && r < rowEnd) {
+                    uint32_t& pixel = frame[r * width + c];
                     pixel = addSaturating(pixel, addend);
                 }
             }
         }
-        x += line.dx;
-        y += line.dy;
-        u += line.du;
-        v += line.dv;
+        x += dx;
+        y += dy;
+        u += du;
+        v += dv;
     }
 }
 
