@@ -44,6 +44,7 @@ struct DigestStream {
     // Counters over the whole run: slot k is slots[k % slotCount].
     uint64_t submitted = 0;
     std::atomic<uint64_t> digested{0};  // also read by the show's thread before it waits
+    uint64_t displayInPlaceUntil = 0;  // the slots up to this one read display memory itself
 #ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
     std::mutex lock;
     std::condition_variable slotSubmitted;
@@ -98,6 +99,15 @@ DigestSlot& fillingSlot()
         s.slotDigested.wait(hold, [&] { return s.submitted - s.digested < slotCount; });
     }
     return s.slots[s.submitted % slotCount];
+}
+
+// Returns once the slots before slot `count` are digested.
+void awaitDigested(uint64_t count)
+{
+    DigestStream& s = *stream;
+    if (s.digested.load(std::memory_order_acquire) >= count) return;
+    std::unique_lock<std::mutex> hold(s.lock);
+    s.slotDigested.wait(hold, [&] { return s.digested >= count; });
 }
 
 void submitSlot()
@@ -182,6 +192,15 @@ void digestStreamFrame(ShowDigest* digest, const uint32_t* frame, size_t words, 
     slot.frameWords = words;
     for (int32_t r = 0; r < runCount; ++r) slot.runs[r] = runs[r];
     slot.runCount = runCount;
+    // Display rows of 32-bit words, as many as the frame has: the present copied them from display
+    // memory, so their digest reads that copy, row by row as it would read display memory.
+    const bool displayCopied = copied && runCount == 1 && runs[0].count > 0 &&
+                               runs[0].bytes * static_cast<size_t>(runs[0].count) == words * 4;
+    if (displayCopied)
+        slot.runs[0] = DigestRun{reinterpret_cast<const uint8_t*>(slot.copy), runs[0].bytes, runs[0].bytes,
+                                 runs[0].count};
+    else if (runCount > 0)
+        s.displayInPlaceUntil = s.submitted + 1;
     if (!copied) lendFrameBuffers();
     submitSlot();
 #endif
@@ -205,10 +224,7 @@ void digestStreamAwaitDisplay()
 {
     if (stream == nullptr || !stream->started) return;
 #ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
-    DigestStream& s = *stream;
-    // Every slot before the one being filled; the filling slot holds no frame.
-    std::unique_lock<std::mutex> hold(s.lock);
-    s.slotDigested.wait(hold, [&] { return s.digested == s.submitted; });
+    awaitDigested(stream->displayInPlaceUntil);
 #endif
 }
 
@@ -217,6 +233,7 @@ void digestStreamFinish()
     if (stream == nullptr || !stream->started) return;
 #ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
     if (stream->slots[stream->submitted % slotCount].sampleCount > 0) submitSlot();
-    digestStreamAwaitDisplay();
+    // Every slot before the one being filled; the filling slot holds nothing yet.
+    awaitDigested(stream->submitted);
 #endif
 }
