@@ -1,14 +1,15 @@
 // The band pool: a fixed queue of drawing records, streamed to worker threads as the show's
-// thread queues them, each band run by whichever thread claims it.
+// thread queues them, each band run by its own worker, or by whichever thread is free when that
+// one is late.
 #include "core/band_pool.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define GLIMMORA_BANDS_WITHOUT_THREADS 1
-#else
+#include "core/thread_support.h"
+
+#ifndef GLIMMORA_WITHOUT_THREADS
 #include <chrono>
 #include <thread>
 
@@ -63,7 +64,7 @@ void runRecords(uint32_t from, uint32_t to, int32_t rowBegin, int32_t rowEnd)
     }
 }
 
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
 inline void cpuRelax()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -272,7 +273,7 @@ BandSum bandSums[bandSumCapacity];
 
 int32_t availableThreads()
 {
-#ifdef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifdef GLIMMORA_WITHOUT_THREADS
     return 1;
 #else
     cpu_set_t set;
@@ -353,13 +354,13 @@ void startBandPool(int32_t threads)
 {
     if (threads < 1) threads = 1;
     if (threads > maximumThreads) threads = maximumThreads;
-#ifdef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifdef GLIMMORA_WITHOUT_THREADS
     threads = 1;
 #endif
     if (queue.threads > 1 || threads == 1) return;
     queue.bytes = static_cast<uint8_t*>(std::malloc(queueBytes));
     if (queue.bytes == nullptr) return;  // draws at once, on one thread
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     // One worker a band; the show's thread queues, and at the end of each epoch runs any band that
     // no worker has taken.
     workerCount = threads;
@@ -374,7 +375,7 @@ void stopBandPool()
 {
     if (queue.threads <= 1) return;
     finishBands();
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     // The empty epoch the workers wait in is closed, then they are woken to stop.
     signals.stopping.store(true, std::memory_order_seq_cst);
     store(signals.published, closedFlag);
@@ -412,7 +413,7 @@ void* bandRecordRoom(BandWork work, uint32_t bytes, int32_t firstRow, int32_t la
 
 void commitBandRecord()
 {
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     // Published a few records at a time: often enough to keep the workers drawing, seldom
     // enough that the word they poll is not written for every small record.
     if (queue.publishNow || queue.used - queue.publishedAt >= publishBatchBytes) {
@@ -430,21 +431,21 @@ void queueBandWork(BandWork work, const void* record, uint32_t bytes, int32_t fi
 
 void lendFrameBuffers()
 {
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     if (bandsAreQueued()) frameLoan.value.store(1, std::memory_order_seq_cst);
 #endif
 }
 
 void returnFrameBuffers()
 {
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     store(frameLoan, 0);
 #endif
 }
 
 void awaitFrameBuffers()
 {
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     if (frameLoan.value.load(std::memory_order_acquire) != 0) awaitChange(frameLoan, 1);
 #endif
 }
@@ -453,7 +454,7 @@ void finishBands()
 {
     awaitFrameBuffers();
     if (queue.used == 0) return;
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     store(signals.published, closedFlag | queue.used);
     runBandsOf(queue.epoch, -1);
     for (uint32_t done = signals.done.value.load(std::memory_order_acquire);
@@ -485,7 +486,7 @@ int32_t takeBandSum()
     // Nothing queued reads this sum yet: it starts from nothing here.
     const int32_t sum = queue.sumsTaken++;
     bandSums[sum].total.store(0, std::memory_order_relaxed);
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     bandSums[sum].arrived.value.store(0, std::memory_order_relaxed);
 #endif
     return sum;
@@ -495,7 +496,7 @@ void addToBandSum(int32_t sum, int64_t part)
 {
     BandSum& s = bandSums[sum];
     s.total.fetch_add(part, std::memory_order_relaxed);
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     if (bandsAreQueued()) {
         s.arrived.value.fetch_add(1, std::memory_order_acq_rel);
         wake(s.arrived);
@@ -506,7 +507,7 @@ void addToBandSum(int32_t sum, int64_t part)
 int64_t bandSumTotal(int32_t sum)
 {
     BandSum& s = bandSums[sum];
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     if (bandsAreQueued()) {
         const uint32_t bands = static_cast<uint32_t>(currentBands());
         uint32_t arrived = s.arrived.value.load(std::memory_order_acquire);

@@ -8,9 +8,9 @@
 
 #include "core/band_pool.h"
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define GLIMMORA_DIGEST_WITHOUT_THREADS 1
-#else
+#include "core/thread_support.h"
+
+#ifndef GLIMMORA_WITHOUT_THREADS
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -45,7 +45,7 @@ struct DigestStream {
     uint64_t submitted = 0;
     std::atomic<uint64_t> digested{0};  // also read by the show's thread before it waits
     uint64_t displayInPlaceUntil = 0;  // the slots up to this one read display memory itself
-#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     std::mutex lock;
     std::condition_variable slotSubmitted;
     std::condition_variable slotDigested;
@@ -68,7 +68,7 @@ bool streaming(const ShowDigest* digest)
     return stream != nullptr && stream->started && stream->digest == digest && bandsAreQueued();
 }
 
-#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
 void digestLoop()
 {
     DigestStream& s = *stream;
@@ -131,7 +131,7 @@ void digestStreamStart(ShowDigest* digest, size_t frameWords)
     if (stream != nullptr) return;
     stream = new DigestStream;
     stream->digest = digest;
-#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     for (int32_t i = 0; i < slotCount; ++i) {
         stream->slots[i].samples = static_cast<int16_t*>(std::malloc(slotSamples * 2));
         if (stream->slots[i].samples == nullptr) return;  // digested at once, on the show's thread
@@ -155,7 +155,7 @@ void digestStreamSamples(ShowDigest* digest, const int16_t* samples, size_t coun
         digestSamples(digest, samples, count);
         return;
     }
-#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     while (count > 0) {
         DigestSlot* slot = &fillingSlot();
         if (slot->sampleCount == slotSamples) {
@@ -182,7 +182,7 @@ void digestStreamFrame(ShowDigest* digest, const uint32_t* frame, size_t words, 
         digestRuns(digest, runs, runCount);
         return;
     }
-#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     DigestStream& s = *stream;
     DigestSlot& slot = fillingSlot();
     // The present's copy holds this very frame when it went into the slot still being filled.
@@ -209,7 +209,7 @@ void digestStreamFrame(ShowDigest* digest, const uint32_t* frame, size_t words, 
 uint32_t* digestStreamFrameRoom()
 {
     if (stream == nullptr || !streaming(stream->digest) || stream->copyWords == 0) return nullptr;
-#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     DigestStream& s = *stream;
     DigestSlot& slot = fillingSlot();
     s.copyOffered = true;
@@ -223,7 +223,7 @@ uint32_t* digestStreamFrameRoom()
 void digestStreamAwaitDisplay()
 {
     if (stream == nullptr || !stream->started) return;
-#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     awaitDigested(stream->displayInPlaceUntil);
 #endif
 }
@@ -231,7 +231,7 @@ void digestStreamAwaitDisplay()
 void digestStreamFinish()
 {
     if (stream == nullptr || !stream->started) return;
-#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     if (stream->slots[stream->submitted % slotCount].sampleCount > 0) submitSlot();
     // Every slot before the one being filled; the filling slot holds nothing yet.
     awaitDigested(stream->submitted);
