@@ -17,6 +17,7 @@
 #include "fx/lookup_tables.h"
 #include "fx/palette_image.h"
 #include "fx/textures.h"
+#include "platform/machine/startup_log.h"
 #include "platform/music/show_end.h"
 #include "platform/run/program.h"
 #include "render/glow.h"
@@ -110,13 +111,19 @@ void tellShowFade()
 
 void startUp()
 {
+    startupLogStep("main");
     tellShowFade();
     selectDisplay();
+    startupLogStep("display selected");
     startBandPool(platformDrawingThreads());
+    startupLogStep("band pool started");
     prepareShowData();
+    startupLogStep("show data prepared");
     resetShowState();
     prepareShowSnapshots(sceneRecordsBegin, sceneRecordsEnd);
+    startupLogStep("snapshots prepared");
     musicStart("sonora.xm");
+    startupLogStep("music started");
 }
 
 void restartShow()

@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 #include "platform/machine/audio_device.h"
 #include "platform/machine/control_bar.h"
@@ -19,6 +22,7 @@
 #include "platform/machine/display_state.h"
 #include "platform/machine/keyboard_queue.h"
 #include "platform/machine/platform_options.h"
+#include "platform/machine/startup_log.h"
 #include "platform/machine/vga_emulation.h"
 #include "platform/machine/window_layout.h"
 #include "platform/machine/window_overlay.h"
@@ -120,16 +124,36 @@ bool drawsOpenGlInSoftware(SDL_Renderer* renderer)
     return false;
 }
 
+// Whether OpenGL can only be drawn by the processor, known without trying it: on Linux, with no
+// graphics device to open (no /dev/dri, no NVIDIA device), as in a container or under Xvfb on a
+// machine without a graphics card, or with Mesa told to draw in software. Trying it there loads
+// and sets up the whole rasterizer (about 90 ms of start-up) only to put it away again.
+bool openGlKnownInSoftware()
+{
+#ifdef __linux__
+    const char* alwaysSoftware = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (alwaysSoftware != nullptr && alwaysSoftware[0] != '\0' && std::strcmp(alwaysSoftware, "0") != 0) return true;
+    return access("/dev/dri", F_OK) != 0 && access("/dev/nvidiactl", F_OK) != 0;
+#else
+    return false;
+#endif
+}
+
 SDL_Renderer* createRenderer(SDL_Window* window)
 {
     const uint32_t vsync = platformOptions.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (renderer != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && drawsOpenGlInSoftware(renderer)) {
-        SDL_DestroyRenderer(renderer);
+    const bool rendererChosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    const bool skipOpenGl = !rendererChosen && openGlKnownInSoftware();
+    SDL_Renderer* renderer = skipOpenGl ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    const bool openGlInSoftware = skipOpenGl ||
+                                  (renderer != nullptr && !rendererChosen && drawsOpenGlInSoftware(renderer));
+    if (openGlInSoftware) {
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         renderer = nullptr;
         // The software renderer draws into the window's surface, which SDL would otherwise keep
         // as a texture of the same OpenGL.
-        if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     SDL_RendererInfo info{};
@@ -401,6 +425,7 @@ void windowOpen()
     if (!win.videoReady) {
         if (!startVideo()) return;
         win.videoReady = true;
+        startupLogStep("video started");
     }
     win.fullscreen = platformOptions.fullscreen;
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -419,10 +444,12 @@ void windowOpen()
         return;
     }
     win.openFailed = false;
+    startupLogStep("window created");
     // Without a renderer the window still takes keys and closing, it only shows nothing.
     // Nobody sees an offscreen picture: it is not drawn at all, which saves most of a core.
     if (isHeadlessDriver(SDL_GetCurrentVideoDriver())) return;
     win.renderer = createRenderer(win.window);
+    startupLogStep("renderer created");
     if (win.renderer == nullptr)
         std::fprintf(stderr, "glimmora: cannot draw into the window (%s); nothing is shown\n", SDL_GetError());
 }
