@@ -6,18 +6,19 @@
 #include <cstdlib>
 
 namespace {
-FILE* startupLog = nullptr;
-bool startupLogChecked = false;
+FILE* openStartupLog()
+{
+    const char* file = std::getenv("GLIMMORA_STARTUP_LOG");
+    FILE* log = file != nullptr ? std::fopen(file, "w") : nullptr;
+    if (log != nullptr) std::setvbuf(log, nullptr, _IOLBF, 0);
+    return log;
+}
 }  // namespace
 
 void startupLogStep(const char* step)
 {
-    if (!startupLogChecked) {
-        startupLogChecked = true;
-        const char* file = std::getenv("GLIMMORA_STARTUP_LOG");
-        if (file != nullptr) startupLog = std::fopen(file, "w");
-        if (startupLog != nullptr) std::setvbuf(startupLog, nullptr, _IOLBF, 0);
-    }
+    // Opened by the first step of any thread (SDL's video starts on one of its own).
+    static FILE* const startupLog = openStartupLog();
     if (startupLog == nullptr) return;
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     std::fprintf(startupLog, "%lld %s\n",

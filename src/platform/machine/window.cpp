@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <thread>
 #ifdef __linux__
 #include <unistd.h>
 #endif
@@ -29,6 +30,7 @@
 
 namespace {
 struct Window {
+    bool videoTried = false;  // startVideo has run (once only: its failure is told once)
     bool videoReady = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -103,6 +105,26 @@ bool startVideo()
     if (isHeadlessDriver(SDL_GetCurrentVideoDriver()))
         std::fprintf(stderr, "glimmora: no display (%s); the picture is drawn offscreen\n", reason);
     return true;
+}
+
+// The video subsystem started ahead on a thread of its own (windowStartVideoAhead); whoever needs
+// SDL next waits for it here, so that SDL is never entered from two threads at once.
+std::thread videoStarter;
+
+void awaitVideoStarter()
+{
+    if (videoStarter.joinable()) videoStarter.join();
+}
+
+bool ensureVideo()
+{
+    awaitVideoStarter();
+    if (!win.videoTried) {
+        win.videoTried = true;
+        win.videoReady = startVideo();
+        if (win.videoReady) startupLogStep("video started");
+    }
+    return win.videoReady;
 }
 
 // OpenGL drawn by the processor (Mesa's rasterizers without a graphics card, as under Xvfb): it
@@ -422,11 +444,7 @@ void windowOpen()
     }
     if (win.openFailed) return;
     win.openFailed = true;  // until the window exists
-    if (!win.videoReady) {
-        if (!startVideo()) return;
-        win.videoReady = true;
-        startupLogStep("video started");
-    }
+    if (!ensureVideo()) return;
     win.fullscreen = platformOptions.fullscreen;
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (win.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -545,8 +563,21 @@ void windowHide()
     win.hidden = true;
 }
 
+void windowStartVideoAhead()
+{
+    if (win.videoTried || videoStarter.joinable()) return;
+    win.videoTried = true;
+    videoStarter = std::thread([] {
+        win.videoReady = startVideo();
+        if (win.videoReady) startupLogStep("video started");
+    });
+}
+
+void windowAwaitVideo() { awaitVideoStarter(); }
+
 void windowClose()
 {
+    awaitVideoStarter();
     if (win.texture != nullptr) SDL_DestroyTexture(win.texture);
     if (win.renderer != nullptr) SDL_DestroyRenderer(win.renderer);
     if (win.window != nullptr) SDL_DestroyWindow(win.window);
@@ -578,10 +609,7 @@ bool windowIsOpen() { return win.window != nullptr; }
 
 bool windowMeasureDisplay(bool fullscreen, int32_t* width, int32_t* height)
 {
-    if (!win.videoReady) {
-        if (!startVideo()) return false;
-        win.videoReady = true;
-    }
+    if (!ensureVideo()) return false;
     if (isHeadlessDriver(SDL_GetCurrentVideoDriver())) return false;
     SDL_Rect bounds{};
     if (fullscreen) {
