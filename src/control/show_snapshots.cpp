@@ -121,8 +121,13 @@ void prepareShowSnapshots(uint8_t* sceneRecords, uint8_t* sceneRecordsEnd)
         store.block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(store.bytesEach) * saved));
         // Without the memory jumps still work, by replaying the show from its start.
         if (store.block == nullptr) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // The page has one thread: touched now.
+        touchSlots(store.block, static_cast<size_t>(store.bytesEach), saved);
+#else
         // It runs on by itself: the process may end before it does, and it touches nothing else.
         std::thread(touchSlots, store.block, static_cast<size_t>(store.bytesEach), saved).detach();
+#endif
     }
     for (int32_t i = 0; i < saved; ++i)
         store.snapshots[(i + 1) * store.stride].bytes =
