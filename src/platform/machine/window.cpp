@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <thread>
 #ifdef __linux__
 #include <unistd.h>
 #endif
@@ -32,6 +31,7 @@ namespace {
 struct Window {
     bool videoTried = false;  // startVideo has run (once only: its failure is told once)
     bool videoReady = false;
+    char videoNote[320] = {};  // what startVideo has to tell, told once the window is needed
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
@@ -85,7 +85,8 @@ bool isHeadlessDriver(const char* driver)
 
 // A real display if there is one; otherwise SDL's offscreen driver, then its dummy driver. With no
 // display server named in the environment the probing is skipped (it only prints noise), unless
-// SDL_VIDEODRIVER asks for a driver.
+// SDL_VIDEODRIVER asks for a driver. What there is to tell goes into win.videoNote, told on stderr
+// when the window is first needed.
 bool startVideo()
 {
     const bool serverNamed = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
@@ -98,22 +99,34 @@ bool startVideo()
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) break;
         }
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            std::fprintf(stderr, "glimmora: no display and no offscreen driver (%s); nothing is shown\n", reason);
+            std::snprintf(win.videoNote, sizeof win.videoNote,
+                          "glimmora: no display and no offscreen driver (%s); nothing is shown\n", reason);
             return false;
         }
     }
     if (isHeadlessDriver(SDL_GetCurrentVideoDriver()))
-        std::fprintf(stderr, "glimmora: no display (%s); the picture is drawn offscreen\n", reason);
+        std::snprintf(win.videoNote, sizeof win.videoNote,
+                      "glimmora: no display (%s); the picture is drawn offscreen\n", reason);
     return true;
 }
 
 // The video subsystem started ahead on a thread of its own (windowStartVideoAhead); whoever needs
-// SDL next waits for it here, so that SDL is never entered from two threads at once.
-std::thread videoStarter;
+// SDL next waits for it here, so that SDL is never entered from two threads at once. An SDL
+// thread, so that SDL frees what it keeps for the thread when it ends.
+SDL_Thread* videoStarter = nullptr;
+
+int startVideoAhead(void* /*unused*/)
+{
+    win.videoReady = startVideo();
+    if (win.videoReady) startupLogStep("video started");
+    return 0;
+}
 
 void awaitVideoStarter()
 {
-    if (videoStarter.joinable()) videoStarter.join();
+    if (videoStarter == nullptr) return;
+    SDL_WaitThread(videoStarter, nullptr);
+    videoStarter = nullptr;
 }
 
 bool ensureVideo()
@@ -123,6 +136,10 @@ bool ensureVideo()
         win.videoTried = true;
         win.videoReady = startVideo();
         if (win.videoReady) startupLogStep("video started");
+    }
+    if (win.videoNote[0] != '\0') {
+        std::fputs(win.videoNote, stderr);
+        win.videoNote[0] = '\0';
     }
     return win.videoReady;
 }
@@ -565,12 +582,10 @@ void windowHide()
 
 void windowStartVideoAhead()
 {
-    if (win.videoTried || videoStarter.joinable()) return;
-    win.videoTried = true;
-    videoStarter = std::thread([] {
-        win.videoReady = startVideo();
-        if (win.videoReady) startupLogStep("video started");
-    });
+    if (win.videoTried || videoStarter != nullptr) return;
+    videoStarter = SDL_CreateThread(startVideoAhead, "video-start", nullptr);
+    // Without the thread the window starts the video itself when it opens.
+    win.videoTried = videoStarter != nullptr;
 }
 
 void windowAwaitVideo() { awaitVideoStarter(); }
