@@ -1,14 +1,15 @@
 // The band pool: a fixed queue of drawing records, streamed to worker threads as the show's
-// thread queues them, each band run by whichever thread claims it.
+// thread queues them, each band run by its own worker, or by whichever thread is free when that
+// one is late.
 #include "core/band_pool.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define GLIMMORA_BANDS_WITHOUT_THREADS 1
-#else
+#include "core/thread_support.h"
+
+#ifndef GLIMMORA_WITHOUT_THREADS
 #include <chrono>
 #include <thread>
 
@@ -63,7 +64,7 @@ void runRecords(uint32_t from, uint32_t to, int32_t rowBegin, int32_t rowEnd)
     }
 }
 
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
 inline void cpuRelax()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -109,10 +110,11 @@ void store(WaitWord& word, uint32_t value)
 }
 
 // One epoch is the queue from empty to finished. `published` holds the bytes of records the
-// workers may run, with closedFlag once every record of the epoch is in; `claim` hands out the
-// epoch's bands (epoch in the high half, next band in the low half), so that a band no worker has
-// taken yet, for instance of a worker the system has not scheduled, is run by another thread or
-// by the show's thread at finishBands; `done` counts the finished bands.
+// workers may run, with closedFlag once every record of the epoch is in; `done` counts the
+// finished bands. Each band is claimed once an epoch (bandClaims), first by the worker of the same
+// number, so that a processor draws the same rows frame after frame and finds them in its caches;
+// a band its worker has not taken yet, for instance of a worker the system has not scheduled, is
+// run by another thread or by the show's thread at finishBands.
 constexpr uint32_t closedFlag = 1u << 31;
 constexpr uint32_t publishBatchBytes = 1024;
 
@@ -120,11 +122,16 @@ struct PoolSignals {
     WaitWord published;
     WaitWord epochStart;  // the epoch, raised when a new one begins
     WaitWord done;
-    alignas(64) std::atomic<uint64_t> claim{0};
-    std::atomic<bool> stopping{false};
+    alignas(64) std::atomic<bool> stopping{false};
     std::atomic<int32_t> bands{1};  // of the current epoch, written before it begins
 };
 PoolSignals signals;
+// The epoch that claimed each band: a band of epoch e is claimed by moving its word from e - 1 to
+// e, so a thread still looking at an epoch that is over can never take a band of the next.
+struct alignas(64) BandClaim {
+    std::atomic<uint32_t> epoch{0};
+};
+BandClaim bandClaims[maximumThreads];
 std::thread* workers = nullptr;
 int32_t workerCount = 0;
 
@@ -213,38 +220,30 @@ void runClaimedBand(int32_t band)
     wake(signals.done);
 }
 
-// The claim word: the epoch, its number of bands and the next band to hand out, in one word, so
-// that a thread still looking at an epoch that is over can never take a band of the next.
-uint64_t claimWord(uint32_t epoch, int32_t bands, int32_t next)
+bool claimBand(uint32_t epoch, int32_t band)
 {
-    return static_cast<uint64_t>(epoch) << 32 | static_cast<uint64_t>(bands) << 16 | static_cast<uint64_t>(next);
+    uint32_t before = epoch - 1;
+    return bandClaims[band].epoch.load(std::memory_order_relaxed) == before &&
+           bandClaims[band].epoch.compare_exchange_strong(before, epoch, std::memory_order_acq_rel);
 }
 
-// Claims and runs bands of `epoch` until none is left (none at all once it is over).
-void runBandsOf(uint32_t epoch)
+// Runs band `own` of `epoch` if no one has taken it (-1: none), then any band still unclaimed.
+void runBandsOf(uint32_t epoch, int32_t own)
 {
-    uint64_t claim = signals.claim.load(std::memory_order_acquire);
-    for (;;) {
-        if (static_cast<uint32_t>(claim >> 32) != epoch) return;
-        const int32_t bands = static_cast<int32_t>((claim >> 16) & 0xFFFFu);
-        const int32_t band = static_cast<int32_t>(claim & 0xFFFFu);
-        if (band >= bands) return;
-        if (signals.claim.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel,
-                                                std::memory_order_acquire)) {
-            runClaimedBand(band);
-            claim = signals.claim.load(std::memory_order_acquire);
-        }
-    }
+    const int32_t bands = currentBands();
+    if (own >= 0 && own < bands && claimBand(epoch, own)) runClaimedBand(own);
+    for (int32_t band = 0; band < bands; ++band)
+        if (claimBand(epoch, band)) runClaimedBand(band);
 }
 
-void workerLoop()
+void workerLoop(int32_t index)
 {
     uint32_t seen = 0;
     for (;;) {
         awaitChange(signals.epochStart, seen);
         seen = signals.epochStart.value.load(std::memory_order_acquire);
         if (signals.stopping.load(std::memory_order_acquire)) return;
-        runBandsOf(seen);
+        runBandsOf(seen, index);
     }
 }
 
@@ -258,8 +257,9 @@ void beginEpoch()
     const int32_t bands = bandCount(workerCount, screenHeight);
     balanceBandEdges(bands, screenHeight);
     signals.bands.store(bands, std::memory_order_relaxed);
+    // Every band of the last epoch is done: each band of this one starts out claimable.
+    for (int32_t b = 0; b < bands; ++b) bandClaims[b].epoch.store(queue.epoch, std::memory_order_relaxed);
     ++queue.epoch;
-    signals.claim.store(claimWord(queue.epoch, bands, 0), std::memory_order_seq_cst);
     store(signals.epochStart, queue.epoch);
 }
 #else
@@ -273,7 +273,7 @@ BandSum bandSums[bandSumCapacity];
 
 int32_t availableThreads()
 {
-#ifdef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifdef GLIMMORA_WITHOUT_THREADS
     return 1;
 #else
     cpu_set_t set;
@@ -354,18 +354,18 @@ void startBandPool(int32_t threads)
 {
     if (threads < 1) threads = 1;
     if (threads > maximumThreads) threads = maximumThreads;
-#ifdef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifdef GLIMMORA_WITHOUT_THREADS
     threads = 1;
 #endif
     if (queue.threads > 1 || threads == 1) return;
     queue.bytes = static_cast<uint8_t*>(std::malloc(queueBytes));
     if (queue.bytes == nullptr) return;  // draws at once, on one thread
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     // One worker a band; the show's thread queues, and at the end of each epoch runs any band that
     // no worker has taken.
     workerCount = threads;
     workers = new std::thread[static_cast<size_t>(workerCount)];
-    for (int32_t i = 0; i < workerCount; ++i) workers[i] = std::thread(workerLoop);
+    for (int32_t i = 0; i < workerCount; ++i) workers[i] = std::thread(workerLoop, i);
     queue.threads = threads;
     beginEpoch();
 #endif
@@ -375,7 +375,7 @@ void stopBandPool()
 {
     if (queue.threads <= 1) return;
     finishBands();
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     // The empty epoch the workers wait in is closed, then they are woken to stop.
     signals.stopping.store(true, std::memory_order_seq_cst);
     store(signals.published, closedFlag);
@@ -413,7 +413,7 @@ void* bandRecordRoom(BandWork work, uint32_t bytes, int32_t firstRow, int32_t la
 
 void commitBandRecord()
 {
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     // Published a few records at a time: often enough to keep the workers drawing, seldom
     // enough that the word they poll is not written for every small record.
     if (queue.publishNow || queue.used - queue.publishedAt >= publishBatchBytes) {
@@ -431,21 +431,21 @@ void queueBandWork(BandWork work, const void* record, uint32_t bytes, int32_t fi
 
 void lendFrameBuffers()
 {
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     if (bandsAreQueued()) frameLoan.value.store(1, std::memory_order_seq_cst);
 #endif
 }
 
 void returnFrameBuffers()
 {
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     store(frameLoan, 0);
 #endif
 }
 
 void awaitFrameBuffers()
 {
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     if (frameLoan.value.load(std::memory_order_acquire) != 0) awaitChange(frameLoan, 1);
 #endif
 }
@@ -454,9 +454,9 @@ void finishBands()
 {
     awaitFrameBuffers();
     if (queue.used == 0) return;
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     store(signals.published, closedFlag | queue.used);
-    runBandsOf(queue.epoch);
+    runBandsOf(queue.epoch, -1);
     for (uint32_t done = signals.done.value.load(std::memory_order_acquire);
          done != static_cast<uint32_t>(currentBands()); done = signals.done.value.load(std::memory_order_acquire))
         awaitChange(signals.done, done);
@@ -486,7 +486,7 @@ int32_t takeBandSum()
     // Nothing queued reads this sum yet: it starts from nothing here.
     const int32_t sum = queue.sumsTaken++;
     bandSums[sum].total.store(0, std::memory_order_relaxed);
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     bandSums[sum].arrived.value.store(0, std::memory_order_relaxed);
 #endif
     return sum;
@@ -496,7 +496,7 @@ void addToBandSum(int32_t sum, int64_t part)
 {
     BandSum& s = bandSums[sum];
     s.total.fetch_add(part, std::memory_order_relaxed);
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     if (bandsAreQueued()) {
         s.arrived.value.fetch_add(1, std::memory_order_acq_rel);
         wake(s.arrived);
@@ -507,7 +507,7 @@ void addToBandSum(int32_t sum, int64_t part)
 int64_t bandSumTotal(int32_t sum)
 {
     BandSum& s = bandSums[sum];
-#ifndef GLIMMORA_BANDS_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     if (bandsAreQueued()) {
         const uint32_t bands = static_cast<uint32_t>(currentBands());
         uint32_t arrived = s.arrived.value.load(std::memory_order_acquire);

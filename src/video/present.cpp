@@ -28,12 +28,16 @@ void copyRows(const PresentDraw& draw, int32_t rowBegin, int32_t rowEnd)
                 static_cast<size_t>(rowEnd - rowBegin) * screenWidth * 4);
 }
 
+// The copy is read back from each display row just written: it holds the frame and the display
+// memory at once, so the digest reads its display rows there too and the next present need not
+// wait for display memory.
 void present32Rows(const PresentDraw& draw, int32_t rowBegin, int32_t rowEnd)
 {
-    copyRows(draw, rowBegin, rowEnd);
+    const size_t rowBytes = static_cast<size_t>(screenWidth) * 4;
     uint8_t* row = draw.surface + static_cast<int64_t>(rowBegin) * draw.pitch;
     for (int32_t y = rowBegin; y < rowEnd; ++y) {
-        std::memcpy(row, draw.frame + y * screenWidth, static_cast<size_t>(screenWidth) * 4);
+        std::memcpy(row, draw.frame + y * screenWidth, rowBytes);
+        if (draw.copy != nullptr) std::memcpy(draw.copy + y * screenWidth, row, rowBytes);
         row += draw.pitch;
     }
 }

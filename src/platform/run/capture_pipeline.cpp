@@ -8,9 +8,9 @@
 #include "platform/run/frame_hash.h"
 #include "platform/run/png_writer.h"
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define GLIMMORA_CAPTURE_WITHOUT_THREADS 1
-#else
+#include "core/thread_support.h"
+
+#ifndef GLIMMORA_WITHOUT_THREADS
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -33,7 +33,7 @@ struct Pipeline {
     size_t frameWords = 0;
     size_t pictureWords = 0;
     bool started = false;
-#ifndef GLIMMORA_CAPTURE_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     std::mutex lock;
     std::condition_variable workWaiting;
     std::condition_variable jobFinished;
@@ -53,7 +53,7 @@ void runJob(CaptureJob* job)
     }
 }
 
-#ifndef GLIMMORA_CAPTURE_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
 void workerLoop()
 {
     Pipeline& p = *pipeline;
@@ -76,7 +76,7 @@ void pipelineStart(int32_t threads, size_t frameWords, size_t pictureWords)
     if (pipeline != nullptr) return;
     pipeline = new Pipeline;
     Pipeline& p = *pipeline;
-#ifdef GLIMMORA_CAPTURE_WITHOUT_THREADS
+#ifdef GLIMMORA_WITHOUT_THREADS
     threads = 0;
 #endif
     if (threads > maximumWorkers) threads = maximumWorkers;
@@ -102,7 +102,7 @@ void pipelineStart(int32_t threads, size_t frameWords, size_t pictureWords)
     p.jobCount = jobs;
     p.frameWords = frameWords;
     p.pictureWords = pictureWords;
-#ifndef GLIMMORA_CAPTURE_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     for (int32_t i = 0; i < threads; ++i) std::thread(workerLoop).detach();
     p.workerCount = threads;
 #endif
@@ -119,7 +119,7 @@ void pipelineRetire(void (*retire)(const CaptureJob& job), bool wait)
 {
     if (!pipelineStarted()) return;
     Pipeline& p = *pipeline;
-#ifndef GLIMMORA_CAPTURE_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     std::unique_lock<std::mutex> hold(p.lock);
     while (p.retired < p.submitted) {
         const int32_t slot = static_cast<int32_t>(p.retired % static_cast<uint64_t>(p.jobCount));
@@ -143,7 +143,7 @@ void pipelineSettle(void (*discard)(const CaptureJob& job))
 {
     if (!pipelineStarted()) return;
     Pipeline& p = *pipeline;
-#ifndef GLIMMORA_CAPTURE_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     {
         std::unique_lock<std::mutex> hold(p.lock);
         p.jobFinished.wait(hold, [&] {
@@ -162,7 +162,7 @@ CaptureJob* pipelineAcquire(void (*retire)(const CaptureJob& job))
     pipelineRetire(retire, false);
     // Every job in flight: the oldest is waited for.
     while (p.submitted - p.retired >= static_cast<uint64_t>(p.jobCount)) {
-#ifndef GLIMMORA_CAPTURE_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
         {
             std::unique_lock<std::mutex> hold(p.lock);
             const int32_t slot = static_cast<int32_t>(p.retired % static_cast<uint64_t>(p.jobCount));
@@ -185,7 +185,7 @@ void pipelineSubmit(CaptureJob* job)
 {
     Pipeline& p = *pipeline;
     const int32_t slot = static_cast<int32_t>(job - p.jobs);
-#ifndef GLIMMORA_CAPTURE_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     if (p.workerCount > 0) {
         std::lock_guard<std::mutex> hold(p.lock);
         p.finished[slot] = false;

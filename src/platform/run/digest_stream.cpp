@@ -8,9 +8,9 @@
 
 #include "core/band_pool.h"
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define GLIMMORA_DIGEST_WITHOUT_THREADS 1
-#else
+#include "core/thread_support.h"
+
+#ifndef GLIMMORA_WITHOUT_THREADS
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -44,7 +44,8 @@ struct DigestStream {
     // Counters over the whole run: slot k is slots[k % slotCount].
     uint64_t submitted = 0;
     std::atomic<uint64_t> digested{0};  // also read by the show's thread before it waits
-#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+    uint64_t displayInPlaceUntil = 0;  // the slots up to this one read display memory itself
+#ifndef GLIMMORA_WITHOUT_THREADS
     std::mutex lock;
     std::condition_variable slotSubmitted;
     std::condition_variable slotDigested;
@@ -67,7 +68,7 @@ bool streaming(const ShowDigest* digest)
     return stream != nullptr && stream->started && stream->digest == digest && bandsAreQueued();
 }
 
-#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
 void digestLoop()
 {
     DigestStream& s = *stream;
@@ -100,6 +101,15 @@ DigestSlot& fillingSlot()
     return s.slots[s.submitted % slotCount];
 }
 
+// Returns once the slots before slot `count` are digested.
+void awaitDigested(uint64_t count)
+{
+    DigestStream& s = *stream;
+    if (s.digested.load(std::memory_order_acquire) >= count) return;
+    std::unique_lock<std::mutex> hold(s.lock);
+    s.slotDigested.wait(hold, [&] { return s.digested >= count; });
+}
+
 void submitSlot()
 {
     DigestStream& s = *stream;
@@ -121,7 +131,7 @@ void digestStreamStart(ShowDigest* digest, size_t frameWords)
     if (stream != nullptr) return;
     stream = new DigestStream;
     stream->digest = digest;
-#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     for (int32_t i = 0; i < slotCount; ++i) {
         stream->slots[i].samples = static_cast<int16_t*>(std::malloc(slotSamples * 2));
         if (stream->slots[i].samples == nullptr) return;  // digested at once, on the show's thread
@@ -145,7 +155,7 @@ void digestStreamSamples(ShowDigest* digest, const int16_t* samples, size_t coun
         digestSamples(digest, samples, count);
         return;
     }
-#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     while (count > 0) {
         DigestSlot* slot = &fillingSlot();
         if (slot->sampleCount == slotSamples) {
@@ -172,7 +182,7 @@ void digestStreamFrame(ShowDigest* digest, const uint32_t* frame, size_t words, 
         digestRuns(digest, runs, runCount);
         return;
     }
-#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     DigestStream& s = *stream;
     DigestSlot& slot = fillingSlot();
     // The present's copy holds this very frame when it went into the slot still being filled.
@@ -182,6 +192,15 @@ void digestStreamFrame(ShowDigest* digest, const uint32_t* frame, size_t words, 
     slot.frameWords = words;
     for (int32_t r = 0; r < runCount; ++r) slot.runs[r] = runs[r];
     slot.runCount = runCount;
+    // Display rows of 32-bit words, as many as the frame has: the present copied them from display
+    // memory, so their digest reads that copy, row by row as it would read display memory.
+    const bool displayCopied = copied && runCount == 1 && runs[0].count > 0 &&
+                               runs[0].bytes * static_cast<size_t>(runs[0].count) == words * 4;
+    if (displayCopied)
+        slot.runs[0] = DigestRun{reinterpret_cast<const uint8_t*>(slot.copy), runs[0].bytes, runs[0].bytes,
+                                 runs[0].count};
+    else if (runCount > 0)
+        s.displayInPlaceUntil = s.submitted + 1;
     if (!copied) lendFrameBuffers();
     submitSlot();
 #endif
@@ -190,7 +209,7 @@ void digestStreamFrame(ShowDigest* digest, const uint32_t* frame, size_t words, 
 uint32_t* digestStreamFrameRoom()
 {
     if (stream == nullptr || !streaming(stream->digest) || stream->copyWords == 0) return nullptr;
-#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     DigestStream& s = *stream;
     DigestSlot& slot = fillingSlot();
     s.copyOffered = true;
@@ -204,19 +223,17 @@ uint32_t* digestStreamFrameRoom()
 void digestStreamAwaitDisplay()
 {
     if (stream == nullptr || !stream->started) return;
-#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
-    DigestStream& s = *stream;
-    // Every slot before the one being filled; the filling slot holds no frame.
-    std::unique_lock<std::mutex> hold(s.lock);
-    s.slotDigested.wait(hold, [&] { return s.digested == s.submitted; });
+#ifndef GLIMMORA_WITHOUT_THREADS
+    awaitDigested(stream->displayInPlaceUntil);
 #endif
 }
 
 void digestStreamFinish()
 {
     if (stream == nullptr || !stream->started) return;
-#ifndef GLIMMORA_DIGEST_WITHOUT_THREADS
+#ifndef GLIMMORA_WITHOUT_THREADS
     if (stream->slots[stream->submitted % slotCount].sampleCount > 0) submitSlot();
-    digestStreamAwaitDisplay();
+    // Every slot before the one being filled; the filling slot holds nothing yet.
+    awaitDigested(stream->submitted);
 #endif
 }

@@ -5,7 +5,8 @@
 // its own digests the slots in the order they were handed over: the value is the one the show's
 // thread would have had digesting each piece itself, while the show draws on. Where there is room,
 // the present copies the frame into the slot as it converts it, and the frame's buffers are not
-// lent at all.
+// lent at all; on a 32-bit display that copy is read back from display memory, so it stands for
+// the display rows too and the next present does not wait for the digest.
 #pragma once
 #include <cstddef>
 #include <cstdint>
