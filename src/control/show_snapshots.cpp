@@ -14,6 +14,7 @@
 #include "core/arena.h"
 #include "core/band_pool.h"
 #include "core/display_description.h"
+#include "core/thread_support.h"
 #include "platform/run/show_steps.h"
 #include "video/present.h"
 
@@ -121,7 +122,7 @@ void prepareShowSnapshots(uint8_t* sceneRecords, uint8_t* sceneRecordsEnd)
         store.block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(store.bytesEach) * saved));
         // Without the memory jumps still work, by replaying the show from its start.
         if (store.block == nullptr) return;
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#ifdef GLIMMORA_WITHOUT_THREADS
         // The page has one thread: touched now.
         touchSlots(store.block, static_cast<size_t>(store.bytesEach), saved);
 #else
