@@ -1,9 +1,11 @@
 // The snapshot store behind the jumps, and the rule for a hidden frame's pixels.
 #include "control/show_snapshots.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "control/cue_sheet.h"
 #include "control/music_clock.h"
@@ -12,6 +14,7 @@
 #include "core/arena.h"
 #include "core/band_pool.h"
 #include "core/display_description.h"
+#include "core/thread_support.h"
 #include "platform/run/show_steps.h"
 #include "video/present.h"
 
@@ -46,6 +49,26 @@ struct SnapshotStore {
 
 SnapshotStore store;
 
+// The store's slots whose pages a thread of their own has touched, in slot order: the system
+// hands out (and zeroes) the pages of so large a block only as they are first written, which takes
+// tens of milliseconds, so start-up goes on beside it rather than waiting, and no frame meets a
+// page not yet taken (the first snapshot waits for its slot, which is long done by then).
+std::atomic<int32_t> slotsTouched{0};
+
+void touchSlots(uint8_t* block, size_t bytesEach, int32_t slots)
+{
+    for (int32_t i = 0; i < slots; ++i) {
+        std::memset(block + bytesEach * static_cast<size_t>(i), 0, bytesEach);
+        slotsTouched.store(i + 1, std::memory_order_release);
+    }
+}
+
+void waitUntilTouched(const Snapshot& snapshot)
+{
+    const size_t slot = static_cast<size_t>(snapshot.bytes - store.block) / store.bytesEach;
+    while (static_cast<size_t>(slotsTouched.load(std::memory_order_acquire)) <= slot) std::this_thread::yield();
+}
+
 // The memory the snapshots may take: all 28 at 320 x 240 (1.4 MB each) and 640 x 480, four at
 // 1920 x 1440 (34 MB each), one at 3840 x 2880.
 constexpr int64_t snapshotBudgetBytes = int64_t{160} << 20;
@@ -57,6 +80,7 @@ void copyOut(Snapshot* snapshot)
 {
     // A part may have queued drawing after its frame was presented (the opening's halving).
     finishBands();
+    waitUntilTouched(*snapshot);
     uint8_t* to = snapshot->bytes;
     for (int32_t i = 0; i < carriedBufferCount; ++i, to += store.frameBytesEach)
         std::memcpy(to, *carriedBuffers[i], store.frameBytesEach);
@@ -94,12 +118,18 @@ void prepareShowSnapshots(uint8_t* sceneRecords, uint8_t* sceneRecordsEnd)
     if (slots < 1) return;  // jumps back replay the show from its start
     store.stride = (savable + slots - 1) / slots;
     const int32_t saved = savable / store.stride;
-    if (store.block == nullptr)
+    if (store.block == nullptr) {
         store.block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(store.bytesEach) * saved));
-    // Without the memory jumps still work, by replaying the show from its start.
-    if (store.block == nullptr) return;
-    // Touched now, so that no page of it is first taken from the system while frames are drawn.
-    std::memset(store.block, 0, static_cast<size_t>(store.bytesEach) * saved);
+        // Without the memory jumps still work, by replaying the show from its start.
+        if (store.block == nullptr) return;
+#ifdef GLIMMORA_WITHOUT_THREADS
+        // The page has one thread: touched now.
+        touchSlots(store.block, static_cast<size_t>(store.bytesEach), saved);
+#else
+        // It runs on by itself: the process may end before it does, and it touches nothing else.
+        std::thread(touchSlots, store.block, static_cast<size_t>(store.bytesEach), saved).detach();
+#endif
+    }
     for (int32_t i = 0; i < saved; ++i)
         store.snapshots[(i + 1) * store.stride].bytes =
             store.block + static_cast<size_t>(store.bytesEach) * static_cast<size_t>(i);

@@ -17,6 +17,7 @@
 #include "fx/lookup_tables.h"
 #include "fx/palette_image.h"
 #include "fx/textures.h"
+#include "platform/machine/startup_log.h"
 #include "platform/music/show_end.h"
 #include "platform/run/program.h"
 #include "render/glow.h"
@@ -59,15 +60,19 @@ void prepareShowData()
     // Nothing queued may still draw into the arena that is built again here.
     finishBands();
     buildArena();
+    startupLogStep("arena built");
     buildLookupTables();
+    startupLogStep("tables built");
     setDefaultClipWindow();
     prepareTextures();
+    startupLogStep("textures prepared");
     checkEmbeddedScenes();
     sceneRecordsBegin = arenaNext;
     loadScene(sceneBlob2, &openingScene);
     loadScene(sceneBlob1, &flightScene);
     loadScene(sceneBlob3, &finaleScene);
     sceneRecordsEnd = arenaNext;
+    startupLogStep("scenes loaded");
     // Ten rounds bring every track's cursor to the key interval that holds its part's start. What
     // they would draw is cleared before any part shows a frame, so they draw through an empty
     // window (nothing passes it), which spares the pixels on the finer grids.
@@ -81,6 +86,7 @@ void prepareShowData()
         drawScene(&finaleScene, 1300.0f);
     }
     setDefaultClipWindow();
+    startupLogStep("scenes wound on");
     if (showScale == 1) {
         buildFont(paletteImagePixels(fontImage), paletteImagePalette(fontImage), paletteImageWidth(fontImage),
                   paletteImageHeight(fontImage), &textFont, embeddedFontFirstCode);
@@ -89,6 +95,7 @@ void prepareShowData()
         platformExit(1);
     }
     finishBands();
+    startupLogStep("font built");
 }
 
 // The finale's fade in clock reads one tick apart, from the cue sheet's fadeStarts on: what the
@@ -110,13 +117,19 @@ void tellShowFade()
 
 void startUp()
 {
+    startupLogStep("main");
     tellShowFade();
     selectDisplay();
+    startupLogStep("display selected");
     startBandPool(platformDrawingThreads());
+    startupLogStep("band pool started");
     prepareShowData();
+    startupLogStep("show data prepared");
     resetShowState();
     prepareShowSnapshots(sceneRecordsBegin, sceneRecordsEnd);
+    startupLogStep("snapshots prepared");
     musicStart("sonora.xm");
+    startupLogStep("music started");
 }
 
 void restartShow()

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/arena.h"
+#include "core/band_pool.h"
 #include "core/display_description.h"
 #include "data/embedded_data.h"
 #include "fx/font.h"
@@ -71,29 +72,148 @@ Span spanOf(int32_t j, int32_t sourceCells, int32_t destinationCells)
     }
     return span;
 }
-// The same when every destination pixel is the mean of a whole box of side x side source
-// pixels (the grid divides the master's): the sums of each box row, then of the box.
-void reduceByWholeBoxes(uint16_t* out, int32_t destinationWidth, int32_t destinationHeight, const uint8_t* sourcePixels,
-                        const uint8_t* sourcePalette, int32_t sourceWidth, int32_t side)
+// One reduction, cut into runs of destination rows that may go to different threads: every
+// destination pixel is summed on its own, in integers, so any cut gives the same picture.
+struct Reduction {
+    uint16_t* out;
+    int32_t destinationWidth;
+    int32_t destinationHeight;
+    const uint8_t* sourcePixels;
+    const uint8_t* sourcePalette;
+    int32_t sourceWidth;
+    int32_t sourceHeight;
+    int32_t sourceStride;
+    // Every destination pixel the mean of a whole box of side x side source pixels (the grid
+    // divides the master's); 0 otherwise.
+    int32_t side;
+};
+
+// The columns' spans of the reduction under way, made once before its rows are reduced.
+Span columns[widestReduction];
+
+Reduction planReduction(uint16_t* out, int32_t destinationWidth, int32_t destinationHeight, const uint8_t* sourcePixels,
+                        const uint8_t* sourcePalette, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceStride)
 {
-    const uint32_t area = static_cast<uint32_t>(side * side);
-    static uint32_t sums[widestReduction * 3];
-    for (int32_t y = 0; y < destinationHeight; ++y) {
-        for (int32_t i = 0; i < destinationWidth * 3; ++i) sums[i] = 0;
-        for (int32_t r = 0; r < side; ++r) {
-            const uint8_t* row = sourcePixels + static_cast<int64_t>(y * side + r) * sourceWidth;
-            for (int32_t x = 0; x < destinationWidth; ++x) {
-                uint32_t* sum = sums + 3 * x;
-                for (int32_t c = 0; c < side; ++c) {
-                    const uint8_t* colour = sourcePalette + 3 * row[x * side + c];
-                    sum[0] += colour[0];
-                    sum[1] += colour[1];
-                    sum[2] += colour[2];
+    Reduction reduction{out,          destinationWidth, destinationHeight,
+                        sourcePixels, sourcePalette,    sourceWidth,
+                        sourceHeight, sourceStride,     0};
+    if (sourceStride == sourceWidth && sourceWidth % destinationWidth == 0 && sourceHeight % destinationHeight == 0 &&
+        sourceWidth / destinationWidth == sourceHeight / destinationHeight) {
+        reduction.side = sourceWidth / destinationWidth;
+        return reduction;
+    }
+    for (int32_t x = 0; x < destinationWidth; ++x) columns[x] = spanOf(x, sourceWidth, destinationWidth);
+    return reduction;
+}
+
+// Destination rows [rowBegin, rowEnd) of a planned reduction.
+void reduceRows(const Reduction& reduction, int32_t rowBegin, int32_t rowEnd)
+{
+    const int32_t width = reduction.destinationWidth;
+    const uint8_t* palette = reduction.sourcePalette;
+    uint16_t* out = reduction.out + static_cast<int64_t>(rowBegin) * width * 3;
+    if (reduction.side > 0) {
+        const int32_t side = reduction.side;
+        const uint32_t area = static_cast<uint32_t>(side * side);
+        for (int32_t y = rowBegin; y < rowEnd; ++y) {
+            const uint8_t* top = reduction.sourcePixels + static_cast<int64_t>(y) * side * reduction.sourceWidth;
+            for (int32_t x = 0; x < width; ++x) {
+                uint32_t sum[3] = {0, 0, 0};
+                for (int32_t r = 0; r < side; ++r) {
+                    const uint8_t* cells = top + static_cast<int64_t>(r) * reduction.sourceWidth + x * side;
+                    for (int32_t c = 0; c < side; ++c) {
+                        const uint8_t* colour = palette + 3 * cells[c];
+                        sum[0] += colour[0];
+                        sum[1] += colour[1];
+                        sum[2] += colour[2];
+                    }
                 }
+                for (int k = 0; k < 3; ++k) *out++ = static_cast<uint16_t>((sum[k] * 256 + area / 2) / area);
             }
         }
-        for (int32_t i = 0; i < destinationWidth * 3; ++i)
-            *out++ = static_cast<uint16_t>((sums[i] * 256 + area / 2) / area);
+        return;
+    }
+    // The area of one destination pixel in the units of the weights: sourceWidth x sourceHeight.
+    // Separable: each source row's weighted sum across (at most 63 x sourceWidth x 2 a value,
+    // within 32 bits), then the rows' weighted sum (64 bits).
+    const uint64_t area = static_cast<uint64_t>(reduction.sourceWidth) * static_cast<uint64_t>(reduction.sourceHeight);
+    for (int32_t y = rowBegin; y < rowEnd; ++y) {
+        const Span rows = spanOf(y, reduction.sourceHeight, reduction.destinationHeight);
+        const uint8_t* top = reduction.sourcePixels + static_cast<int64_t>(rows.first) * reduction.sourceStride;
+        for (int32_t x = 0; x < width; ++x) {
+            const Span& span = columns[x];
+            uint64_t sum[3] = {0, 0, 0};
+            for (int32_t r = 0; r < rows.count; ++r) {
+                const uint8_t* cells = top + static_cast<int64_t>(r) * reduction.sourceStride + span.first;
+                uint32_t across[3] = {0, 0, 0};
+                for (int32_t c = 0; c < span.count; ++c) {
+                    const uint8_t* colour = palette + 3 * cells[c];
+                    const uint32_t weight = static_cast<uint32_t>(span.weights[c]);
+                    across[0] += colour[0] * weight;
+                    across[1] += colour[1] * weight;
+                    across[2] += colour[2] * weight;
+                }
+                const uint64_t rowWeight = static_cast<uint64_t>(rows.weights[r]);
+                for (int k = 0; k < 3; ++k) sum[k] += across[k] * rowWeight;
+            }
+            for (int k = 0; k < 3; ++k) *out++ = static_cast<uint16_t>((sum[k] * 256 + area / 2) / area);
+        }
+    }
+}
+
+// A band of the frame's rows reduces the same share of the destination's rows.
+int32_t shareOfRows(int32_t frameRow, int32_t rows)
+{
+    return static_cast<int32_t>(static_cast<int64_t>(frameRow) * rows / screenHeight);
+}
+
+void reduceBand(const Reduction& reduction, int32_t rowBegin, int32_t rowEnd)
+{
+    reduceRows(reduction, shareOfRows(rowBegin, reduction.destinationHeight),
+               shareOfRows(rowEnd, reduction.destinationHeight));
+}
+
+// Reduced in bands of rows on the band pool's threads (at once without the pool), done on return.
+void reduceInBands(const Reduction& reduction)
+{
+    drawInBands<Reduction, reduceBand>(reduction, 0, screenHeight - 1);
+    finishBands();
+}
+
+// The background's rescaling on the finer grid (see prepareFineBackground), rows [rowBegin, rowEnd).
+struct Rescaling {
+    uint32_t* destination;
+    const uint16_t* picture;
+};
+
+void rescaleBackgroundRows(const Rescaling& rescaling, int32_t rowBegin, int32_t rowEnd)
+{
+    const int32_t width = screenWidth;
+    const int32_t height = screenHeight;
+    const int32_t xStep = ((width - showScale) << 16) / width;
+    const int32_t yStep = ((height - showScale) << 16) / height;
+    uint32_t* out = rescaling.destination + static_cast<int64_t>(rowBegin) * width;
+    for (int32_t dy = rowBegin; dy < rowEnd; ++dy) {
+        const int32_t yPos = dy * yStep;
+        const int32_t sy = yPos >> 16;
+        const uint32_t fy = static_cast<uint32_t>((yPos & 0xFFFF) >> 8);
+        for (int32_t dx = 0; dx < width; ++dx) {
+            const int32_t xPos = dx * xStep;
+            const int32_t sx = xPos >> 16;
+            const uint32_t fx = static_cast<uint32_t>((xPos & 0xFFFF) >> 8);
+            const uint16_t* topLeft = rescaling.picture + 3 * (static_cast<int64_t>(sy) * width + sx);
+            const uint16_t* samples[4] = {topLeft, topLeft + 3, topLeft + 3 * width, topLeft + 3 * width + 3};
+            const uint32_t weights[4] = {(255 - fy) * (255 - fx), (255 - fy) * fx, fy * (255 - fx), fy * fx};
+            uint32_t word = 0;
+            for (int k = 0; k < 3; ++k) {
+                uint32_t channel = 0;
+                for (int n = 0; n < 4; ++n) channel += samples[n][k] * weights[n];
+                // 6-bit values with 8 bits of fraction, weights summing to 255 x 255: as the
+                // picture's own rescaling, a shift by 14 (and 8 for the fraction).
+                word = (word << 8) | (channel >> 22);
+            }
+            *out++ = word;
+        }
     }
 }
 }  // namespace
@@ -102,45 +222,9 @@ void reducePaletteImage(uint16_t* out, int32_t destinationWidth, int32_t destina
                         const uint8_t* sourcePalette, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceStride)
 {
     if (destinationWidth > widestReduction) return;
-    if (sourceStride == sourceWidth && sourceWidth % destinationWidth == 0 && sourceHeight % destinationHeight == 0 &&
-        sourceWidth / destinationWidth == sourceHeight / destinationHeight) {
-        reduceByWholeBoxes(out, destinationWidth, destinationHeight, sourcePixels, sourcePalette, sourceWidth,
-                           sourceWidth / destinationWidth);
-        return;
-    }
-    // The area of one destination pixel in the units of the weights: sourceWidth x sourceHeight.
-    // Separable: each source row's weighted sums across (at most 63 x sourceWidth x 2 a value,
-    // within 32 bits), then the rows' weighted sum (64 bits).
-    const uint64_t area = static_cast<uint64_t>(sourceWidth) * static_cast<uint64_t>(sourceHeight);
-    static Span columns[widestReduction];
-    static uint64_t sums[widestReduction * 3];
-    for (int32_t x = 0; x < destinationWidth; ++x) columns[x] = spanOf(x, sourceWidth, destinationWidth);
-    for (int32_t y = 0; y < destinationHeight; ++y) {
-        const Span rows = spanOf(y, sourceHeight, destinationHeight);
-        for (int32_t i = 0; i < destinationWidth * 3; ++i) sums[i] = 0;
-        for (int32_t r = 0; r < rows.count; ++r) {
-            const uint8_t* row = sourcePixels + static_cast<int64_t>(rows.first + r) * sourceStride;
-            const uint64_t rowWeight = static_cast<uint64_t>(rows.weights[r]);
-            for (int32_t x = 0; x < destinationWidth; ++x) {
-                const Span& span = columns[x];
-                const uint8_t* cells = row + span.first;
-                uint32_t across[3] = {0, 0, 0};
-                for (int32_t c = 0; c < span.count; ++c) {
-                    const uint8_t* colour = sourcePalette + 3 * cells[c];
-                    const uint32_t weight = static_cast<uint32_t>(span.weights[c]);
-                    across[0] += colour[0] * weight;
-                    across[1] += colour[1] * weight;
-                    across[2] += colour[2] * weight;
-                }
-                uint64_t* sum = sums + 3 * x;
-                sum[0] += across[0] * rowWeight;
-                sum[1] += across[1] * rowWeight;
-                sum[2] += across[2] * rowWeight;
-            }
-        }
-        for (int32_t i = 0; i < destinationWidth * 3; ++i)
-            *out++ = static_cast<uint16_t>((sums[i] * 256 + area / 2) / area);
-    }
+    const Reduction reduction = planReduction(out, destinationWidth, destinationHeight, sourcePixels, sourcePalette,
+                                              sourceWidth, sourceHeight, sourceStride);
+    reduceRows(reduction, 0, destinationHeight);
 }
 
 bool prepareFineBackground(uint32_t* destination)
@@ -154,36 +238,12 @@ bool prepareFineBackground(uint32_t* destination)
     if (ok) {
         // First the picture itself on the finer grid, then the rescaling the 320 x 240 picture
         // gets, on that grid: bilinear, with steps of (W - S) / W and (H - S) / H, the
-        // counterparts of 319 / 320 and 239 / 240.
-        const int32_t width = screenWidth;
-        const int32_t height = screenHeight;
-        reducePaletteImage(picture, width, height, paletteImagePixels(master.bytes), paletteImagePalette(master.bytes),
-                           master.width, master.height, master.width);
-        const int32_t xStep = ((width - showScale) << 16) / width;
-        const int32_t yStep = ((height - showScale) << 16) / height;
-        uint32_t* out = destination;
-        for (int32_t dy = 0; dy < height; ++dy) {
-            const int32_t yPos = dy * yStep;
-            const int32_t sy = yPos >> 16;
-            const uint32_t fy = static_cast<uint32_t>((yPos & 0xFFFF) >> 8);
-            for (int32_t dx = 0; dx < width; ++dx) {
-                const int32_t xPos = dx * xStep;
-                const int32_t sx = xPos >> 16;
-                const uint32_t fx = static_cast<uint32_t>((xPos & 0xFFFF) >> 8);
-                const uint16_t* topLeft = picture + 3 * (static_cast<int64_t>(sy) * width + sx);
-                const uint16_t* samples[4] = {topLeft, topLeft + 3, topLeft + 3 * width, topLeft + 3 * width + 3};
-                const uint32_t weights[4] = {(255 - fy) * (255 - fx), (255 - fy) * fx, fy * (255 - fx), fy * fx};
-                uint32_t word = 0;
-                for (int k = 0; k < 3; ++k) {
-                    uint32_t channel = 0;
-                    for (int n = 0; n < 4; ++n) channel += samples[n][k] * weights[n];
-                    // 6-bit values with 8 bits of fraction, weights summing to 255 x 255: as the
-                    // picture's own rescaling, a shift by 14 (and 8 for the fraction).
-                    word = (word << 8) | (channel >> 22);
-                }
-                *out++ = word;
-            }
-        }
+        // counterparts of 319 / 320 and 239 / 240. Both in bands of rows: the rescaling reads
+        // the rows below its own, so it starts once the whole picture is reduced.
+        reduceInBands(planReduction(picture, screenWidth, screenHeight, paletteImagePixels(master.bytes),
+                                    paletteImagePalette(master.bytes), master.width, master.height, master.width));
+        drawInBands<Rescaling, rescaleBackgroundRows>(Rescaling{destination, picture}, 0, screenHeight - 1);
+        finishBands();
     }
     std::free(picture);
     std::free(master.bytes);
@@ -206,8 +266,9 @@ bool buildFineFont(const uint8_t* baseSheet, BitmapFont* font, uint16_t firstCod
         std::free(master.bytes);
         return false;
     }
-    reducePaletteImage(reduced, width, height, paletteImagePixels(master.bytes), paletteImagePalette(master.bytes),
-                       master.width, master.height, master.width);
+    if (width <= widestReduction)
+        reduceInBands(planReduction(reduced, width, height, paletteImagePixels(master.bytes),
+                                    paletteImagePalette(master.bytes), master.width, master.height, master.width));
     std::free(master.bytes);
 
     // The glyphs' columns come from the 320 x 240 sheet, so that text keeps its widths and

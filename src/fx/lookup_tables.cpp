@@ -6,6 +6,7 @@
 
 #include "core/arena.h"
 #include "core/arithmetic.h"
+#include "core/band_pool.h"
 #include "core/display_description.h"
 
 uint8_t sineTable[1024];
@@ -34,26 +35,34 @@ void buildSineTable()
         sineTable[n] = static_cast<uint8_t>(static_cast<int32_t>(64.0 + std::sin(n * 0.001953125 * pi) * 64.0));
 }
 
-void buildScreenTable(uint16_t* table, ScreenTable variant)
+namespace {
+// The ripple depends on the distance alone: one value for each of the 256 S distances, made once
+// on the show's thread for every band of the table.
+uint8_t rippleOfDistance[256 * largestShowScale];
+
+void fillRippleOfDistance()
+{
+    const int32_t scale = showScale;
+    for (int32_t d = 0; d < 256 * scale; ++d) {
+        const double distance = static_cast<double>(d) / scale;
+        const double pushed = distance + std::sin(distance * 0.03125 * pi) * 40.0;
+        rippleOfDistance[d] = static_cast<uint8_t>(static_cast<int32_t>(pushed) & 255);
+    }
+}
+
+// The rows [rowBegin, rowEnd) of the tunnel or ripple table: every entry depends on its own
+// position alone, so any cut into bands gives the same table.
+void fillScreenTableRows(uint16_t* table, ScreenTable variant, int32_t rowBegin, int32_t rowEnd)
 {
     // On a grid S times finer the distance d is counted in fine pixels and stands for d / S pixels
     // of the 320 x 240 grid: the depth 4048 / (d / S + 1) becomes 4048 S / (d + S), and the ripple
     // takes d / S as it is. The angle does not depend on the grid. At S = 1 both are the integer
     // formulas of the 320 x 240 table.
     const int32_t scale = showScale;
-    // The ripple depends on the distance alone: one value for each of the 256 S distances.
-    uint8_t rippleOfDistance[256 * largestShowScale];
-    if (variant == ScreenTable::ripple) {
-        for (int32_t d = 0; d < 256 * scale; ++d) {
-            const double distance = static_cast<double>(d) / scale;
-            const double pushed = distance + std::sin(distance * 0.03125 * pi) * 40.0;
-            rippleOfDistance[d] = static_cast<uint8_t>(static_cast<int32_t>(pushed) & 255);
-        }
-    }
     const int32_t halfWidth = screenWidth / 2;
     const int32_t halfHeight = screenHeight / 2;
-    uint16_t* entry = table;
-    for (int32_t j = -halfHeight; j <= halfHeight - 1; ++j) {
+    uint16_t* entry = table + static_cast<int64_t>(rowBegin) * screenWidth;
+    for (int32_t j = rowBegin - halfHeight; j < rowEnd - halfHeight; ++j) {
         for (int32_t k = -halfWidth; k <= halfWidth - 1; ++k) {
             // Below 46340 x 46340 for every grid up to 3840 x 2880 (2400 fine pixels at most).
             // The byte of the 320 x 240 distance (d & 255) is d modulo 256 S.
@@ -73,11 +82,34 @@ void buildScreenTable(uint16_t* table, ScreenTable variant)
     }
 }
 
+struct ScreenTableRows {
+    uint16_t* table;
+    ScreenTable variant;
+};
+
+void fillScreenTableBand(const ScreenTableRows& rows, int32_t rowBegin, int32_t rowEnd)
+{
+    fillScreenTableRows(rows.table, rows.variant, rowBegin, rowEnd);
+}
+}  // namespace
+
+void buildScreenTable(uint16_t* table, ScreenTable variant)
+{
+    if (variant == ScreenTable::ripple) fillRippleOfDistance();
+    fillScreenTableRows(table, variant, 0, screenHeight);
+}
+
 void buildLookupTables()
 {
     fillBlendTable(blendTable);
     fillScaleTable(scaleTable);
-    buildScreenTable(tunnelTable, ScreenTable::tunnel);
-    buildScreenTable(rippleTable, ScreenTable::ripple);
+    // The two screen tables are most of the work (1.3 million entries each at 1920 x 1440, an
+    // arc tangent for each tunnel entry): drawn in bands, on every thread of the pool.
+    fillRippleOfDistance();
+    drawInBands<ScreenTableRows, fillScreenTableBand>(ScreenTableRows{tunnelTable, ScreenTable::tunnel}, 0,
+                                                      screenHeight - 1);
+    drawInBands<ScreenTableRows, fillScreenTableBand>(ScreenTableRows{rippleTable, ScreenTable::ripple}, 0,
+                                                      screenHeight - 1);
     buildSineTable();
+    finishBands();
 }

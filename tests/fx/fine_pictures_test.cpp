@@ -4,7 +4,13 @@
 
 #include <vector>
 
+#include "core/arena.h"
+#include "core/band_pool.h"
+#include "core/display_description.h"
+#include "data/embedded_data.h"
 #include "fx/fine_pictures.h"
+#include "fx/font.h"
+#include "support/screen_setup.h"
 
 namespace {
 // Palette entry i is the grey level 6 x i (red), 0 (green) and 63 (blue).
@@ -36,6 +42,10 @@ TEST(FinePictures, ReductionAveragesTheAreaEachPixelCovers)
         {"one and a half cells each", 3, 1, 3, {1, 2, 3}, 2, 1, {8 * 256, 16 * 256}},
         // Only the first two columns of rows four apart: (54 + 6) / 2 = 30 over (9, 1, x, x).
         {"part of a wider image", 2, 1, 4, {9, 1, 7, 7}, 1, 1, {30 * 256}},
+        // Three by three cells onto two by two, each covering 1.5 x 1.5 of them (reds 0 to 48 by
+        // 6 in rows of three): (0 + 6 / 2 + 18 / 2 + 24 / 4) / 2.25 = 8, then 16, 32 and 40.
+        {"one and a half cells each way", 3, 3, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 2, 2,
+         {8 * 256, 16 * 256, 32 * 256, 40 * 256}},
         // One cell: itself.
         {"the same size", 1, 1, 1, {5}, 1, 1, {30 * 256}},
     };
@@ -48,6 +58,38 @@ TEST(FinePictures, ReductionAveragesTheAreaEachPixelCovers)
             EXPECT_EQ(out[3 * i], c.reds[i]) << i;
             EXPECT_EQ(out[3 * i + 1], 0) << i;
             EXPECT_EQ(out[3 * i + 2], 63 * 256) << i;
+        }
+    }
+}
+
+// The background and the font of a finer grid are reduced in bands of rows: the same pictures on
+// any number of threads, and complete when the calls return.
+TEST(FinePictures, BackgroundAndFontAreTheSameOnAnyThreadCount)
+{
+    for (int32_t scale : {2, 3}) {
+        std::vector<uint32_t> background;
+        std::vector<uint32_t> font;
+        for (int32_t threads : {1, 2, 3, 7}) {
+            SCOPED_TRACE(testing::Message() << "S = " << scale << " on " << threads << " threads");
+            setScreen(320 * scale, 240 * scale);
+            buildArena();
+            startBandPool(threads);
+            std::vector<uint32_t> banded(static_cast<size_t>(pixelCount));
+            const bool backgroundMade = prepareFineBackground(banded.data());
+            BitmapFont fineFont{};
+            const bool fontMade = buildFineFont(fontImage, &fineFont, embeddedFontFirstCode);
+            stopBandPool();
+            ASSERT_TRUE(backgroundMade);
+            ASSERT_TRUE(fontMade);
+            std::vector<uint32_t> fontPixels(fineFont.pixels,
+                                             fineFont.pixels + static_cast<size_t>(fineFont.width) * fineFont.height);
+            if (threads == 1) {
+                background = banded;
+                font = fontPixels;
+                continue;
+            }
+            EXPECT_TRUE(banded == background);
+            EXPECT_TRUE(fontPixels == font);
         }
     }
 }

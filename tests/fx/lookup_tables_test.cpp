@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "core/band_pool.h"
 #include "fx/lookup_tables.h"
 #include "support/screen_setup.h"
 
@@ -104,4 +107,30 @@ TEST_F(LookupTables, PlanarFallbackBuildsTablesForThreeHundredTwentyByTwoHundred
     EXPECT_EQ(rippleTable[63999], 168);
     // rippleTable is carved right after the 64,000 tunnel entries.
     EXPECT_EQ(rippleTable, tunnelTable + 64000);
+}
+
+TEST(LookupTablesInBands, ScreenTablesAreTheSameOnAnyThreadCount)
+{
+    const struct {
+        int32_t width, height;
+    } grids[] = {{320, 240}, {320, 200}, {960, 720}};
+    for (const auto& grid : grids) {
+        setScreen(grid.width, grid.height);
+        std::vector<uint16_t> tunnel(static_cast<size_t>(grid.width) * grid.height);
+        std::vector<uint16_t> ripple(tunnel.size());
+        buildScreenTable(tunnel.data(), ScreenTable::tunnel);
+        buildScreenTable(ripple.data(), ScreenTable::ripple);
+        for (int32_t threads : {2, 3, 7}) {
+            SCOPED_TRACE(testing::Message() << grid.width << " x " << grid.height << " on " << threads << " threads");
+            buildArena();
+            startBandPool(threads);
+            buildLookupTables();
+            // Built on return: nothing may be left queued for the bands.
+            const std::vector<uint16_t> tunnelBanded(tunnelTable, tunnelTable + tunnel.size());
+            const std::vector<uint16_t> rippleBanded(rippleTable, rippleTable + ripple.size());
+            stopBandPool();
+            EXPECT_TRUE(tunnelBanded == tunnel);
+            EXPECT_TRUE(rippleBanded == ripple);
+        }
+    }
 }

@@ -36,6 +36,9 @@ struct ModeCatalogue {
 struct FrameBufferMapping {
     uint8_t* memory = nullptr;
     uint32_t capacity = 0;
+    // Zero as calloc handed it over, nothing shown from it yet: a mode set need not clear it
+    // (which at 1920 x 1440 would take the 11 MB's pages from the system at once).
+    bool untouched = false;
     uint16_t mode = 0xFFFF;
 };
 
@@ -142,6 +145,7 @@ uint8_t* displayMapFrameBuffer(uint16_t mode, uint32_t bytes)
         std::free(mapping.memory);
         mapping.memory = static_cast<uint8_t*>(std::calloc(needed, 1));
         mapping.capacity = mapping.memory != nullptr ? needed : 0;
+        mapping.untouched = true;
     }
     if (mapping.memory == nullptr) return nullptr;
     mapping.mode = mode;
@@ -162,7 +166,8 @@ bool displaySetMode(uint16_t modeWithFlags)
     activeDisplay.depth = info.bitsPerPixel;
     activeDisplay.pitch = info.bytesPerScanLine;
     activeDisplay.memory = mapping.mode == number ? mapping.memory : nullptr;
-    if (activeDisplay.memory != nullptr && !(modeWithFlags & keepMemoryFlag))
+    if (activeDisplay.memory != nullptr && !(modeWithFlags & keepMemoryFlag) && !mapping.untouched)
         std::memset(mapping.memory, 0, mapping.capacity);
+    if (activeDisplay.memory != nullptr) mapping.untouched = false;
     return true;
 }

@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 #include "platform/machine/audio_device.h"
 #include "platform/machine/control_bar.h"
@@ -19,13 +22,16 @@
 #include "platform/machine/display_state.h"
 #include "platform/machine/keyboard_queue.h"
 #include "platform/machine/platform_options.h"
+#include "platform/machine/startup_log.h"
 #include "platform/machine/vga_emulation.h"
 #include "platform/machine/window_layout.h"
 #include "platform/machine/window_overlay.h"
 
 namespace {
 struct Window {
+    bool videoTried = false;  // startVideo has run (once only: its failure is told once)
     bool videoReady = false;
+    char videoNote[320] = {};  // what startVideo has to tell, told once the window is needed
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
@@ -79,7 +85,8 @@ bool isHeadlessDriver(const char* driver)
 
 // A real display if there is one; otherwise SDL's offscreen driver, then its dummy driver. With no
 // display server named in the environment the probing is skipped (it only prints noise), unless
-// SDL_VIDEODRIVER asks for a driver.
+// SDL_VIDEODRIVER asks for a driver. What there is to tell goes into win.videoNote, told on stderr
+// when the window is first needed.
 bool startVideo()
 {
     const bool serverNamed = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
@@ -92,13 +99,49 @@ bool startVideo()
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) break;
         }
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            std::fprintf(stderr, "glimmora: no display and no offscreen driver (%s); nothing is shown\n", reason);
+            std::snprintf(win.videoNote, sizeof win.videoNote,
+                          "glimmora: no display and no offscreen driver (%s); nothing is shown\n", reason);
             return false;
         }
     }
     if (isHeadlessDriver(SDL_GetCurrentVideoDriver()))
-        std::fprintf(stderr, "glimmora: no display (%s); the picture is drawn offscreen\n", reason);
+        std::snprintf(win.videoNote, sizeof win.videoNote,
+                      "glimmora: no display (%s); the picture is drawn offscreen\n", reason);
     return true;
+}
+
+// The video subsystem started ahead on a thread of its own (windowStartVideoAhead); whoever needs
+// SDL next waits for it here, so that SDL is never entered from two threads at once. An SDL
+// thread, so that SDL frees what it keeps for the thread when it ends.
+SDL_Thread* videoStarter = nullptr;
+
+int startVideoAhead(void* /*unused*/)
+{
+    win.videoReady = startVideo();
+    if (win.videoReady) startupLogStep("video started");
+    return 0;
+}
+
+void awaitVideoStarter()
+{
+    if (videoStarter == nullptr) return;
+    SDL_WaitThread(videoStarter, nullptr);
+    videoStarter = nullptr;
+}
+
+bool ensureVideo()
+{
+    awaitVideoStarter();
+    if (!win.videoTried) {
+        win.videoTried = true;
+        win.videoReady = startVideo();
+        if (win.videoReady) startupLogStep("video started");
+    }
+    if (win.videoNote[0] != '\0') {
+        std::fputs(win.videoNote, stderr);
+        win.videoNote[0] = '\0';
+    }
+    return win.videoReady;
 }
 
 // OpenGL drawn by the processor (Mesa's rasterizers without a graphics card, as under Xvfb): it
@@ -120,16 +163,36 @@ bool drawsOpenGlInSoftware(SDL_Renderer* renderer)
     return false;
 }
 
+// Whether OpenGL can only be drawn by the processor, known without trying it: on Linux, with no
+// graphics device to open (no /dev/dri, no NVIDIA device), as in a container or under Xvfb on a
+// machine without a graphics card, or with Mesa told to draw in software. Trying it there loads
+// and sets up the whole rasterizer (about 90 ms of start-up) only to put it away again.
+bool openGlKnownInSoftware()
+{
+#ifdef __linux__
+    const char* alwaysSoftware = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (alwaysSoftware != nullptr && alwaysSoftware[0] != '\0' && std::strcmp(alwaysSoftware, "0") != 0) return true;
+    return access("/dev/dri", F_OK) != 0 && access("/dev/nvidiactl", F_OK) != 0;
+#else
+    return false;
+#endif
+}
+
 SDL_Renderer* createRenderer(SDL_Window* window)
 {
     const uint32_t vsync = platformOptions.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (renderer != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && drawsOpenGlInSoftware(renderer)) {
-        SDL_DestroyRenderer(renderer);
+    const bool rendererChosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    const bool skipOpenGl = !rendererChosen && openGlKnownInSoftware();
+    SDL_Renderer* renderer = skipOpenGl ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    const bool openGlInSoftware = skipOpenGl ||
+                                  (renderer != nullptr && !rendererChosen && drawsOpenGlInSoftware(renderer));
+    if (openGlInSoftware) {
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         renderer = nullptr;
         // The software renderer draws into the window's surface, which SDL would otherwise keep
         // as a texture of the same OpenGL.
-        if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     SDL_RendererInfo info{};
@@ -398,10 +461,7 @@ void windowOpen()
     }
     if (win.openFailed) return;
     win.openFailed = true;  // until the window exists
-    if (!win.videoReady) {
-        if (!startVideo()) return;
-        win.videoReady = true;
-    }
+    if (!ensureVideo()) return;
     win.fullscreen = platformOptions.fullscreen;
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (win.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -419,10 +479,12 @@ void windowOpen()
         return;
     }
     win.openFailed = false;
+    startupLogStep("window created");
     // Without a renderer the window still takes keys and closing, it only shows nothing.
     // Nobody sees an offscreen picture: it is not drawn at all, which saves most of a core.
     if (isHeadlessDriver(SDL_GetCurrentVideoDriver())) return;
     win.renderer = createRenderer(win.window);
+    startupLogStep("renderer created");
     if (win.renderer == nullptr)
         std::fprintf(stderr, "glimmora: cannot draw into the window (%s); nothing is shown\n", SDL_GetError());
 }
@@ -518,8 +580,19 @@ void windowHide()
     win.hidden = true;
 }
 
+void windowStartVideoAhead()
+{
+    if (win.videoTried || videoStarter != nullptr) return;
+    videoStarter = SDL_CreateThread(startVideoAhead, "video-start", nullptr);
+    // Without the thread the window starts the video itself when it opens.
+    win.videoTried = videoStarter != nullptr;
+}
+
+void windowAwaitVideo() { awaitVideoStarter(); }
+
 void windowClose()
 {
+    awaitVideoStarter();
     if (win.texture != nullptr) SDL_DestroyTexture(win.texture);
     if (win.renderer != nullptr) SDL_DestroyRenderer(win.renderer);
     if (win.window != nullptr) SDL_DestroyWindow(win.window);
@@ -551,10 +624,7 @@ bool windowIsOpen() { return win.window != nullptr; }
 
 bool windowMeasureDisplay(bool fullscreen, int32_t* width, int32_t* height)
 {
-    if (!win.videoReady) {
-        if (!startVideo()) return false;
-        win.videoReady = true;
-    }
+    if (!ensureVideo()) return false;
     if (isHeadlessDriver(SDL_GetCurrentVideoDriver())) return false;
     SDL_Rect bounds{};
     if (fullscreen) {

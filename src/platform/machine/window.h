@@ -2,6 +2,11 @@
 #pragma once
 #include <cstdint>
 
+// Starts SDL's video (the connection to the display server, its libraries) on a thread of its
+// own while the show sets itself up, once, before the run uses SDL otherwise; the window's own
+// calls wait for it, and windowAwaitVideo does before any other use of SDL.
+void windowStartVideoAhead();
+void windowAwaitVideo();
 // Opens the window (the first presented frame does); later calls keep it. Without a display
 // server the picture goes to SDL's offscreen or dummy driver, with one line on stderr.
 void windowOpen();

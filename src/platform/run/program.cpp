@@ -39,6 +39,8 @@ void platformExitOnSignal()
 
 void platformExit(int code)
 {
+    // SDL's video may still be starting on its own thread: nothing else of SDL runs beside it.
+    windowAwaitVideo();
     const bool complete = runBackend().finish(code);
     audioDeviceClose();
     windowClose();

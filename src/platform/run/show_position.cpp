@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/machine/startup_log.h"
 #include "platform/machine/window.h"
 #include "platform/music/audio_stream.h"
 #include "platform/music/music_backend.h"
@@ -81,6 +82,7 @@ void seekNoteClock(const KitPlayInfo& info)
     if (!seekHidesFrames() || !reached(info.songPosition, info.row)) return;
     setFramesHidden(false);
     releaseRealTime();
+    startupLogStep("fast-forward done");
 }
 
 void seekCheckTarget(int32_t orderCount, const char* fileName)

@@ -74,6 +74,9 @@ bool start(int* exitCode)
         return false;
     }
     openPresentLog();
+    // The display server's connection and libraries take tens of milliseconds: they are made
+    // beside the show's own start-up, which needs no window until its first picture.
+    windowStartVideoAhead();
     return true;
 }
 
@@ -87,6 +90,8 @@ bool finish(int /*exitCode*/) { return true; }
 
 int openTicks()
 {
+    // SDL's audio only once its video is started (SDL is not entered from two threads at once).
+    windowAwaitVideo();
     if (audioDeviceOpen(AudioFeed{audioStreamRender, audioStreamTicks})) return 0;
     return kitCodeFor(KitFailure::noAudioDevice);  // 0: the timer plays the music silently
 }

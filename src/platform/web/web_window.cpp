@@ -86,6 +86,11 @@ void toRgba(int32_t pixels)
 }
 }  // namespace
 
+// The canvas is the page's from the start: there is nothing to start ahead or wait for.
+void windowStartVideoAhead() {}
+
+void windowAwaitVideo() {}
+
 void windowOpen()
 {
     win.open = true;
