@@ -50,8 +50,9 @@ void queueBandWork(BandWork work, const void* record, uint32_t bytes, int32_t fi
 // filled at once), then the hand-over.
 void* bandRecordRoom(BandWork work, uint32_t bytes, int32_t firstRow, int32_t lastRow);
 void commitBandRecord();
-// Runs everything queued on every band, the show's thread taking the first band, and returns
-// when every band is done: after it the frame's buffers may be read and written directly.
+// Runs everything queued on every band, the show's thread taking any band no worker has begun,
+// and returns when every band is done: after it the frame's buffers may be read and written
+// directly.
 void finishBands();
 
 // A whole number that every band adds its part to, for a later record that needs the frame's total
