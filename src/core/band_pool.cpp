@@ -380,7 +380,10 @@ void stopBandPool()
     signals.stopping.store(true, std::memory_order_seq_cst);
     store(signals.published, closedFlag);
     // The epoch only ever grows, so a worker of the next pool never mistakes an old one for new.
-    store(signals.epochStart, ++queue.epoch);
+    // No band of this last epoch can be claimed: the next pool's workers start out looking at it.
+    ++queue.epoch;
+    for (BandClaim& claim : bandClaims) claim.epoch.store(queue.epoch, std::memory_order_relaxed);
+    store(signals.epochStart, queue.epoch);
     signals.epochStart.value.notify_all();
     for (int32_t i = 0; i < workerCount; ++i) workers[i].join();
     delete[] workers;

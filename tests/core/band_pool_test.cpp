@@ -393,3 +393,37 @@ TEST(FrameLoan, NothingIsDrawnUntilTheBuffersAreBack)
         stopBandPool();
     }
 }
+
+namespace {
+struct CountedRun {
+    std::atomic<int32_t>* runs;
+};
+
+void countRun(const void* record, int32_t, int32_t)
+{
+    static_cast<const CountedRun*>(record)->runs->fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+// A pool stopped and started again, with another number of threads, runs every band of every
+// frame exactly once: the workers of a new pool first see the epoch that stopped the last one, and
+// must not take its bands (they would run the new frame's records a second time, or count bands
+// that never were and leave finishBands waiting for ever).
+TEST(BandPool, APoolStartedAgainRunsEveryBandOnce)
+{
+    describeScreen(320, 240);
+    int32_t wrong = 0;
+    for (int32_t round = 0; round < 1000; ++round) {
+        const int32_t threads = (round % 3 == 0) ? 7 : (round % 3 == 1 ? 2 : 3);
+        startBandPool(threads);
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            std::atomic<int32_t> runs{0};
+            const CountedRun record{&runs};
+            queueBandWork(&countRun, &record, sizeof record, 0, screenHeight - 1);
+            finishBands();
+            if (runs.load() != threads) ++wrong;
+        }
+        stopBandPool();
+    }
+    EXPECT_EQ(wrong, 0);
+}
