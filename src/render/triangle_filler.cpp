@@ -78,6 +78,16 @@ int32_t fixedDifferenceQuarter(int32_t end, int32_t start)
 
 uint32_t texelIndex(uint32_t u, uint32_t v) { return ((v >> 8) & 0xFF00u) | ((u >> 16) & 0xFFu); }
 
+// A span's u and v in one 64-bit word, so that a pixel steps both with one addition: u's 32
+// bits at the bottom, the low 24 bits of v (all that its texel row uses) from bit 40 on. Carries
+// out of u land in the 8 bits between and would reach v only after 256 steps; a span packs its
+// values afresh every four pixels, so each field is exactly its own 32- or 24-bit wrapping sum.
+uint64_t packedCoordinates(uint32_t u, uint32_t v) { return static_cast<uint64_t>(u) | static_cast<uint64_t>(v) << 40; }
+uint32_t packedTexelIndex(uint64_t uv)
+{
+    return static_cast<uint32_t>(((uv >> 48) & 0xFF00u) | ((uv >> 16) & 0xFFu));
+}
+
 // Per-channel sum clamped at 255, for an addend of at most 127 per channel: the low seven bits
 // add without leaving their channel, and a channel overflows where its top bit and the carry
 // into it are both set.
@@ -95,8 +105,18 @@ struct SpanGradients {
     uint32_t dD;
 };
 
+// One pixel of a span: drawn where it is not behind what the depth buffer holds.
+inline void spanPixel(uint32_t* frame, uint32_t* depth, uint32_t D, uint64_t uv, const uint32_t* texture)
+{
+    if (*depth <= D) {
+        *depth = D;
+        *frame = texture[packedTexelIndex(uv)];
+    }
+}
+
 // One row from frame index `pixel` on, `count` pixels: exact texture coordinates every four
-// pixels, linear steps in between, depth stepped by the truncated gradient.
+// pixels, linear steps in between, depth stepped by the truncated gradient. Whole groups of four
+// are written out, so that no pixel tests for the end of its group.
 void drawSpan(uint32_t* frame, uint32_t* depth, int32_t count, float w, float uw, float vw, const SpanGradients& g,
               const uint32_t* texture)
 {
@@ -121,21 +141,24 @@ void drawSpan(uint32_t* frame, uint32_t* depth, int32_t count, float w, float uw
             static_cast<uint32_t>(fixedDifferenceQuarter(static_cast<int32_t>(uEnd), static_cast<int32_t>(uStart)));
         const uint32_t dv =
             static_cast<uint32_t>(fixedDifferenceQuarter(static_cast<int32_t>(vEnd), static_cast<int32_t>(vStart)));
-        const int32_t run = count < 4 ? count : 4;
-        uint32_t u = uStart;
-        uint32_t v = vStart;
-        for (int32_t k = 0; k < run; ++k) {
-            if (depth[k] <= D) {
-                depth[k] = D;
-                frame[k] = texture[texelIndex(u, v)];
+        const uint64_t duv = packedCoordinates(du, dv);
+        uint64_t uv = packedCoordinates(uStart, vStart);
+        if (count >= 4) {
+            spanPixel(frame, depth, D, uv, texture);
+            spanPixel(frame + 1, depth + 1, D + dD, uv + duv, texture);
+            spanPixel(frame + 2, depth + 2, D + 2 * dD, uv + 2 * duv, texture);
+            spanPixel(frame + 3, depth + 3, D + 3 * dD, uv + 3 * duv, texture);
+            D += 4 * dD;
+            frame += 4;
+            depth += 4;
+            count -= 4;
+        } else {
+            for (; count > 0; --count) {
+                spanPixel(frame++, depth++, D, uv, texture);
+                uv += duv;
+                D += dD;
             }
-            u += du;
-            v += dv;
-            D += dD;
         }
-        frame += run;
-        depth += run;
-        count -= run;
         uStart = uEnd;
         vStart = vEnd;
     }

@@ -136,6 +136,21 @@ TEST_F(FillerTest, TextureColumnsWrapAt256)
     EXPECT_EQ(pixel(106, 30) & 0xFF, 0u);
 }
 
+TEST_F(FillerTest, TextureRowsHoldWhileTheColumnsWrapThroughZero)
+{
+    // u runs from -6 texels to +14, so its 16.16 value wraps through zero inside a group of four
+    // pixels; v sits one step below row 8 (7 + 65535/65536), so a carry out of u into v would
+    // show as row 8. Column c reads texel column (c - 106) modulo 256 on row 7 throughout.
+    fillSlotWithCoordinates(0);
+    const float v = 7.0f + 65535.0f / 65536.0f;
+    fillTexturedTriangle(screenVertex(100.5f, 10.5f, 50.0f, -6.0f, v), screenVertex(100.5f, 30.5f, 50.0f, -6.0f, v),
+                         screenVertex(120.5f, 30.5f, 50.0f, 14.0f, v), textureBank[0]);
+    for (int32_t x = 100; x <= 120; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(pixel(x, 30), (7u << 8) | static_cast<uint32_t>((x - 106) & 255));
+    }
+}
+
 TEST_F(FillerTest, TextureIsPerspectiveCorrectAcrossTheSpan)
 {
     // The top row runs from z = 10 at x = 100.5 to z = 30 at x = 300.5 with u from 0 to 200: its
