@@ -8,6 +8,8 @@
 #include "render/screen_vertex.h"
 #include "render/wrapping_math.h"
 
+#include <bit>
+
 namespace {
 
 constexpr int32_t spriteDepthNumerator = 0x7FFFFFFF;
@@ -44,14 +46,21 @@ bool squareIsEmpty(const GlowSquare& s, int32_t depthMeasure)
 // The measure the filler's depths are compared with; z is at least 1 on every path of the show.
 int32_t spriteDepth(int32_t z) { return z == 0 ? 0 : spriteDepthNumerator / z; }
 
+// A texel's three channels as bytes in memory (blue, green, red from the lowest address on), so
+// that each is read on its own instead of shifted and masked out of the word.
+static_assert(std::endian::native == std::endian::little, "texel channels are read as little-endian bytes");
+constexpr int blueByte = 0;
+constexpr int greenByte = 1;
+constexpr int redByte = 2;
+
 // The frame pixel in 6 bits per channel plus the scaled texel, saturating at 63, back in 8 bits.
 // Both addends are at most 63, so the three channels add in one word without carries, and bit 6
 // of a channel marks a sum that saturates.
-inline uint32_t addGlow(uint32_t pixel, uint32_t texel, const uint8_t* scale)
+inline uint32_t addGlow(uint32_t pixel, const uint8_t* texel, const uint8_t* scale)
 {
-    const uint32_t addend = static_cast<uint32_t>(scale[texel & 0xFFu]) |
-                            static_cast<uint32_t>(scale[(texel >> 8) & 0xFFu]) << 8 |
-                            static_cast<uint32_t>(scale[(texel >> 16) & 0xFFu]) << 16;
+    const uint32_t addend = static_cast<uint32_t>(scale[texel[blueByte]]) |
+                            static_cast<uint32_t>(scale[texel[greenByte]]) << 8 |
+                            static_cast<uint32_t>(scale[texel[redByte]]) << 16;
     const uint32_t sum = ((pixel >> 2) & 0x3F3F3Fu) + addend;
     const uint32_t over = sum & 0x404040u;
     return ((sum | (over - (over >> 6))) & 0x3F3F3Fu) << 2;
@@ -59,11 +68,11 @@ inline uint32_t addGlow(uint32_t pixel, uint32_t texel, const uint8_t* scale)
 
 // The same for `times` identical sprites: min(63, frame + times x addend) per channel, in 16-bit
 // lanes so that the multiple cannot carry into the next channel.
-inline uint32_t addStackedGlow(uint32_t pixel, uint32_t texel, const uint8_t* scale, uint64_t times)
+inline uint32_t addStackedGlow(uint32_t pixel, const uint8_t* texel, const uint8_t* scale, uint64_t times)
 {
-    const uint64_t addend = static_cast<uint64_t>(scale[texel & 0xFFu]) |
-                            static_cast<uint64_t>(scale[(texel >> 8) & 0xFFu]) << 16 |
-                            static_cast<uint64_t>(scale[(texel >> 16) & 0xFFu]) << 32;
+    const uint64_t addend = static_cast<uint64_t>(scale[texel[blueByte]]) |
+                            static_cast<uint64_t>(scale[texel[greenByte]]) << 16 |
+                            static_cast<uint64_t>(scale[texel[redByte]]) << 32;
     const uint64_t frame = static_cast<uint64_t>((pixel >> 2) & 0x3Fu) |
                            static_cast<uint64_t>((pixel >> 10) & 0x3Fu) << 16 |
                            static_cast<uint64_t>((pixel >> 18) & 0x3Fu) << 32;
@@ -73,6 +82,14 @@ inline uint32_t addStackedGlow(uint32_t pixel, uint32_t texel, const uint8_t* sc
     const uint64_t saturated = over * 0xFFFFu;
     sum = (sum & ~saturated) | (0x003F003F003Full & saturated);
     return static_cast<uint32_t>((sum & 0x3Fu) | ((sum >> 8) & 0x3F00u) | ((sum >> 16) & 0x3F0000u)) << 2;
+}
+
+// The 8.8 texture coordinate moved up by 16 bits: its texel column (bits 8 to 15) is then the top
+// byte, found with one shift, and every step still wraps the column as the 32-bit sum would.
+constexpr int columnShift = 16;
+inline const uint8_t* texelOf(const uint32_t* textureRow, uint32_t shiftedU)
+{
+    return reinterpret_cast<const uint8_t*>(textureRow + (shiftedU >> 24));
 }
 
 }  // namespace
@@ -97,23 +114,30 @@ void drawGlowSpriteRows(const GlowSprite& glow, const uint8_t* scale, int32_t ro
     const int32_t width = screenWidth;
     const uint32_t* const depth = depthBuffer;
     uint32_t* const frame = backBuffer;
+    // Each row walks its frame and depth pixels with two pointers and a count, which leaves the
+    // page's compiler registers for the pixel's own values.
+    const int32_t columns = x1 - x0 + 1;
+    const uint32_t shiftedDu = du << columnShift;
     for (int32_t row = firstRow; row <= lastRow; ++row) {
         const uint32_t* textureRow = texture + (((v8 >> 8) & 0xFFu) << 8);
-        const uint32_t* depthRow = depth + row * width;
-        uint32_t* frameRow = frame + row * width;
-        uint32_t u8 = firstU;
+        const uint32_t* depthPixel = depth + row * width + x0;
+        uint32_t* framePixel = frame + row * width + x0;
+        uint32_t u = firstU << columnShift;
         if (times == 1) {
-            for (int32_t column = x0; column <= x1; ++column) {
-                if (depthRow[column] < depthMeasure)
-                    frameRow[column] = addGlow(frameRow[column], textureRow[(u8 >> 8) & 0xFFu], scale);
-                u8 += du;
+            for (int32_t n = columns; n > 0; --n) {
+                if (*depthPixel < depthMeasure) *framePixel = addGlow(*framePixel, texelOf(textureRow, u), scale);
+                ++depthPixel;
+                ++framePixel;
+                u += shiftedDu;
             }
         } else {
-            for (int32_t column = x0; column <= x1; ++column) {
-                if (depthRow[column] < depthMeasure)
-                    frameRow[column] = addStackedGlow(frameRow[column], textureRow[(u8 >> 8) & 0xFFu], scale,
-                                                      static_cast<uint64_t>(times));
-                u8 += du;
+            for (int32_t n = columns; n > 0; --n) {
+                if (*depthPixel < depthMeasure)
+                    *framePixel =
+                        addStackedGlow(*framePixel, texelOf(textureRow, u), scale, static_cast<uint64_t>(times));
+                ++depthPixel;
+                ++framePixel;
+                u += shiftedDu;
             }
         }
         v8 += dv;
