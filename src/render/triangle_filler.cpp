@@ -76,8 +76,6 @@ int32_t fixedDifferenceQuarter(int32_t end, int32_t start)
     return shiftRight(static_cast<int32_t>(static_cast<uint32_t>(end) - static_cast<uint32_t>(start)), 2);
 }
 
-uint32_t texelIndex(uint32_t u, uint32_t v) { return ((v >> 8) & 0xFF00u) | ((u >> 16) & 0xFFu); }
-
 // A span's u and v in one 64-bit word, so that a pixel steps both with one addition: u's 32
 // bits at the bottom, the low 24 bits of v (all that its texel row uses) from bit 40 on. Carries
 // out of u land in the 8 bits between and would reach v only after 256 steps; a span packs its
@@ -87,6 +85,18 @@ uint32_t packedTexelIndex(uint64_t uv)
 {
     return static_cast<uint32_t>(((uv >> 48) & 0xFF00u) | ((uv >> 16) & 0xFFu));
 }
+
+// A line's u and v in one 64-bit word: the low 24 bits of v (all that its texel row uses) at the
+// bottom, the low 24 bits of u from bit 40 on, so that its texel column is the word's top byte.
+// Carries out of v gather in the 16 bits between and would reach u only after 65536 steps; a line
+// is walked in runs of at most that many points, each packed afresh, so each field is exactly its
+// own wrapping sum.
+constexpr int32_t linePointsPerPacking = 65536;
+uint64_t packedLineCoordinates(uint32_t u, uint32_t v)
+{
+    return static_cast<uint64_t>(v & 0xFFFFFFu) | static_cast<uint64_t>(u) << 40;
+}
+uint32_t packedLineTexelIndex(uint64_t uv) { return static_cast<uint32_t>(((uv >> 8) & 0xFF00u) | (uv >> 56)); }
 
 // Per-channel sum clamped at 255, for an addend of at most 127 per channel: the low seven bits
 // add without leaving their channel, and a channel overflows where its top bit and the carry
@@ -274,43 +284,61 @@ void drawLineRows(const LineDraw& line, int32_t rowBegin, int32_t rowEnd)
             end = firstPointWhere(begin, end, [&](int32_t i) { return lineRowAt(line, i) < lowest; });
         }
     }
+    if (rowEnd <= rowBegin) return;
     const uint32_t first = static_cast<uint32_t>(begin);
-    uint32_t x = line.x + first * line.dx;
-    uint32_t y = line.y + first * line.dy;
-    uint32_t u = line.u + first * line.du;
-    uint32_t v = line.v + first * line.dv;
+    // x and y rounded up once: a point's column and row are then their top 16 bits.
+    uint32_t x = line.x + first * line.dx + 0xFFFFu;
+    uint32_t y = line.y + first * line.dy + 0xFFFFu;
     // The line's values in locals: the stores into the frame could otherwise alias them, and each
     // point would read them again.
-    const uint32_t dx = line.dx, dy = line.dy, du = line.du, dv = line.dv;
+    const uint32_t dx = line.dx, dy = line.dy;
+    const uint64_t duv = packedLineCoordinates(line.du, line.dv);
     const uint32_t* const texture = line.texture;
     const int32_t thickness = line.thickness;
     const int32_t firstOffset = line.firstOffset;
     const bool acrossRows = line.acrossRows;
     const int32_t width = screenWidth;
+    const uint32_t bandRows = static_cast<uint32_t>(rowEnd - rowBegin);
     uint32_t* const frame = backBuffer;
-    for (int32_t i = begin; i < end; ++i) {
-        const int32_t column = shiftRight(static_cast<int32_t>(x + 0xFFFFu), 16);
-        const int32_t row = shiftRight(static_cast<int32_t>(y + 0xFFFFu), 16);
+    // In the band: the column in [0, width) and the row in [rowBegin, rowEnd), each one unsigned test.
+    auto inBand = [&](int32_t column, int32_t row) {
+        return static_cast<uint32_t>(column) < static_cast<uint32_t>(width) &&
+               static_cast<uint32_t>(row) - static_cast<uint32_t>(rowBegin) < bandRows;
+    };
+    for (int32_t i = begin; i < end;) {
+        const int32_t runEnd = end - i > linePointsPerPacking ? i + linePointsPerPacking : end;
+        const uint32_t start = static_cast<uint32_t>(i);
+        uint64_t uv = packedLineCoordinates(line.u + start * line.du, line.v + start * line.dv);
         if (thickness == 1) {
-            if (column >= 0 && row >= rowBegin && column < width && row < rowEnd) {
-                uint32_t& pixel = frame[row * width + column];
-                pixel = addSaturating(pixel, (texture[texelIndex(u, v)] >> 1) & 0x7F7F7Fu);
+            for (; i < runEnd; ++i) {
+                const int32_t column = shiftRight(static_cast<int32_t>(x), 16);
+                const int32_t row = shiftRight(static_cast<int32_t>(y), 16);
+                if (inBand(column, row)) {
+                    uint32_t& pixel = frame[row * width + column];
+                    pixel = addSaturating(pixel, (texture[packedLineTexelIndex(uv)] >> 1) & 0x7F7F7Fu);
+                }
+                x += dx;
+                y += dy;
+                uv += duv;
             }
         } else {
-            const uint32_t addend = (texture[texelIndex(u, v)] >> 1) & 0x7F7F7Fu;
-            for (int32_t k = firstOffset; k < firstOffset + thickness; ++k) {
-                const int32_t c = acrossRows ? column : column + k;
-                const int32_t r = acrossRows ? row + k : row;
-                if (c >= 0 && r >= rowBegin && c < width && r < rowEnd) {
-                    uint32_t& pixel = frame[r * width + c];
-                    pixel = addSaturating(pixel, addend);
+            for (; i < runEnd; ++i) {
+                const int32_t column = shiftRight(static_cast<int32_t>(x), 16);
+                const int32_t row = shiftRight(static_cast<int32_t>(y), 16);
+                const uint32_t addend = (texture[packedLineTexelIndex(uv)] >> 1) & 0x7F7F7Fu;
+                for (int32_t k = firstOffset; k < firstOffset + thickness; ++k) {
+                    const int32_t c = acrossRows ? column : column + k;
+                    const int32_t r = acrossRows ? row + k : row;
+                    if (inBand(c, r)) {
+                        uint32_t& pixel = frame[r * width + c];
+                        pixel = addSaturating(pixel, addend);
+                    }
                 }
+                x += dx;
+                y += dy;
+                uv += duv;
             }
         }
-        x += dx;
-        y += dy;
-        u += du;
-        v += dv;
     }
 }
 

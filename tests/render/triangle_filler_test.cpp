@@ -247,4 +247,32 @@ TEST_F(FillerTest, AdditiveLinesStepTheTextureAlongTheLine)
     }
 }
 
+TEST_F(FillerTest, AdditiveLinesKeepTheirTextureStepsApartOverLongLines)
+{
+    // Lines of 290 points with u and v each one 16.16 step below a texel boundary. Where one of
+    // them falls, its low bits carry out at every point; a carry into the other coordinate shows
+    // as a texel of row 8 or of the next column once enough have gathered (column 201 + 1 is
+    // told apart from 201 in the halved texel).
+    const float below = 65535.0f / 65536.0f;
+    const struct {
+        const char* name;
+        float lastU, lastV;
+        int32_t columnStep;
+    } cases[] = {
+        {"u falls a texel a point", -89.0f + below, 7.0f + below, -1},
+        {"v falls a step a point", 201.0f + below, 7.0f + 65245.0f / 65536.0f, 0},
+    };
+    fillSlotWithCoordinates(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(backBuffer, backBuffer + pixelCount, 0u);
+        drawAdditiveLine(screenVertex(10.5f, 20.5f, 10.0f, 201.0f + below, 7.0f + below),
+                         screenVertex(300.5f, 20.5f, 10.0f, c.lastU, c.lastV), textureBank[0]);
+        for (int32_t k = 0; k < 290; ++k) {
+            const uint32_t texel = (7u << 8) | static_cast<uint32_t>((201 + c.columnStep * k) & 255);
+            ASSERT_EQ(pixel(10 + k, 20), (texel >> 1) & 0x7F7F7Fu) << k;
+        }
+    }
+}
+
 }  // namespace
