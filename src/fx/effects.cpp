@@ -115,13 +115,30 @@ void interferenceRowsOn(const InterferenceDraw& pattern, int32_t rowBegin, int32
         const uint32_t uBase = s3 + t1;
         // The part of the ripple index that stays the same along the row.
         const uint32_t secondRowOffset = ((baseY + (v >> 1)) & 255) + a;
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint32_t baseX = fine ? columnOnBaseGrid[x] : x;
-            const uint32_t u = sineTable[(uBase + (fine ? columnSineStep[x] : 6u * x)) & 1023];
+        // The row is walked with a pointer per table and the sine index and base column stepped,
+        // not found from x, which leaves the page's compiler registers for the pixel's values.
+        // The texture rows are added unmasked: the index's final mask drops what they carry.
+        uint32_t* outPixel = out;
+        const uint16_t* tunnelPixel = tunnel;
+        const uint16_t* ripplePixel = ripple;
+        const uint32_t* baseColumn = columnOnBaseGrid;
+        const uint32_t* sineStep = columnSineStep;
+        uint32_t sineIndex = uBase;
+        uint32_t baseX = 0;
+        for (uint32_t n = width; n > 0; --n) {
+            if (fine) {
+                baseX = *baseColumn++;
+                sineIndex = uBase + *sineStep++;
+            }
+            const uint32_t u = sineTable[sineIndex & 1023];
             const uint32_t firstIndex =
-                (tunnel[x] + (((u + baseY) >> 1) & 255) * 256u + (((baseX + v) >> 1) & 255) + tunnelSlide) & 0xFFFF;
-            const uint32_t secondIndex = (ripple[x] + ((((u >> 1) + baseX) & 255) * 256u) + secondRowOffset) & 0xFFFF;
-            out[x] = ((texture[firstIndex] >> 1) & 0x7F7F7F) + ((texture[secondIndex] >> 2) & 0x3F3F3F);
+                (*tunnelPixel++ + (((u + baseY) >> 1) << 8) + (((baseX + v) >> 1) & 255) + tunnelSlide) & 0xFFFF;
+            const uint32_t secondIndex = (*ripplePixel++ + (((u >> 1) + baseX) << 8) + secondRowOffset) & 0xFFFF;
+            *outPixel++ = ((texture[firstIndex] >> 1) & 0x7F7F7F) + ((texture[secondIndex] >> 2) & 0x3F3F3F);
+            if (!fine) {
+                sineIndex += 6;
+                ++baseX;
+            }
         }
         out += width;
         tunnel += width;
