@@ -10,6 +10,7 @@
 #include "core/arena.h"
 #include "core/arithmetic.h"
 #include "core/band_pool.h"
+#include "core/pixel_pairs.h"
 #include "core/texture_slots.h"
 #include "fx/effects.h"
 #include "fx/font.h"
@@ -42,10 +43,18 @@ void mixTrailRows(const TrailDraw& draw, int32_t rowBegin, int32_t rowEnd)
 {
     int32_t begin = 0, end = 0;
     bandPixels(pixelCount, rowBegin, rowEnd, &begin, &end);
-    for (int32_t i = begin; i < end; ++i) {
-        const uint32_t mixed = ((draw.trail[i] >> 1) & 0x7F7F7F) + ((draw.frame[i] >> 1) & 0x7F7F7F);
-        draw.trail[i] = mixed;
-        draw.frame[i] = mixed;
+    uint32_t* const trail = draw.trail;
+    uint32_t* const frame = draw.frame;
+    int32_t i = begin;
+    for (; i + 1 < end; i += 2) {
+        const uint64_t mixed = halvedPair(loadPixelPair(trail + i)) + halvedPair(loadPixelPair(frame + i));
+        storePixelPair(trail + i, mixed);
+        storePixelPair(frame + i, mixed);
+    }
+    if (i < end) {
+        const uint32_t mixed = ((trail[i] >> 1) & 0x7F7F7F) + ((frame[i] >> 1) & 0x7F7F7F);
+        trail[i] = mixed;
+        frame[i] = mixed;
     }
 }
 

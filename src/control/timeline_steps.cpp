@@ -4,6 +4,7 @@
 #include "control/cue_sheet.h"
 #include "core/arithmetic.h"
 #include "core/band_pool.h"
+#include "core/pixel_pairs.h"
 #include "video/display.h"
 
 namespace {
@@ -16,7 +17,10 @@ void halveRows(const HalveDraw& halve, int32_t rowBegin, int32_t rowEnd)
 {
     int32_t begin = 0, end = 0;
     bandPixels(halve.count, rowBegin, rowEnd, &begin, &end);
-    for (int32_t i = begin; i < end; ++i) halve.frame[i] = (halve.frame[i] >> 1) & 0x7F7F7F;
+    uint32_t* const frame = halve.frame;
+    int32_t i = begin;
+    for (; i + 1 < end; i += 2) storePixelPair(frame + i, halvedPair(loadPixelPair(frame + i)));
+    if (i < end) frame[i] = (frame[i] >> 1) & 0x7F7F7F;
 }
 }  // namespace
 

@@ -38,6 +38,20 @@ TEST(TimelineSteps, HalvingFadesABrightPixelAwayInEightFrames)
     EXPECT_EQ(frame[1], 0u);
 }
 
+TEST(TimelineSteps, HalvingReachesEveryPixelOfTheCountAndNoOther)
+{
+    // Pixels are halved two at a time: an odd count leaves one on its own, and each pixel's low
+    // bits must not reach its neighbour.
+    for (int32_t count : {1, 2, 3, 5}) {
+        SCOPED_TRACE(count);
+        uint32_t frame[6] = {0xFFFFFF, 0x010101, 0x808080, 0xFEFEFE, 0x030201, 0xFFFFFF};
+        const uint32_t halved[6] = {0x7F7F7F, 0x000000, 0x404040, 0x7F7F7F, 0x010100, 0x7F7F7F};
+        const uint32_t before[6] = {0xFFFFFF, 0x010101, 0x808080, 0xFEFEFE, 0x030201, 0xFFFFFF};
+        halveFrame(frame, count);
+        for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(frame[i], i < count ? halved[i] : before[i]) << i;
+    }
+}
+
 TEST(TimelineSteps, CreditLinesFollowTheScreenHeight)
 {
     const int32_t at240[5] = {10, 50, 90, 130, 170};
