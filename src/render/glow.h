@@ -32,13 +32,12 @@ struct GlowSprite {
     uint32_t v;
     int32_t du, dv;
     uint32_t depthMeasure;
-    int32_t times;
     const uint32_t* texture;
 };
 // False when the sprite draws nothing (outside the window, behind the near plane, no extent).
-bool setUpGlowSprite(GlowSprite* glow, int32_t x, int32_t y, int32_t z, int32_t radius, const uint32_t* texture,
-                     int32_t times);
-// Its rows within [rowBegin, rowEnd), added in with the scale table row of its intensity.
+bool setUpGlowSprite(GlowSprite* glow, int32_t x, int32_t y, int32_t z, int32_t radius, const uint32_t* texture);
+// Its rows within [rowBegin, rowEnd), added in with a scale table row (the addend of every channel
+// value, at most 63): that of its intensity, or one made for a stack of sprites.
 void drawGlowSpriteRows(const GlowSprite& glow, const uint8_t* scale, int32_t rowBegin, int32_t rowEnd);
 
 // measureVisibility without waiting for the frame: the covered pixels are counted by the bands in

@@ -66,24 +66,6 @@ inline uint32_t addGlow(uint32_t pixel, const uint8_t* texel, const uint8_t* sca
     return ((sum | (over - (over >> 6))) & 0x3F3F3Fu) << 2;
 }
 
-// The same for `times` identical sprites: min(63, frame + times x addend) per channel, in 16-bit
-// lanes so that the multiple cannot carry into the next channel.
-inline uint32_t addStackedGlow(uint32_t pixel, const uint8_t* texel, const uint8_t* scale, uint64_t times)
-{
-    const uint64_t addend = static_cast<uint64_t>(scale[texel[blueByte]]) |
-                            static_cast<uint64_t>(scale[texel[greenByte]]) << 16 |
-                            static_cast<uint64_t>(scale[texel[redByte]]) << 32;
-    const uint64_t frame = static_cast<uint64_t>((pixel >> 2) & 0x3Fu) |
-                           static_cast<uint64_t>((pixel >> 10) & 0x3Fu) << 16 |
-                           static_cast<uint64_t>((pixel >> 18) & 0x3Fu) << 32;
-    uint64_t sum = frame + addend * times;
-    // Bit 15 of a lane marks a sum of 64 or more.
-    const uint64_t over = ((sum + 0x7FC07FC07FC0ull) >> 15) & 0x000100010001ull;
-    const uint64_t saturated = over * 0xFFFFu;
-    sum = (sum & ~saturated) | (0x003F003F003Full & saturated);
-    return static_cast<uint32_t>((sum & 0x3Fu) | ((sum >> 8) & 0x3F00u) | ((sum >> 16) & 0x3F0000u)) << 2;
-}
-
 // The 8.8 texture coordinate moved up by 16 bits: its texel column (bits 8 to 15) is then the top
 // byte, found with one shift, and every step still wraps the column as the 32-bit sum would.
 constexpr int columnShift = 16;
@@ -110,7 +92,6 @@ void drawGlowSpriteRows(const GlowSprite& glow, const uint8_t* scale, int32_t ro
     const uint32_t dv = static_cast<uint32_t>(glow.dv);
     const uint32_t firstU = static_cast<uint32_t>(glow.firstU);
     const uint32_t* const texture = glow.texture;
-    const int32_t times = glow.times;
     const int32_t width = screenWidth;
     const uint32_t* const depth = depthBuffer;
     uint32_t* const frame = backBuffer;
@@ -123,32 +104,19 @@ void drawGlowSpriteRows(const GlowSprite& glow, const uint8_t* scale, int32_t ro
         const uint32_t* depthPixel = depth + row * width + x0;
         uint32_t* framePixel = frame + row * width + x0;
         uint32_t u = firstU << columnShift;
-        if (times == 1) {
-            for (int32_t n = columns; n > 0; --n) {
-                if (*depthPixel < depthMeasure) *framePixel = addGlow(*framePixel, texelOf(textureRow, u), scale);
-                ++depthPixel;
-                ++framePixel;
-                u += shiftedDu;
-            }
-        } else {
-            for (int32_t n = columns; n > 0; --n) {
-                if (*depthPixel < depthMeasure)
-                    *framePixel =
-                        addStackedGlow(*framePixel, texelOf(textureRow, u), scale, static_cast<uint64_t>(times));
-                ++depthPixel;
-                ++framePixel;
-                u += shiftedDu;
-            }
+        for (int32_t n = columns; n > 0; --n) {
+            if (*depthPixel < depthMeasure) *framePixel = addGlow(*framePixel, texelOf(textureRow, u), scale);
+            ++depthPixel;
+            ++framePixel;
+            u += shiftedDu;
         }
         v8 += dv;
     }
 }
 
-bool setUpGlowSprite(GlowSprite* glow, int32_t x, int32_t y, int32_t z, int32_t radius, const uint32_t* texture,
-                     int32_t times)
+bool setUpGlowSprite(GlowSprite* glow, int32_t x, int32_t y, int32_t z, int32_t radius, const uint32_t* texture)
 {
     glow->texture = texture;
-    glow->times = times;
     GlowSquare& s = glow->square;
     s = squareAround(x, y, radius);
     const int32_t D = spriteDepth(z);
@@ -182,6 +150,19 @@ struct GlowDraw {
 };
 
 void drawGlowRows(const GlowDraw& glow, int32_t rowBegin, int32_t rowEnd)
+{
+    drawGlowSpriteRows(glow.sprite, glow.scale, rowBegin, rowEnd);
+}
+
+// `times` identical sprites add min(63, frame + times x addend) per channel, which is
+// min(63, frame + min(63, times x addend)): one sprite drawn with its scale table row multiplied
+// and capped at 63, carried in the record.
+struct StackedGlowDraw {
+    GlowSprite sprite;
+    uint8_t scale[256];
+};
+
+void drawStackedGlowRows(const StackedGlowDraw& glow, int32_t rowBegin, int32_t rowEnd)
 {
     drawGlowSpriteRows(glow.sprite, glow.scale, rowBegin, rowEnd);
 }
@@ -258,10 +239,21 @@ void drawStackedGlowSprites(int32_t x, int32_t y, int32_t z, int32_t radius, int
     if (times < 1) return;
     if (intensity < 0) intensity = 0;
     if (intensity > 63) intensity = 63;
-    GlowDraw glow;
-    if (!setUpGlowSprite(&glow.sprite, x, y, z, radius, texture, times)) return;
-    glow.scale = scaleTable + intensity * 256;
-    drawInBands<GlowDraw, drawGlowRows>(glow, glow.sprite.square.y0, glow.sprite.square.y1);
+    const uint8_t* scale = scaleTable + intensity * 256;
+    if (times == 1) {
+        GlowDraw glow;
+        if (!setUpGlowSprite(&glow.sprite, x, y, z, radius, texture)) return;
+        glow.scale = scale;
+        drawInBands<GlowDraw, drawGlowRows>(glow, glow.sprite.square.y0, glow.sprite.square.y1);
+        return;
+    }
+    StackedGlowDraw glow;
+    if (!setUpGlowSprite(&glow.sprite, x, y, z, radius, texture)) return;
+    for (int32_t c = 0; c < 256; ++c) {
+        const int32_t sum = times * scale[c];
+        glow.scale[c] = static_cast<uint8_t>(sum < 63 ? sum : 63);
+    }
+    drawInBands<StackedGlowDraw, drawStackedGlowRows>(glow, glow.sprite.square.y0, glow.sprite.square.y1);
 }
 
 bool queueVisibilityMeasure(int32_t x, int32_t y, int32_t z, int32_t size, QueuedVisibility* measure)

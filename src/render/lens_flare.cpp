@@ -89,7 +89,7 @@ void drawMeasuredLensFlare(int32_t x, int32_t y, int32_t z, const QueuedVisibili
     for (int i = 0; i < flareElements; ++i) {
         const int32_t radius = wrappingMultiply(flareSize[i], renderSettings.flareScale) / z;
         GlowSprite& sprite = flare.sprites[flare.count];
-        if (setUpGlowSprite(&sprite, line.px >> 8, line.py >> 8, 1, radius, textureBank[flareBaseSlot + flareSlotOffset[i]], 1)) {
+        if (setUpGlowSprite(&sprite, line.px >> 8, line.py >> 8, 1, radius, textureBank[flareBaseSlot + flareSlotOffset[i]])) {
             if (sprite.square.y0 < firstRow) firstRow = sprite.square.y0;
             if (sprite.square.y1 > lastRow) lastRow = sprite.square.y1;
             ++flare.count;
