@@ -45,11 +45,15 @@ function compileProgram() {
 }
 
 // A throwaway run of the compiled program before the show: the stepped show through every part
-// at 30 ticks a frame (about 350 frames, nothing drawn to the page, nothing written), so that the
+// at 3 ticks a frame (about 3,500 frames, nothing drawn to the page, nothing written), so that the
 // browser has compiled the show's functions, and optimised the hot ones, before the show's first
-// frame instead of during it. It runs in slices of a few milliseconds, so the start screen stays
-// live; a click before it has ended stops it at the next slice (the show then starts warm as far
-// as it went). Whatever happens to it, the show starts afterwards.
+// frame instead of during it. The browser counts a function's work towards its optimisation in
+// each instance on its own, and the functions called once a frame (the run's step, the driver,
+// the clock) reach it only after some hundreds of frames: at 30 ticks a frame they were optimised
+// during the show, each holding up one frame by 3 to 4 ms. It runs in slices of a few
+// milliseconds, so the start screen stays live; a click before it has ended stops it at the next
+// slice (the show then starts warm as far as it went). Whatever happens to it, the show starts
+// afterwards.
 let warmUpRun = null;   // the throwaway instance's settings object while it runs
 
 function warmUp(compiled, module) {
@@ -63,7 +67,7 @@ function warmUp(compiled, module) {
       done();
     };
     warmUpRun = {
-      arguments: ['--capture', '--ticks-per-frame', '30'],
+      arguments: ['--capture', '--ticks-per-frame', '3'],
       stepSliceMs: 8,
       stopAsked: false,
       print: () => {},
