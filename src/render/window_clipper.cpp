@@ -70,6 +70,12 @@ void interpolateAtEdge(ScreenVertex* out, const ScreenVertex& a, const ScreenVer
 int32_t clipPolygonToWindow(ScreenVertex* output, ScreenVertex* input)
 {
     for (int k = 0; k < 3; ++k) input[k].outcode = computeOutcode(input[k]);
+    // Wholly inside the window, as most triangles are: every pass would keep the three corners
+    // as they stand.
+    if ((input[0].outcode | input[1].outcode | input[2].outcode) == 0) {
+        for (int k = 0; k < 3; ++k) output[k] = input[k];
+        return 3;
+    }
 
     const ScreenVertex** source = referenceListA;
     const ScreenVertex** target = referenceListB;

@@ -59,6 +59,24 @@ TEST_F(ClipperTest, TriangleBeyondOneEdgeComesBackEmpty)
     }
 }
 
+TEST_F(ClipperTest, ACornerOutsideIsClippedWhicheverCornerItIs)
+{
+    // The same triangle with its one corner beyond the left edge as the first, second or third:
+    // each comes back as the quadrilateral inside the window, with two corners made on the edge.
+    const ScreenVertex inside[2] = {screenVertex(100, 50, 10), screenVertex(100, 90, 10)};
+    const ScreenVertex outside = screenVertex(-20, 70, 10);
+    for (int32_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        ScreenVertex corners[3];
+        for (int32_t j = 0, i = 0; j < 3; ++j) corners[j] = j == k ? outside : inside[i++];
+        ClipArrays arrays(corners[0], corners[1], corners[2]);
+        const int32_t count = clipPolygonToWindow(arrays.output, arrays.input);
+        ASSERT_EQ(count, 4);
+        for (int32_t c = 0; c < count; ++c) EXPECT_GE(arrays.output[c].x, 2.0f) << c;
+        EXPECT_EQ(arrays.createdRecords(), 2);
+    }
+}
+
 TEST_F(ClipperTest, OutcodeMarksEachEdgeOutsideAndCountsTheEdgeAsInside)
 {
     const struct {
