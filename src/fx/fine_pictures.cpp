@@ -91,19 +91,22 @@ struct Reduction {
 // The columns' spans of the reduction under way, made once before its rows are reduced.
 Span columns[widestReduction];
 
-Reduction planReduction(uint16_t* out, int32_t destinationWidth, int32_t destinationHeight, const uint8_t* sourcePixels,
-                        const uint8_t* sourcePalette, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceStride)
+// False, and nothing to reduce, for a destination wider than the columns' spans can hold.
+bool planReduction(Reduction* reduction, uint16_t* out, int32_t destinationWidth, int32_t destinationHeight,
+                   const uint8_t* sourcePixels, const uint8_t* sourcePalette, int32_t sourceWidth, int32_t sourceHeight,
+                   int32_t sourceStride)
 {
-    Reduction reduction{out,          destinationWidth, destinationHeight,
-                        sourcePixels, sourcePalette,    sourceWidth,
-                        sourceHeight, sourceStride,     0};
+    if (destinationWidth > widestReduction) return false;
+    *reduction = Reduction{out,          destinationWidth, destinationHeight,
+                           sourcePixels, sourcePalette,    sourceWidth,
+                           sourceHeight, sourceStride,     0};
     if (sourceStride == sourceWidth && sourceWidth % destinationWidth == 0 && sourceHeight % destinationHeight == 0 &&
         sourceWidth / destinationWidth == sourceHeight / destinationHeight) {
-        reduction.side = sourceWidth / destinationWidth;
-        return reduction;
+        reduction->side = sourceWidth / destinationWidth;
+        return true;
     }
     for (int32_t x = 0; x < destinationWidth; ++x) columns[x] = spanOf(x, sourceWidth, destinationWidth);
-    return reduction;
+    return true;
 }
 
 // Destination rows [rowBegin, rowEnd) of a planned reduction.
@@ -221,10 +224,10 @@ void rescaleBackgroundRows(const Rescaling& rescaling, int32_t rowBegin, int32_t
 void reducePaletteImage(uint16_t* out, int32_t destinationWidth, int32_t destinationHeight, const uint8_t* sourcePixels,
                         const uint8_t* sourcePalette, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceStride)
 {
-    if (destinationWidth > widestReduction) return;
-    const Reduction reduction = planReduction(out, destinationWidth, destinationHeight, sourcePixels, sourcePalette,
-                                              sourceWidth, sourceHeight, sourceStride);
-    reduceRows(reduction, 0, destinationHeight);
+    Reduction reduction;
+    if (planReduction(&reduction, out, destinationWidth, destinationHeight, sourcePixels, sourcePalette, sourceWidth,
+                      sourceHeight, sourceStride))
+        reduceRows(reduction, 0, destinationHeight);
 }
 
 bool prepareFineBackground(uint32_t* destination)
@@ -240,8 +243,10 @@ bool prepareFineBackground(uint32_t* destination)
         // gets, on that grid: bilinear, with steps of (W - S) / W and (H - S) / H, the
         // counterparts of 319 / 320 and 239 / 240. Both in bands of rows: the rescaling reads
         // the rows below its own, so it starts once the whole picture is reduced.
-        reduceInBands(planReduction(picture, screenWidth, screenHeight, paletteImagePixels(master.bytes),
-                                    paletteImagePalette(master.bytes), master.width, master.height, master.width));
+        Reduction reduction;
+        if (planReduction(&reduction, picture, screenWidth, screenHeight, paletteImagePixels(master.bytes),
+                          paletteImagePalette(master.bytes), master.width, master.height, master.width))
+            reduceInBands(reduction);
         drawInBands<Rescaling, rescaleBackgroundRows>(Rescaling{destination, picture}, 0, screenHeight - 1);
         finishBands();
     }
@@ -266,9 +271,10 @@ bool buildFineFont(const uint8_t* baseSheet, BitmapFont* font, uint16_t firstCod
         std::free(master.bytes);
         return false;
     }
-    if (width <= widestReduction)
-        reduceInBands(planReduction(reduced, width, height, paletteImagePixels(master.bytes),
-                                    paletteImagePalette(master.bytes), master.width, master.height, master.width));
+    Reduction reduction;
+    if (planReduction(&reduction, reduced, width, height, paletteImagePixels(master.bytes),
+                      paletteImagePalette(master.bytes), master.width, master.height, master.width))
+        reduceInBands(reduction);
     std::free(master.bytes);
 
     // The glyphs' columns come from the 320 x 240 sheet, so that text keeps its widths and

@@ -76,27 +76,17 @@ int32_t fixedDifferenceQuarter(int32_t end, int32_t start)
     return shiftRight(static_cast<int32_t>(static_cast<uint32_t>(end) - static_cast<uint32_t>(start)), 2);
 }
 
-// A span's u and v in one 64-bit word, so that a pixel steps both with one addition: u's 32
-// bits at the bottom, the low 24 bits of v (all that its texel row uses) from bit 40 on. Carries
-// out of u land in the 8 bits between and would reach v only after 256 steps; a span packs its
-// values afresh every four pixels, so each field is exactly its own 32- or 24-bit wrapping sum.
-uint64_t packedCoordinates(uint32_t u, uint32_t v) { return static_cast<uint64_t>(u) | static_cast<uint64_t>(v) << 40; }
-uint32_t packedTexelIndex(uint64_t uv)
-{
-    return static_cast<uint32_t>(((uv >> 48) & 0xFF00u) | ((uv >> 16) & 0xFFu));
-}
-
-// A line's u and v in one 64-bit word: the low 24 bits of v (all that its texel row uses) at the
-// bottom, the low 24 bits of u from bit 40 on, so that its texel column is the word's top byte.
-// Carries out of v gather in the 16 bits between and would reach u only after 65536 steps; a line
-// is walked in runs of at most that many points, each packed afresh, so each field is exactly its
-// own wrapping sum.
-constexpr int32_t linePointsPerPacking = 65536;
-uint64_t packedLineCoordinates(uint32_t u, uint32_t v)
+// A span's or a line's u and v in one 64-bit word, so that a pixel steps both with one addition:
+// the low 24 bits of v (all that its texel row uses) at the bottom, the low 24 bits of u from bit
+// 40 on, so that its texel column is the word's top byte. Carries out of v gather in the 16 bits
+// between and would reach u only after 65536 steps; a span packs its values afresh every four
+// pixels and a line every `pointsPerPacking` points, so each field is exactly its own wrapping sum.
+constexpr int32_t pointsPerPacking = 65536;
+uint64_t packedCoordinates(uint32_t u, uint32_t v)
 {
     return static_cast<uint64_t>(v & 0xFFFFFFu) | static_cast<uint64_t>(u) << 40;
 }
-uint32_t packedLineTexelIndex(uint64_t uv) { return static_cast<uint32_t>(((uv >> 8) & 0xFF00u) | (uv >> 56)); }
+uint32_t packedTexelIndex(uint64_t uv) { return static_cast<uint32_t>(((uv >> 8) & 0xFF00u) | (uv >> 56)); }
 
 // Per-channel sum clamped at 255, for an addend of at most 127 per channel: the low seven bits
 // add without leaving their channel, and a channel overflows where its top bit and the carry
@@ -292,7 +282,7 @@ void drawLineRows(const LineDraw& line, int32_t rowBegin, int32_t rowEnd)
     // The line's values in locals: the stores into the frame could otherwise alias them, and each
     // point would read them again.
     const uint32_t dx = line.dx, dy = line.dy;
-    const uint64_t duv = packedLineCoordinates(line.du, line.dv);
+    const uint64_t duv = packedCoordinates(line.du, line.dv);
     const uint32_t* const texture = line.texture;
     const int32_t thickness = line.thickness;
     const int32_t firstOffset = line.firstOffset;
@@ -306,16 +296,16 @@ void drawLineRows(const LineDraw& line, int32_t rowBegin, int32_t rowEnd)
                static_cast<uint32_t>(row) - static_cast<uint32_t>(rowBegin) < bandRows;
     };
     for (int32_t i = begin; i < end;) {
-        const int32_t runEnd = end - i > linePointsPerPacking ? i + linePointsPerPacking : end;
+        const int32_t runEnd = end - i > pointsPerPacking ? i + pointsPerPacking : end;
         const uint32_t start = static_cast<uint32_t>(i);
-        uint64_t uv = packedLineCoordinates(line.u + start * line.du, line.v + start * line.dv);
+        uint64_t uv = packedCoordinates(line.u + start * line.du, line.v + start * line.dv);
         if (thickness == 1) {
             for (; i < runEnd; ++i) {
                 const int32_t column = shiftRight(static_cast<int32_t>(x), 16);
                 const int32_t row = shiftRight(static_cast<int32_t>(y), 16);
                 if (inBand(column, row)) {
                     uint32_t& pixel = frame[row * width + column];
-                    pixel = addSaturating(pixel, (texture[packedLineTexelIndex(uv)] >> 1) & 0x7F7F7Fu);
+                    pixel = addSaturating(pixel, (texture[packedTexelIndex(uv)] >> 1) & 0x7F7F7Fu);
                 }
                 x += dx;
                 y += dy;
@@ -325,7 +315,7 @@ void drawLineRows(const LineDraw& line, int32_t rowBegin, int32_t rowEnd)
             for (; i < runEnd; ++i) {
                 const int32_t column = shiftRight(static_cast<int32_t>(x), 16);
                 const int32_t row = shiftRight(static_cast<int32_t>(y), 16);
-                const uint32_t addend = (texture[packedLineTexelIndex(uv)] >> 1) & 0x7F7F7Fu;
+                const uint32_t addend = (texture[packedTexelIndex(uv)] >> 1) & 0x7F7F7Fu;
                 for (int32_t k = firstOffset; k < firstOffset + thickness; ++k) {
                     const int32_t c = acrossRows ? column : column + k;
                     const int32_t r = acrossRows ? row + k : row;

@@ -107,6 +107,7 @@ bool startVideo()
     if (isHeadlessDriver(SDL_GetCurrentVideoDriver()))
         std::snprintf(win.videoNote, sizeof win.videoNote,
                       "glimmora: no display (%s); the picture is drawn offscreen\n", reason);
+    startupLogStep("video started");
     return true;
 }
 
@@ -118,7 +119,6 @@ SDL_Thread* videoStarter = nullptr;
 int startVideoAhead(void* /*unused*/)
 {
     win.videoReady = startVideo();
-    if (win.videoReady) startupLogStep("video started");
     return 0;
 }
 
@@ -135,7 +135,6 @@ bool ensureVideo()
     if (!win.videoTried) {
         win.videoTried = true;
         win.videoReady = startVideo();
-        if (win.videoReady) startupLogStep("video started");
     }
     if (win.videoNote[0] != '\0') {
         std::fputs(win.videoNote, stderr);
