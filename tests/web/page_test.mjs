@@ -384,6 +384,74 @@ check('real time: Escape while paused ends the show', async (browser, base) => {
   await page.close();
 });
 
+// The show moves by ticks of 1/60 s: on a display faster than that, the page draws a new picture
+// only when a tick is heard and shows the last one again in between. The faster displays are
+// animation frames on a timer of their rate (headless Chromium draws at 60); every picture put
+// into the canvas is counted, and how many of them differ from the one before.
+const displays = [
+  { hz: 60, simulated: false, drawn: [50, 66] },
+  { hz: 120, simulated: true, drawn: [50, 66] },
+  { hz: 144, simulated: true, drawn: [50, 66] },
+];
+for (const display of displays) {
+  check(`real time at ${display.hz} Hz: a new picture on each tick, not on each refresh`, async (browser, base) => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument((hz, simulated) => {
+      if (simulated) {
+        const period = 1000 / hz;
+        let callbacks = [], timer = null, due = 0, lastId = 0;
+        window.requestAnimationFrame = callback => {
+          callbacks.push([++lastId, callback]);
+          if (timer === null) {
+            const now = performance.now();
+            due = Math.max(due + period, now);
+            timer = setTimeout(() => {
+              timer = null;
+              const run = callbacks;
+              callbacks = [];
+              const time = performance.now();
+              for (const [, f] of run) f(time);
+            }, due - now);
+          }
+          return lastId;
+        };
+        window.cancelAnimationFrame = id => { callbacks = callbacks.filter(([i]) => i !== id); };
+      }
+      const counts = { presented: 0, changed: 0, last: null };
+      window.pictureCounts = counts;
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+        const words = new Uint32Array(image.data.buffer, image.data.byteOffset, image.data.length / 4);
+        let hash = 2166136261;
+        for (let i = 0; i < words.length; i += 3) hash = Math.imul(hash ^ words[i], 16777619) >>> 0;
+        ++counts.presented;
+        if (hash !== counts.last) ++counts.changed;
+        counts.last = hash;
+        return put.call(this, image, ...rest);
+      };
+    }, display.hz, display.simulated);
+    await page.goto(`${base}/index.html`);
+    await page.click('#panel');
+    await waitFor('a picture that is not black', async () => (await canvasSample(page)).lit > 0, 2000);
+    // Past the opening's fade from black (pictures that differ from the one before only now and then).
+    await sleep(2500);
+    const counts = () => page.evaluate(() => ({ ...window.pictureCounts, at: performance.now() }));
+    const before = await counts();
+    await sleep(2000);
+    const after = await counts();
+    const seconds = (after.at - before.at) / 1000;
+    const presented = (after.presented - before.presented) / seconds;
+    const changed = (after.changed - before.changed) / seconds;
+    measured.push(`at ${display.hz} Hz: ${presented.toFixed(1)} pictures a second, ${changed.toFixed(1)} of them new`);
+    expect(presented > display.hz * 0.8, `only ${presented.toFixed(1)} pictures a second at ${display.hz} Hz`);
+    expect(changed >= display.drawn[0] && changed <= display.drawn[1],
+           `${changed.toFixed(1)} new pictures a second at ${display.hz} Hz, expected one a tick (about 60)`);
+    await page.keyboard.press('Escape');
+    await waitFor('the end after Escape', async () => (await pageState(page)) === 'ended', 2000);
+    await page.close();
+  });
+}
+
 // A module that cannot be played: the kit's message of the native program, on the page.
 // A module the page cannot fetch is named as asked for, with the HTTP status.
 const badModules = [

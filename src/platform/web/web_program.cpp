@@ -16,6 +16,7 @@
 #include "platform/run/program.h"
 #include "platform/run/run_backend.h"
 #include "platform/run/show_steps.h"
+#include "platform/web/web_window.h"
 
 namespace {
 constexpr int outputFailure = 1;
@@ -32,6 +33,7 @@ EM_JS(int, pageAsksToStop, (), { return Module.stopAsked ? 1 : 0; });
 // (main was left for the browser's event loop).
 void runAnimationFrame()
 {
+    webWindowNoteAnimationFrame();
     if (!platformRunStep(*pageSteps)) pageSteps->end();
 }
 

@@ -12,10 +12,12 @@
 #include "platform/machine/display_scanout.h"
 #include "platform/machine/keyboard_queue.h"
 #include "platform/machine/platform_options.h"
+#include "platform/machine/refresh_estimate.h"
 #include "platform/machine/window.h"
 #include "platform/machine/window_layout.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_viewer.h"
+#include "platform/web/web_window.h"
 
 namespace {
 struct PageWindow {
@@ -27,6 +29,7 @@ struct PageWindow {
     double drawingMs = 0.0;
     int32_t framesTimed = 0;
     bool slowTold = false;
+    RefreshEstimate refresh;
 };
 
 PageWindow win;
@@ -147,7 +150,10 @@ void windowShowPaused(bool /*paused*/) {}
 // The browser paces presentations by its animation frames, which follow the display's refresh.
 bool windowWaitsForVsync() { return true; }
 
-int32_t windowRefreshRate() { return 0; }
+// The animation frames' rate, once enough have come (0 until then: taken as 60).
+int32_t windowRefreshRate() { return win.refresh.rate; }
+
+void webWindowNoteAnimationFrame() { noteAnimationFrame(&win.refresh, emscripten_get_now()); }
 
 // clang-format off
 EM_JS(void, pageShowTitleNote, (const char* text), { if (Module.showNote) Module.showNote(UTF8ToString(text), 1000); });
