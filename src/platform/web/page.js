@@ -44,6 +44,42 @@ function compileProgram() {
   return WebAssembly.compileStreaming(fetch('glimmora.wasm')).catch(fallback);
 }
 
+// One memory for every instance of the program (the warm-up and each run of the show). With a
+// memory of its own, each new instance added 128 MB to the page while the last one's was not yet
+// collected, which made the browser start a full garbage collection; its last step held up one
+// frame of the show by 3 to 7 ms. The first instance makes the memory (of the size the program was
+// built with) and the page keeps it; each next one finds it zeroed, as a fresh memory would be, up
+// to where the last one's heap ended (all of it when that is not known).
+const programMemory = { memory: null, usedBytes: 0 };
+
+function withProgramMemory(settings) {
+  const memory = programMemory.memory;
+  if (memory) {
+    new Uint8Array(memory.buffer, 0, Math.min(programMemory.usedBytes, memory.buffer.byteLength)).fill(0);
+    programMemory.usedBytes = memory.buffer.byteLength;
+    settings.wasmMemory = memory;
+  }
+  return settings;
+}
+
+function keepProgramMemory(imports) {
+  if (programMemory.memory) return;
+  for (const group of Object.values(imports)) {
+    for (const value of Object.values(group)) {
+      if (value instanceof WebAssembly.Memory) programMemory.memory = value;
+    }
+  }
+  if (programMemory.memory) programMemory.usedBytes = programMemory.memory.buffer.byteLength;
+}
+
+// An instance has ended: its heap's end is as far as it wrote.
+function noteMemoryUsed(instance) {
+  const memory = programMemory.memory;
+  if (!memory || typeof instance._sbrk !== 'function') return;
+  const end = instance._sbrk(0) >>> 0;
+  if (end > 0 && end <= memory.buffer.byteLength) programMemory.usedBytes = end;
+}
+
 // A throwaway run of the compiled program before the show: the stepped show through every part
 // at 3 ticks a frame (about 3,500 frames, nothing drawn to the page, nothing written), so that the
 // browser has compiled the show's functions, and optimised the hot ones, before the show's first
@@ -62,24 +98,26 @@ function warmUp(compiled, module) {
   return new Promise(done => {
     const resolve = () => {
       if (warmUpRun === null) return;
+      noteMemoryUsed(warmUpRun);
       warmUpRun = null;
       glimmora.warmUpMs = performance.now() - startedAt;
       done();
     };
-    warmUpRun = {
+    warmUpRun = withProgramMemory({
       arguments: ['--capture', '--ticks-per-frame', '3'],
       stepSliceMs: 8,
       stopAsked: false,
       print: () => {},
       printErr: () => {},
       instantiateWasm: (imports, receive) => {
+        keepProgramMemory(imports);
         WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled)).catch(resolve);
         return {};
       },
       preRun: [instance => instance.FS.writeFile('/sonora.xm', module.bytes)],
       onExit: resolve,
       onAbort: resolve,
-    };
+    });
     createGlimmora(warmUpRun).catch(resolve);
   });
 }
@@ -116,6 +154,7 @@ function makeClock() {
 
 function finished(code) {
   glimmora.exitCode = code;
+  if (show) noteMemoryUsed(show);
   show = null;
   if (code === 0) {
     message.textContent = '';
@@ -147,7 +186,7 @@ async function play() {
   // The stepped show measures its frames: the browser's optimising compiler, which the warm-up
   // set going on other threads, finishes first (on a single core it would share the show's).
   if (stepped) await new Promise(resolve => setTimeout(resolve, settleMs));
-  show = {
+  show = withProgramMemory({
     arguments: programArguments(module),
     canvas,
     audioContext,
@@ -164,6 +203,7 @@ async function play() {
       glimmora.errors.push(line);
     },
     instantiateWasm: (imports, receive) => {
+      keepProgramMemory(imports);
       program.then(compiled => WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled)))
         .catch(error => { glimmora.errors.push(String(error)); finished(1); });
       return {};
@@ -184,7 +224,7 @@ async function play() {
     },
     onExit: finished,
     onAbort: what => { glimmora.errors.push(String(what)); finished(1); },
-  };
+  });
   createGlimmora(show).catch(error => { glimmora.errors.push(String(error)); finished(1); });
 }
 
