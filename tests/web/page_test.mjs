@@ -352,6 +352,18 @@ check('touch and keys: the control bar, the pause mark, the position bar, double
   await page.keyboard.press('Home');
   await waitFor('position 0 after Home', async () => (await status()).position === 0, 15000);
 
+  // The overlay keeps to the canvas when the page changes size (the largest 4:3 area moves), also
+  // while paused, when nothing else it shows changes.
+  await waitFor('the bar hidden', async () => !(await shown('bar')), 3000);
+  await page.keyboard.press(' ');
+  await waitFor('the pause mark', () => shown('pause-mark'), 1000);
+  await page.setViewport({ width: 1000, height: 600, hasTouch: true });
+  await waitFor('the overlay on the canvas after a resize', () => page.evaluate(() => {
+    const box = id => { const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top, r.width, r.height].join(); };
+    return box('screen') === '100,0,800,600' && box('viewer') === box('screen');
+  }), 500);
+  await page.keyboard.press(' ');
+
   await page.touchscreen.tap(400, 200);
   await waitFor('the bar before exit', () => shown('bar'), 1000);
   await tapOn('#bar [data-act="exit"]');

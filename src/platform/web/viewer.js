@@ -47,8 +47,21 @@
   const pressPageKey = key => window.dispatchEvent(new KeyboardEvent('keydown', { key }));
 
   // The overlay follows the canvas: the same box, its text scaled with it; the page's note line
-  // (the position line, the volume) grows with it and moves above the bar while that shows.
+  // (the position line, the volume) grows with it and moves above the bar while that shows. It is
+  // placed anew only when something it shows or follows has changed: measuring the canvas and
+  // writing the overlay's text made the browser lay the page out again at every frame, about a
+  // third as long as the show took to draw the frame.
+  let placedFor = '';
+  let resizes = 0;
+  window.addEventListener('resize', () => { ++resizes; });
   function place() {
+    const canvasStyle = page.canvas.style;
+    const now = status();
+    const isPaused = paused();
+    const placing = [canvasStyle.left, canvasStyle.top, canvasStyle.width, canvasStyle.height, resizes, bar.hidden,
+                     now.position, now.last, isPaused ? now.time : ''].join(' ');
+    if (placing === placedFor) return;
+    placedFor = placing;
     const box = page.canvas.getBoundingClientRect();
     const fontSize = Math.max(12, box.height / 24) + 'px';
     Object.assign(layer.style, { left: box.left + 'px', top: box.top + 'px', width: box.width + 'px',
@@ -58,11 +71,10 @@
       note.style.fontSize = fontSize;
       note.style.bottom = bar.hidden ? '' : (window.innerHeight - bar.getBoundingClientRect().top + 8) + 'px';
     }
-    const now = status();
     lit.style.width = (100 * (now.position + 1) / (now.last + 1)) + '%';
-    pauseButton.textContent = paused() ? 'play' : 'pause';
-    mark.hidden = !paused();
-    if (paused()) mark.textContent = `paused  ${now.time}`;
+    pauseButton.textContent = isPaused ? 'play' : 'pause';
+    mark.hidden = !isPaused;
+    if (isPaused) mark.textContent = `paused  ${now.time}`;
   }
 
   function followPage() {

@@ -55,11 +55,12 @@ EM_JS(void, pagePresent, (const uint8_t* bytes, int width, int height, int x, in
         canvas.width = width;
         canvas.height = height;
     }
+    // Written only when they change: a write makes the browser work out the page's style again.
     const style = canvas.style;
-    style.left = x + 'px';
-    style.top = y + 'px';
-    style.width = w + 'px';
-    style.height = h + 'px';
+    const box = [x + 'px', y + 'px', w + 'px', h + 'px'];
+    if (style.left !== box[0] || style.top !== box[1] || style.width !== box[2] || style.height !== box[3]) {
+      [style.left, style.top, style.width, style.height] = box;
+    }
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, bytes, width * height * 4);
     canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
     if (Module.onPicture) Module.onPicture();
