@@ -55,7 +55,7 @@ const programMemory = { memory: null, usedBytes: 0 };
 function withProgramMemory(settings) {
   const memory = programMemory.memory;
   if (memory) {
-    new Uint8Array(memory.buffer, 0, Math.min(programMemory.usedBytes, memory.buffer.byteLength)).fill(0);
+    new Uint8Array(memory.buffer, 0, programMemory.usedBytes).fill(0);
     programMemory.usedBytes = memory.buffer.byteLength;
     settings.wasmMemory = memory;
   }
