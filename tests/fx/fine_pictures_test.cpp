@@ -23,6 +23,13 @@ std::vector<uint8_t> greyPalette()
     }
     return palette;
 }
+// `count` cells of palette entry 0, the first `ones` of them entry 1 instead.
+std::vector<uint8_t> firstCellsOne(size_t count, size_t ones)
+{
+    std::vector<uint8_t> cells(count, 0);
+    for (size_t i = 0; i < ones; ++i) cells[i] = 1;
+    return cells;
+}
 }  // namespace
 
 TEST(FinePictures, ReductionAveragesTheAreaEachPixelCovers)
@@ -48,6 +55,15 @@ TEST(FinePictures, ReductionAveragesTheAreaEachPixelCovers)
          {8 * 256, 16 * 256, 32 * 256, 40 * 256}},
         // One cell: itself.
         {"the same size", 1, 1, 1, {5}, 1, 1, {30 * 256}},
+        // Whole boxes of the finer grids, whose means are not whole multiples of 1/256: 6 / 9 x
+        // 256 = 170.67 rounds up to 171, 12 / 9 x 256 = 341.33 down to 341.
+        {"3 x 3 boxes", 6, 3, 6, {0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}, 2, 1, {171, 341}},
+        // 6 / 36 x 256 = 42.67 rounds up to 43; 30 / 36 x 256 = 213.33 down to 213.
+        {"a 6 x 6 box with one cell of 6", 6, 6, 6, firstCellsOne(36, 1), 1, 1, {43}},
+        {"a 6 x 6 box with five cells of 6", 6, 6, 6, firstCellsOne(36, 5), 1, 1, {213}},
+        // Five cells onto two, in fifths: (6 x 2 + 6 x 1) / 5 x 256 = 921.6 rounds up to 922 and
+        // 6 x 1 / 5 x 256 = 307.2 down to 307.
+        {"two and a half cells each", 5, 1, 5, {0, 1, 1, 0, 0}, 2, 1, {922, 307}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

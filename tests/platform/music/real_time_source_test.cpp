@@ -133,6 +133,39 @@ TEST(RealTimeSource, PauseStopsTheHeardClockAndResumeGoesOnFromThere)
     unsetenv("SDL_AUDIODRIVER");
 }
 
+// Faster than the ticks (a display above 65 Hz) a read is aligned to the tick being heard: paused,
+// so that the heard frame stands still, the aligned read gives the middle of that tick (367 frames
+// into its 735), the plain reads before and after it the frame itself.
+TEST(RealTimeSource, AReadAlignedToTicksGivesTheMiddleOfTheTickHeard)
+{
+    TemporaryDirectory directory;
+    const std::string file = directory.path + "/sonora.xm";
+    writeBytes(file, buildTestModule({}));
+    for (const char* driver : {"dummy", "no-such-driver"}) {
+        RealTimeKit kit;
+        ASSERT_NO_FATAL_FAILURE(startRealTimeKit(driver, file, &kit));
+        auto heard = [&](bool aligned) {
+            musicAlignReadsToTicks(aligned);
+            KitPlayInfo* info = nullptr;
+            EXPECT_EQ(kitGetInfo(kit.play, &info), 0);
+            return info != nullptr ? info->heardFrame : -1;
+        };
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_TRUE(musicTogglePause()) << driver;
+        const int64_t plain = heard(false);
+        const int64_t aligned = heard(true);
+        const int64_t plainAgain = heard(false);
+        EXPECT_FALSE(musicTogglePause()) << driver;
+        EXPECT_EQ(kitStopModule(kit.module), 0);
+        EXPECT_EQ(kitFreeModule(kit.module), 0);
+        EXPECT_EQ(kitClose(), 0);
+        EXPECT_GT(plain, 735) << driver << ": the music has not started";
+        EXPECT_EQ(plainAgain, plain) << driver;
+        EXPECT_EQ(aligned, plain / 735 * 735 + 367) << driver << " at heard frame " << plain;
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 // The heard clock's own terms on a real device: SDL's disk driver writing into /dev/null as fast
 // as it can. Paused just after a callback, the clock stands still, so reads with another
 // --audio-latency or refresh look-ahead differ by exactly those times (50 ms = 2,205 frames,

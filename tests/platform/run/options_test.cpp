@@ -178,6 +178,8 @@ TEST(Options, RangesReachBothOfTheirEnds)
         {{"--scale", "1"}, &PlatformOptions::scale, 1},
         {{"--scale", "16"}, &PlatformOptions::scale, 16},
         {{"--max-fps", "1000"}, &PlatformOptions::maxFps, 1000},
+        {{"--threads", "1"}, &PlatformOptions::threads, 1},
+        {{"--threads", "256"}, &PlatformOptions::threads, 256},
         {{"--audio-latency", "0"}, &PlatformOptions::audioLatencyMs, 0},
         {{"--audio-latency", "2000"}, &PlatformOptions::audioLatencyMs, 2000},
         {{"--stats", "--ticks-per-frame", "1"}, &PlatformOptions::ticksPerFrame, 1},

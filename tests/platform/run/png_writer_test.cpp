@@ -1,10 +1,14 @@
 // PNG output read back with libpng: size, colour type, every pixel, and byte-identical files.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -84,5 +88,50 @@ TEST(PngWriter, UnwritablePathOrSizeFails)
     const std::string path = temporaryName("bad-size-");
     EXPECT_FALSE(writePng(path.c_str(), &pixel, 0, 1));
     EXPECT_FALSE(writePng(path.c_str(), &pixel, pngMaxWidth + 1, 1));
+}
+// A picture over an older file of the same name: written whole, it replaces the file; a write that
+// fails part way (here at a file-size limit, with SIGXFSZ ignored so that the write only fails)
+// leaves the older file byte for byte as it was and nothing else in its folder.
+TEST(PngWriter, AFailedWriteLeavesAnOlderPictureAsItWasAndNoPartOfItself)
+{
+    char pattern[] = "/tmp/glimmora-png-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string path = folder + "/shot.png";
+    const uint32_t older[4] = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
+    ASSERT_TRUE(writePng(path.c_str(), older, 2, 2));
+    const std::string olderBytes = fileBytes(path);
+
+    // Pixels that do not compress: the picture is far larger than the limit, the older one below it.
+    const int32_t width = 256, height = 64;
+    std::vector<uint32_t> picture(width * height);
+    uint32_t state = 12345;
+    for (uint32_t& pixel : picture) pixel = (state = state * 1664525u + 1013904223u) >> 8;
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool written = writePng(path.c_str(), picture.data(), width, height);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(fileBytes(path) == olderBytes) << "the older picture changed";
+    std::vector<std::string> names;
+    if (DIR* listing = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(listing))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.push_back(entry->d_name);
+        closedir(listing);
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"shot.png"}) << "a part of the failed picture is left";
+
+    // Without the limit the same picture replaces the older one.
+    ASSERT_TRUE(writePng(path.c_str(), picture.data(), width, height));
+    const ReadPicture read = readPng(path);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.pixels, picture);
+    std::system(("rm -rf '" + folder + "'").c_str());
 }
 }  // namespace
