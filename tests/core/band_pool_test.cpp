@@ -1,6 +1,6 @@
 // Drawing in bands: every primitive drawn on N threads gives the frame, depth buffer and display
-// memory that one thread gives, also where a band edge cuts through it, with bands of one row and
-// with more threads than rows.
+// memory that one thread gives, also where a band edge cuts through it, on the 320 x 240 grid and
+// one three times finer, with bands of one row and with more threads than rows.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -134,6 +134,11 @@ void drawLines()
     drawAdditiveLine(screenVertex(160.5f, 2.5f, 1.0f), screenVertex(161.5f, 197.5f, 1.0f, 3.0f, 250.0f), lineTexture);
     drawAdditiveLine(screenVertex(3.5f, 2.5f, 1.0f, 5.0f, 5.0f), screenVertex(316.5f, 197.5f, 1.0f, 60.0f, 90.0f),
                      lineTexture);
+    // Flat on the rows either side of the edge of the bands of 16 threads at 240 and 720 rows (row
+    // 45): on a finer grid such a line is S rows thick, and its rows below or above reach the
+    // other band.
+    drawAdditiveLine(screenVertex(30.5f, 44.0f, 1.0f), screenVertex(290.5f, 44.0f, 1.0f, 120.0f, 3.0f), lineTexture);
+    drawAdditiveLine(screenVertex(40.5f, 45.0f, 1.0f), screenVertex(250.5f, 45.0f, 1.0f, 7.0f, 130.0f), lineTexture);
     // Far outside the frame: the 16.16 rows wrap, and each band must find the same points.
     drawAdditiveLine(screenVertex(100.5f, 40000.0f, 1.0f), screenVertex(120.5f, -40000.0f, 1.0f), lineTexture);
 }
@@ -293,6 +298,8 @@ TEST(BandedDrawing, EveryPrimitiveAcrossBandEdgesAsOnOneThread)
         expectSameOnAnyThreads(c.name, 320, 240, c.draw, {2, 3, 7, 16});
         // The planar form's 320 x 200 frame.
         expectSameOnAnyThreads(c.name, 320, 200, c.draw, {3, 16});
+        // A grid three times finer, where lines are three rows or columns thick.
+        expectSameOnAnyThreads(c.name, 960, 720, c.draw, {2, 3, 7, 16});
     }
 }
 
