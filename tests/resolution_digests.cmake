@@ -2,8 +2,9 @@
 # every picture and every music sample, one stored value per grid (S = 1 is the show's own digest,
 # as in show_end_to_end), the same for 1, 2, 3, 7 and 16 drawing threads.
 #
-# ctest runs one test per grid (resolution_digests_640x480: GRID=640x480), so that the grids run
-# side by side; without GRID the script checks every grid in turn.
+# ctest runs one test per grid and thread count (resolution_digests_640x480_threads_7: GRID=640x480
+# THREADS=7), so that they run side by side; without GRID the script checks every grid in turn,
+# and without THREADS every thread count.
 #
 # A change to what the show draws on a finer grid updates these values in the same commit and
 # says why.
@@ -16,14 +17,21 @@ set(grids
 set(thread_counts 16 7 3 2 1)
 include(${SOURCE_DIR}/tests/support/show_runs.cmake)
 
+set(work ${BINARY_DIR}/resolution-digests/every-grid)
 if(DEFINED GRID)
   list(FILTER grids INCLUDE REGEX "^${GRID}\\|")
   if(NOT grids)
     message(FATAL_ERROR "no stored digest for the grid ${GRID}")
   endif()
   set(work ${BINARY_DIR}/resolution-digests/${GRID})
-else()
-  set(work ${BINARY_DIR}/resolution-digests/every-grid)
+endif()
+if(DEFINED THREADS)
+  list(FIND thread_counts ${THREADS} listed)
+  if(listed LESS 0)
+    message(FATAL_ERROR "${THREADS} threads is not a tested thread count (${thread_counts})")
+  endif()
+  set(thread_counts ${THREADS})
+  set(work ${work}-threads-${THREADS})
 endif()
 compose_into(${work})
 

@@ -1,14 +1,28 @@
 # The same show for any number of drawing threads: the stepped --stats digest for 1, 2, 3, 7 and 16
 # threads, and a whole capture (frames.txt, clock.txt, the music and the PNG files) on 1 and on 16
 # threads, byte for byte.
+#
+# ctest runs each digest as a test of its own (show_threads_7: THREADS=7) and the captures as
+# show_threads_capture (CAPTURE=ON), so that they run side by side; with neither the script
+# checks everything in turn.
 set(expected_digest "9d27d3ba393aca09")
+set(thread_counts 1 2 3 7 16)
 
 include(${SOURCE_DIR}/tests/support/show_runs.cmake)
 
 set(work ${BINARY_DIR}/show-threads)
+set(captures ON)
+if(DEFINED THREADS)
+  set(thread_counts ${THREADS})
+  set(work ${work}-${THREADS})
+  set(captures OFF)
+elseif(DEFINED CAPTURE)
+  set(thread_counts "")
+  set(work ${work}-capture)
+endif()
 compose_into(${work})
 
-foreach(threads 1 2 3 7 16)
+foreach(threads ${thread_counts})
   stepped_show_digest(${work} show --threads ${threads})
   if(NOT show_error STREQUAL "")
     message(FATAL_ERROR "--threads ${threads}: ${show_error}")
@@ -19,6 +33,9 @@ foreach(threads 1 2 3 7 16)
   endif()
 endforeach()
 
+if(NOT captures)
+  return()
+endif()
 foreach(threads 1 16)
   execute_process(COMMAND ${BINARY_DIR}/glimmora --capture ${work}/threads-${threads} --every 997 --threads ${threads}
                   WORKING_DIRECTORY ${work} RESULT_VARIABLE result ERROR_VARIABLE errors)
