@@ -16,6 +16,7 @@ set(GLIMMORA_TEST_TIMEOUTS
   "TimelineRun.TheFinaleStopsAtPositionTwentyEightBeforeTheFadeIsBlack|90"                # 21.1
   "ShowPosition.AJumpWhilePausedShowsTheTargetAndStaysPaused|60"                          # 13.2
   "StalledDevice.ThePictureGoesOnAndASignalEndsTheRunWithinASecond|40"                    # 7.7
+  "ShowDriver.EverySyncRowTakesEffectAtTheFrameItsReadReaches|40"                         # 7.0
   # Script tests.
   "resolution_digests_1920x1440_*|410"  # 102
   "resolution_digests_960x720_*|220"    # 55
@@ -23,4 +24,5 @@ set(GLIMMORA_TEST_TIMEOUTS
   "resolution_digests_320x240_*|80"     # 19
   "web_page|390"                        # 96
   "show_end_to_end|180"                 # 45
+  "show_threads_capture|90"             # 22
 )
