@@ -25,4 +25,5 @@ set(GLIMMORA_TEST_TIMEOUTS
   "web_page|390"                        # 96
   "show_end_to_end|180"                 # 45
   "show_threads_capture|90"             # 22
+  "window_viewer|120"                   # 23 at a load of 86 (14 in make test)
 )
