@@ -318,7 +318,6 @@ int freeSlot()
 }
 
 // The playing device stalled or went away: the timer goes on from the heard position, silently.
-// The playing device stalled or went away: the timer goes on from the heard position, silently.
 void fallBackToTimer(const char* what, int64_t now)
 {
     abandonSlot(audio.active);
@@ -455,14 +454,14 @@ void seekTheDevice(int64_t now)
         DeviceSlot& slot = audio.slots[i];
         if (slot.role.load() != trial || slot.id == 0) continue;
         const int64_t last = slot.lastPullNs.load();
-        const bool late = now - slot.openedNs > startGraceNs;  // never pulled steadily in the grace
+        const bool steady = last != 0 && now - last <= stallNs && now - slot.steadySinceNs.load() >= trialNs;
+        const bool late = !steady && now - slot.openedNs > startGraceNs;
         const bool removed = takeRemoved(slot.id);
         if (late || removed) {
             abandonSlot(i);
             slot.closeBeforeReopening = removed;
             audio.nextRetryNs = now + retryNs;
-        } else if (last != 0 && now - slot.steadySinceNs.load() >= trialNs && now - last <= stallNs &&
-                   audio.pulling && !audio.timeline.paused) {
+        } else if (steady && audio.pulling && !audio.timeline.paused) {
             // Only while the timer plays: a paused or suspended stream must not meet a device
             // that is already pulling.
             adoptSlot(i, now);
@@ -480,7 +479,7 @@ void seekTheDevice(int64_t now)
 // that lasts beyond the grace.
 void tellALastingStart(int64_t now)
 {
-    if (audio.startTold || !audio.pulling || audio.source == Source::device) return;
+    if (audio.startTold || !audio.pulling || audio.timeline.paused || audio.source == Source::device) return;
     if (audio.noDeviceReason[0] != '\0') {
         if (!audio.noDeviceTold)
             std::fprintf(stderr, "glimmora: no audio device (%s); the music plays silently\n", audio.noDeviceReason);
