@@ -115,7 +115,7 @@ struct RealTimeAudio {
     // line, and not at all for a run that never plays).
     char noDeviceReason[256] = {};
     bool noDeviceTold = false;
-    // stderr while the sound libraries are probed: a pipe, read by a relay thread (0 when none).
+    // stderr while the sound libraries are probed: a pipe (-1 when none), read by a relay thread.
     int probeOut = -1;
     int savedStderr = -1;
     SDL_Thread* relay = nullptr;
@@ -179,17 +179,15 @@ void filterStderr()
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return;
     std::fflush(stderr);
-    int* fds = new int[2]{ends[0], fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)};
+    const int relayTo = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     audio.savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    audio.relay = SDL_CreateThread(relayStderr, "stderr-relay", fds);
-    if (audio.relay == nullptr || fds[1] < 0 || audio.savedStderr < 0) {
-        if (audio.relay == nullptr) {
-            close(ends[0]);
-            if (fds[1] >= 0) close(fds[1]);
-            delete[] fds;
-        }
-        close(ends[1]);
-        if (audio.savedStderr >= 0) close(audio.savedStderr);
+    int* fds = new int[2]{ends[0], relayTo};
+    if (relayTo >= 0 && audio.savedStderr >= 0)
+        audio.relay = SDL_CreateThread(relayStderr, "stderr-relay", fds);
+    if (audio.relay == nullptr) {
+        for (const int fd : {ends[0], ends[1], relayTo, audio.savedStderr})
+            if (fd >= 0) close(fd);
+        delete[] fds;
         audio.savedStderr = -1;
         return;
     }
