@@ -1,10 +1,10 @@
 # The time limit of each test, so that a test that hangs fails within a minute or so rather than
 # holding `make test` up: about four times the longest it has taken on a loaded 15-core machine
 # (in either build), rounded up to ten seconds. Every test of a test program not named here has
-# 30 s, every other script test 60 s. A row "PREFIX*" holds for every script test (tests/*.cmake
-# and the ones added in tests/CMakeLists.txt) whose name begins with PREFIX; a test program's
-# tests are named in full. A test that grows slower than its row allows fails with "Timeout":
-# measure it (ctest prints each test's time) and give it a new row.
+# 30 s; every other script test the limit it was added with, or else 60 s. A row "PREFIX*" holds
+# for every script test (tests/*.cmake and the ones added in tests/CMakeLists.txt) whose name
+# begins with PREFIX; a test program's tests are named in full. A test that grows slower than its
+# row allows fails with "Timeout": measure it (ctest prints each test's time) and give it a row.
 set(GLIMMORA_TEST_PROGRAM_TIMEOUT 30)
 set(GLIMMORA_SCRIPT_TEST_TIMEOUT 60)
 set(GLIMMORA_TEST_TIMEOUTS
@@ -17,6 +17,8 @@ set(GLIMMORA_TEST_TIMEOUTS
   "ShowPosition.AJumpWhilePausedShowsTheTargetAndStaysPaused|60"                          # 13.2
   "StalledDevice.ThePictureGoesOnAndASignalEndsTheRunWithinASecond|40"                    # 7.7
   "ShowDriver.EverySyncRowTakesEffectAtTheFrameItsReadReaches|40"                         # 7.0
+  "DeviceStart.ALateOrStallingDevicePlaysFromTheHeardPosition|90"                          # 22.5
+  "DeviceStart.AnOpenThatNeverReturnsHoldsNeitherThePictureNorTheEnd|50"                   # 11.3
   # Script tests.
   "resolution_digests_1920x1440_*|410"  # 102
   "resolution_digests_960x720_*|220"    # 55
