@@ -273,15 +273,30 @@ bool isFullscreenKey(const SDL_Keysym& key)
 
 bool passed(uint32_t until) { return until == 0 || SDL_TICKS_PASSED(SDL_GetTicks(), until); }
 
-PictureRect pictureRect()
+// The picture's size in its own pixels: the texture's once one is uploaded, before that the
+// display's once a mode is set (the note of a jump at start-up comes before the first picture),
+// else false: nothing can be placed yet (a whole multiple of no size is no size).
+bool pictureSize(int32_t* width, int32_t* height)
 {
+    const bool planar = activeDisplay.form == DisplayForm::planar;
+    *width = win.textureWidth > 0 ? win.textureWidth : planar ? vgaScanWidth : activeDisplay.width;
+    *height = win.textureWidth > 0 ? win.textureHeight : planar ? vgaScanLines : activeDisplay.height;
+    // The planar form's 600 scan lines show a 4:3 picture of 240 rows.
+    if (planar) *height = 240;
+    return *width > 0 && *height > 0;
+}
+
+bool pictureRect(PictureRect* rect)
+{
+    int32_t width = 0, height = 0;
+    if (!pictureSize(&width, &height)) return false;
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(win.renderer, &outputWidth, &outputHeight);
     // The native resolution maps the picture 1:1 (or by a whole factor) to the screen's pixels,
-    // windowed and fullscreen alike; the planar form's 600 scan lines show a 4:3 picture of 240 rows.
+    // windowed and fullscreen alike.
     const bool wholeMultiples = platformOptions.integerScale || platformOptions.resolutionNative;
-    const int32_t pictureHeight = activeDisplay.form == DisplayForm::planar ? 240 : win.textureHeight;
-    return letterboxRect(outputWidth, outputHeight, wholeMultiples, win.textureWidth, pictureHeight);
+    *rect = letterboxRect(outputWidth, outputHeight, wholeMultiples, width, height);
+    return true;
 }
 
 void fillRect(const PictureRect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
@@ -377,12 +392,14 @@ void presentPicture(bool picture)
 {
     SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
     SDL_RenderClear(win.renderer);
-    const PictureRect rect = pictureRect();
-    if (picture) {
-        const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
-        SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
+    PictureRect rect{};
+    if (pictureRect(&rect)) {
+        if (picture) {
+            const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
+            SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
+        }
+        drawOverlay(rect);
     }
-    drawOverlay(rect);
     SDL_RenderPresent(win.renderer);
 }
 
@@ -400,7 +417,9 @@ void click(int32_t windowX, int32_t windowY)
     if (windowWidth <= 0 || windowHeight <= 0) return;
     const int32_t x = windowX * outputWidth / windowWidth;
     const int32_t y = windowY * outputHeight / windowHeight;
-    const BarHit hit = controlBarHit(controlBarLayout(pictureRect()), x, y, win.status.lastPosition);
+    PictureRect rect{};
+    if (!pictureRect(&rect)) return;
+    const BarHit hit = controlBarHit(controlBarLayout(rect), x, y, win.status.lastPosition);
     if (hit.onTrack) keyboardPush(jumpToPositionKeyCode + hit.position);
     if (!hit.onButton) return;
     switch (hit.button) {
