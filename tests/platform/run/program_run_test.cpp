@@ -238,6 +238,37 @@ std::string digestOf(const std::string& statsOutput)
     return std::regex_search(statsOutput, match, digest) ? match[1].str() : "";
 }
 
+// The user's own text in a usage error is printed with its control characters escaped: an
+// escape sequence never reaches the terminal, a newline never splits the message.
+TEST_F(ProgramRun, UsageErrorsPrintTheUsersTextEscapedOnOneLine)
+{
+    struct Case {
+        const char* arguments;  // for the shell: printf makes the control characters
+        const char* shown;      // in the message, escaped
+    };
+    const Case cases[] = {
+        {"--from \"$(printf '1\\033')\"", "not \"1\\x1B\""},
+        {"\"$(printf -- '--x\\033[2J')\"", "glimmora: --x\\x1B[2J is not an option"},
+        {"\"$(printf 'stray\\033')\"", "glimmora: stray\\x1B is not an option"},
+        {"\"$(printf -- '--scale=\\0332')\"", "not \"\\x1B2\""},
+        {"--resolution \"$(printf '640\\n480')\"", "not \"640\\n480\""},
+        {"--threads \"$(printf '4\\nx')\"", "not \"4\\nx\""},
+        {"--capture --key \"$(printf '1:\\n27')\"", "not \"1:\\n27\""},
+        {"--display \"$(printf '3\\n2')\"", "not \"3\\n2\""},
+        {"--max-fps \"$(printf '6\\r0')\"", "not \"6\\r0\""},
+        {"--frames \"$(printf '1-\\t2')\"", "not \"1-\\t2\""},
+    };
+    for (const Case& c : cases) {
+        const Outcome bad = run(c.arguments);
+        EXPECT_EQ(bad.exitCode, 2) << c.arguments << ": " << bad.err;
+        EXPECT_NE(bad.err.find(c.shown), std::string::npos) << c.arguments << ": " << bad.err;
+        // The message and the hint to --help: two lines, no control character but their ends.
+        EXPECT_EQ(lines(bad.err).size(), 2u) << c.arguments << ": " << bad.err;
+        for (char byte : bad.err)
+            EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << c.arguments << ": " << bad.err;
+    }
+}
+
 TEST_F(ProgramRun, CaptureWritesFramesLogsAndMusicUntilEscape)
 {
     const Outcome capture = run("--capture cap --every 10 --frames 5-25 --key 30:27 --stats");
