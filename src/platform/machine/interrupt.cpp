@@ -4,14 +4,30 @@
 
 #include <SDL.h>
 
+#include <time.h>
+
+#include <atomic>
 #include <csignal>
 
 namespace {
 volatile std::sig_atomic_t noted = 0;
+// When the first signal came (CLOCK_MONOTONIC, ns): what is left of its second bounds the waits
+// that follow. Lock-free, so the handler may store it.
+std::atomic<int64_t> notedAt{0};
+static_assert(std::atomic<int64_t>::is_always_lock_free);
+
+int64_t monotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 void noteSignal(int number)
 {
-    if (noted == 0) noted = number;
+    if (noted != 0) return;
+    notedAt.store(monotonicNanoseconds());
+    noted = number;
 }
 }  // namespace
 
@@ -29,6 +45,14 @@ void interruptInstall()
 }
 
 int interruptSignal() { return noted; }
+
+int64_t interruptNanosecondsLeft(int64_t budget)
+{
+    const int64_t now = monotonicNanoseconds();
+    if (noted == 0) return budget;
+    const int64_t left = notedAt.load() + budget - now;
+    return left > 0 ? left : 0;
+}
 
 int interruptExitCode() { return noted != 0 ? 128 + noted : 0; }
 

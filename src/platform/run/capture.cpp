@@ -236,7 +236,7 @@ bool makeDirectories(const char* path)
 
 bool openLog(LogFile* log)
 {
-    log->file = std::fopen(capturePath(log->name), "w");
+    log->file = openReplacing(capturePath(log->name), "w");
     return log->file != nullptr;
 }
 

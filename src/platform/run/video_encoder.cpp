@@ -32,7 +32,8 @@ struct Encoder {
     int pipe = -1;
     int32_t width = 0;
     int32_t height = 0;
-    char output[nameCapacity] = {};  // both as ffmpeg is given them: "file:..."
+    char finalPath[pathCapacity] = {};  // the video asked for, made only by a rename at the end
+    char output[nameCapacity] = {};     // both as ffmpeg is given them: "file:..."
     char stream[nameCapacity] = {};
 };
 
@@ -86,11 +87,17 @@ void pause10ms()
     nanosleep(&step, nullptr);
 }
 
-// Asks the encoder (and anything it started) to stop, and makes sure within a second that it has.
+// Asks the encoder (and anything it started) to stop, and makes sure that it has within a second,
+// or after a signal to the show within what is left of the second since the signal (less the
+// little the show needs to finish its own files), so that the show ends within it.
 void stopProcess(pid_t pid)
 {
+    constexpr int64_t secondNs = 1000000000;
+    constexpr int64_t showsOwnEndNs = 150000000;
+    const int64_t budget = interruptSignal() != 0 ? secondNs - showsOwnEndNs : secondNs;
+    const int64_t allowed = interruptNanosecondsLeft(budget);
     kill(-pid, SIGTERM);
-    for (int waited = 0; waited < 100; ++waited) {
+    for (int64_t waited = 0; waited < allowed; waited += 10000000) {
         if (waitpid(pid, nullptr, WNOHANG) != 0) return;
         pause10ms();
     }
@@ -230,11 +237,19 @@ bool videoCheckOutput(const char* outputPath)
 
 bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t ticksPerFrame)
 {
-    ffmpegName(encoder.output, outputPath, "");
-    // The picture stream goes into a file of its own beside the output, never one of the user's.
+    // The picture stream and the video itself go into files of their own beside the output, never
+    // one of the user's: the finished video is renamed over the name asked for, so a link of that
+    // name is replaced, not written through.
+    std::snprintf(encoder.finalPath, sizeof encoder.finalPath, "%s", outputPath);
     char stream[pathCapacity];
     if (!makeTemporaryBeside(outputPath, "pictures", ".mkv", stream, sizeof stream)) return false;
+    char video[pathCapacity];
+    if (!makeTemporaryBeside(outputPath, "video", extensionOf(outputPath), video, sizeof video)) {
+        std::remove(stream);
+        return false;
+    }
     ffmpegName(encoder.stream, stream, "");
+    ffmpegName(encoder.output, video, "");
     encoder.width = width;
     encoder.height = height;
     // 4:3, at least 960 pixels wide, by a whole factor across: 960 x 720 for 320 x 240 (and for the
@@ -256,7 +271,9 @@ bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t t
     std::signal(SIGPIPE, SIG_IGN);
     if (startProcess(arguments, &encoder.pipe, &encoder.pid)) return true;
     std::remove(stream);
+    std::remove(video);
     encoder.stream[0] = '\0';
+    encoder.output[0] = '\0';
     return false;
 }
 
@@ -284,9 +301,11 @@ bool videoFinish(const char* wavPath)
                                          "-map",   "1:a",          "-c:v",      "copy",       "-c:a",         "aac",
                                          "-b:a",   "192k",         "-movflags", "+faststart", encoder.output, nullptr};
         pid_t pid = -1;
-        muxed = startProcess(arguments, nullptr, &pid) && waitProcess(pid);
-        if (!muxed) std::remove(plainPath(encoder.output));  // a half-written file is no video
+        muxed = startProcess(arguments, nullptr, &pid) && waitProcess(pid) &&
+                rename(plainPath(encoder.output), encoder.finalPath) == 0;
     }
+    if (!muxed) std::remove(plainPath(encoder.output));  // a half-written file is no video
+    encoder.output[0] = '\0';
     std::remove(plainPath(encoder.stream));
     encoder.stream[0] = '\0';
     return muxed;
@@ -300,4 +319,6 @@ void videoAbandon()
     encoder.pid = -1;
     if (encoder.stream[0] != '\0') std::remove(plainPath(encoder.stream));
     encoder.stream[0] = '\0';
+    if (encoder.output[0] != '\0') std::remove(plainPath(encoder.output));
+    encoder.output[0] = '\0';
 }

@@ -336,16 +336,19 @@ TEST_F(ProgramRun, PlanarCaptureIsThe600LinePictureAndTicksPerFrameStepTheClock)
 }
 
 // An ffmpeg on PATH that answers the start-up check at once and then either reads its pictures
-// and writes nothing ("sink") or never reads them at all ("stuck", as an encoder that hangs).
+// and writes nothing ("sink"), never reads them at all ("stuck", as an encoder that hangs), or
+// never reads them and ignores SIGTERM too ("deaf", as one that takes its time to finish).
 void writeFakeFfmpeg(const std::string& directory, const char* behaviour)
 {
     mkdir(directory.c_str(), 0755);
     const std::string path = directory + "/ffmpeg";
+    const std::string kind = behaviour;
     std::ofstream(path) << "#!/bin/sh\n"
                            "case \"$*\" in *lavfi*) exit 0 ;; esac\n"
                            "case \"$*\" in *rawvideo*) ;; *) exit 0 ;; esac\n"
-                           "echo $$ > \"$(dirname \"$0\")/started\"\n"
-                        << (std::string(behaviour) == "stuck" ? "exec sleep 600\n" : "exec cat > /dev/null\n");
+                        << (kind == "deaf" ? "trap '' TERM INT HUP\n" : "")
+                        << "echo $$ > \"$(dirname \"$0\")/started\"\n"
+                        << (kind == "sink" ? "exec cat > /dev/null\n" : "exec sleep 600\n");
     chmod(path.c_str(), 0755);
 }
 
@@ -405,6 +408,7 @@ TEST_F(ProgramRun, SignalsEndEveryRunWithTheirOwnExitCodeWithinASecond)
         int signal;
         int exitCode;
         const char* line;  // on stderr
+        double seconds = 2.0;  // from the signal to the end, at most
     };
     const Case cases[] = {
         {"capture, SIGINT", "--capture cap --every 0", nullptr, SIGINT, 130, "stopped by SIGINT at frame "},
@@ -414,6 +418,11 @@ TEST_F(ProgramRun, SignalsEndEveryRunWithTheirOwnExitCodeWithinASecond)
         {"video into an encoder that never reads", "--video show.mp4", "stuck", SIGTERM, 143,
          "stopped by SIGTERM at frame "},
         {"video, SIGHUP", "--video show.mp4", "stuck", SIGHUP, 129, "stopped by SIGHUP at frame "},
+        // The encoder gets what is left of the second, not a second of its own after it.
+        {"video into an encoder deaf to SIGTERM", "--video show.mp4", "deaf", SIGTERM, 143,
+         "stopped by SIGTERM at frame ", 1.0},
+        {"video into an encoder deaf to SIGINT", "--video show.mp4", "deaf", SIGINT, 130,
+         "stopped by SIGINT at frame ", 1.0},
         {"real-time play", "", nullptr, SIGTERM, 143, "stopped by SIGTERM"},
         {"real-time play, SIGHUP", "", nullptr, SIGHUP, 129, "stopped by SIGHUP"},
     };
@@ -434,7 +443,7 @@ TEST_F(ProgramRun, SignalsEndEveryRunWithTheirOwnExitCodeWithinASecond)
         const std::string err = readWholeFile(dir + "/err.txt");
         ASSERT_FALSE(run.endedBySignal) << c.what << ": " << err;
         EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << err;
-        EXPECT_LT(run.secondsToEnd, 2.0) << c.what;
+        EXPECT_LT(run.secondsToEnd, c.seconds) << c.what;
         EXPECT_NE(err.find(c.line), std::string::npos) << c.what << ": " << err;
         if (c.ffmpeg != nullptr) {
             EXPECT_FALSE(exists(dir + "/show.mp4")) << c.what;
@@ -544,6 +553,40 @@ TEST_F(ProgramRun, VideoTemporaryFilesNeverTouchAUsersFiles)
         EXPECT_EQ(readWholeFile(dir + "/" + name), "the user's own " + name) << name;
     EXPECT_EQ(temporaryFilesIn(dir), "");
     EXPECT_EQ(temporaryFilesIn(dir + "/bin"), "");
+}
+
+// A link already standing where an output goes is replaced by the output; the file it points to
+// is never written.
+TEST_F(ProgramRun, OutputsReplaceALinkOfTheirNameInsteadOfWritingThroughIt)
+{
+    const bool ffmpeg = toolAvailable("ffmpeg", "the --video case of links in an output's place");
+    struct Case {
+        const char* link;  // made as a symbolic link to DIR/target
+        const char* arguments;
+        bool needsFfmpeg;
+    };
+    const Case cases[] = {
+        {"cap/frames.txt", "--capture cap --every 0 --key 3:27", false},
+        {"cap/clock.txt", "--capture cap --every 0 --key 3:27", false},
+        {"cap/sonora.wav", "--capture cap --every 0 --key 3:27", false},
+        {"cap/frame-000001.png", "--capture cap --key 3:27", false},
+        {"show.mp4", "--video show.mp4 --key 3:27", true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsFfmpeg && !ffmpeg) continue;
+        std::system(("rm -rf '" + dir + "/cap' '" + dir + "/show.mp4'").c_str());
+        mkdir((dir + "/cap").c_str(), 0755);
+        std::ofstream(dir + "/target") << "the user's own file";
+        ASSERT_EQ(symlink((dir + "/target").c_str(), (dir + "/" + c.link).c_str()), 0);
+        const Outcome outcome = run(c.arguments);
+        EXPECT_EQ(outcome.exitCode, 0) << c.link << ": " << outcome.err;
+        EXPECT_EQ(readWholeFile(dir + "/target"), "the user's own file") << c.link;
+        struct stat info;
+        ASSERT_EQ(lstat((dir + "/" + c.link).c_str(), &info), 0) << c.link;
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << c.link << " is still a link";
+        EXPECT_GT(info.st_size, 0) << c.link;
+        EXPECT_EQ(temporaryFilesIn(dir) + temporaryFilesIn(dir + "/cap"), "") << c.link;
+    }
 }
 
 TEST_F(ProgramRun, PicturesOfAnEarlierCaptureAreNamed)
