@@ -1,4 +1,4 @@
-// The handler of SIGINT and SIGTERM. Installed without SA_RESTART: a write into a pipe that
+// The handler of SIGINT, SIGTERM and SIGHUP, and SIGPIPE ignored. Installed without SA_RESTART: a write into a pipe that
 // nobody reads, or a wait for a child, returns EINTR, and every such loop checks the flag.
 #include "platform/machine/interrupt.h"
 
@@ -38,10 +38,17 @@ void interruptInstall()
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    // The terminal closed: the run ends as for SIGTERM, its files finished.
-    sigaction(SIGHUP, &action, nullptr);
+    // A signal ignored from the start stays ignored: nohup's SIGHUP, the SIGINT of a job that a
+    // shell without job control started in the background.
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction inherited {};
+        if (sigaction(number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+        // SIGHUP is the terminal closed: the run ends as for SIGTERM, its files finished.
+        sigaction(number, &action, nullptr);
+    }
+    // A reader that went away (standard output into a closed pipe, an encoder that ended) is a
+    // write that failed with EPIPE, told by the code that writes, not a death by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 int interruptSignal() { return noted; }

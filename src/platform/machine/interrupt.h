@@ -3,8 +3,9 @@
 #pragma once
 #include <cstdint>
 
-// Installs the handlers (and keeps SDL from installing its own, which would turn a signal into a
-// window close, that is Escape). Call before anything of SDL starts.
+// Installs the handlers and ignores SIGPIPE (and keeps SDL from installing its own, which would
+// turn a signal into a window close, that is Escape). Call first, before anything is written and
+// before anything of SDL starts. A signal ignored when the program started (nohup) stays ignored.
 void interruptInstall();
 // The number of the first signal that arrived, or 0.
 int interruptSignal();

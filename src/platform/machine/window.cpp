@@ -13,6 +13,7 @@
 #include <cstring>
 #include <initializer_list>
 #ifdef __linux__
+#include <dlfcn.h>
 #include <unistd.h>
 #endif
 
@@ -78,6 +79,35 @@ constexpr uint32_t jumpNoteAfterMs = 100;  // a jump that takes longer shows its
 Window win;
 uint32_t planarPicture[vgaScanWidth * vgaScanLines];
 
+// A display server that goes away (X killed, the connection dropped) is fatal to Xlib, whose
+// own handler prints its text and exits with 1 from inside whatever call noticed. This one says
+// it in one line of the program's own first, and ends with the same code, that of an output that
+// could not be written (nothing of SDL may be called from here: every call would land here again).
+#ifdef __linux__
+int displayLost(void* /*display*/)
+{
+    std::fputs("glimmora: the display went away (the connection to its X server ended); the show ends\n", stderr);
+    std::fflush(stderr);
+    _exit(1);
+}
+#endif
+
+// Xlib is in the process when SDL's x11 driver runs; found at run time, so the program does not
+// link it itself.
+void watchForLostDisplay()
+{
+#ifdef __linux__
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    using IoErrorHandler = int (*)(void*);
+    using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    void* symbol = dlsym(xlib != nullptr ? xlib : RTLD_DEFAULT, "XSetIOErrorHandler");
+    if (symbol != nullptr) reinterpret_cast<SetIoErrorHandler>(symbol)(displayLost);
+    if (xlib != nullptr) dlclose(xlib);
+#endif
+}
+
 bool isHeadlessDriver(const char* driver)
 {
     return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
@@ -107,6 +137,7 @@ bool startVideo()
     if (isHeadlessDriver(SDL_GetCurrentVideoDriver()))
         std::snprintf(win.videoNote, sizeof win.videoNote,
                       "glimmora: no display (%s); the picture is drawn offscreen\n", reason);
+    watchForLostDisplay();
     startupLogStep("video started");
     return true;
 }
@@ -129,13 +160,20 @@ void awaitVideoStarter()
     videoStarter = nullptr;
 }
 
-bool ensureVideo()
+// The video subsystem, started if it was not; what it has to tell waits for ensureVideo.
+bool ensureVideoQuietly()
 {
     awaitVideoStarter();
     if (!win.videoTried) {
         win.videoTried = true;
         win.videoReady = startVideo();
     }
+    return win.videoReady;
+}
+
+bool ensureVideo()
+{
+    ensureVideoQuietly();
     if (win.videoNote[0] != '\0') {
         std::fputs(win.videoNote, stderr);
         win.videoNote[0] = '\0';
@@ -642,7 +680,8 @@ bool windowIsOpen() { return win.window != nullptr; }
 
 bool windowMeasureDisplay(bool fullscreen, int32_t* width, int32_t* height)
 {
-    if (!ensureVideo()) return false;
+    // Without a display the caller's line says so: the note of the offscreen picture is not told.
+    if (!ensureVideoQuietly()) return false;
     if (isHeadlessDriver(SDL_GetCurrentVideoDriver())) return false;
     SDL_Rect bounds{};
     if (fullscreen) {

@@ -113,10 +113,12 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
     return true;
 }
 
-// 0 once what was printed has reached standard output, else a message and the failure's code.
+// 0 once what was printed has reached standard output, else a message and the failure's code
+// (without the message when the pipe's reader has gone: it wanted no more).
 int flushStandardOutput(const char* what)
 {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    if (errno == EPIPE) return outputFailure;
     std::fprintf(stderr, "glimmora: cannot write %s: %s\n", what, std::strerror(errno != 0 ? errno : EIO));
     return outputFailure;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -492,6 +493,9 @@ TEST_F(ProgramRun, OutputThatCannotBeWrittenEndsWithAMessageAndExitCode1)
         {"--video onto a directory", "--video folder.mp4", "", true, "folder.mp4 is a directory", nullptr},
         {"--video of a kind ffmpeg cannot write", "--video show.nothing", "", true, "show.nothing", "show.nothing"},
         {"--video of H.264 into WebM", "--video show.webm", "", true, "show.webm", "show.webm"},
+        {"--video into AVI, which takes no copied H.264", "--video show.avi", "", true,
+         "H.264 and AAC are written only into", "show.avi"},
+        {"--video without an extension", "--video show", "", true, "not a name without one", "show"},
     };
     for (const Case& c : cases) {
         if (c.needsFfmpeg && !realFfmpeg) continue;
@@ -508,6 +512,77 @@ TEST_F(ProgramRun, OutputThatCannotBeWrittenEndsWithAMessageAndExitCode1)
             for (const std::string suffix : {"", ".pictures.mkv", ".music.wav"})
                 EXPECT_FALSE(exists(dir + "/" + c.leftOver + suffix)) << c.what << suffix;
         }
+    }
+}
+
+// Runs `shellCommand` in dir with standard output into a pipe whose reader is already gone, and
+// standard error read through a pipe.
+Outcome runIntoAClosedPipe(const std::string& dir, const std::string& shellCommand)
+{
+    Outcome outcome;
+    int err[2], out[2];
+    if (pipe(err) != 0 || pipe(out) != 0) return outcome;
+    close(out[0]);  // nobody will ever read
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    const std::string command = "cd '" + dir + "' && " + shellCommand;
+    const char* const shell[] = {"sh", "-c", command.c_str(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(shell), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) outcome.err.append(buffer, static_cast<size_t>(n));
+    close(err[0]);
+    int status = 0;
+    if (spawned == 0 && waitpid(pid, &status, 0) == pid)
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return outcome;
+}
+
+// A closed pipe on standard output is a write that failed (1), quietly, since its reader wanted
+// no more (not a death by SIGPIPE, 141). (A screenshot that cannot be written: full_disk_test.)
+TEST_F(ProgramRun, StandardOutputIntoAClosedPipeIsAFailedWriteWithoutNoise)
+{
+    for (const char* arguments : {"--help", "--version", "--stats --key 5:27"}) {
+        const Outcome outcome = runIntoAClosedPipe(dir, "exec '" + program + "' " + arguments);
+        EXPECT_EQ(outcome.exitCode, 1) << arguments << ": " << outcome.err;
+        EXPECT_EQ(outcome.err, "") << arguments;
+    }
+}
+
+// What ffmpeg says about a failure comes after the program's own line, each of its lines marked.
+TEST_F(ProgramRun, FfmpegsLinesComeAfterTheProgramsOwn)
+{
+    struct Case {
+        const char* what;
+        const char* failing;  // the shell pattern of the ffmpeg call that fails
+        const char* own;      // the program's line
+    };
+    const Case cases[] = {
+        {"the check before the show", "*lavfi*", "glimmora: ffmpeg cannot write an H.264 and AAC video named show.mp4"},
+        {"the last step, music and pictures together", "*copy*", "glimmora: ffmpeg could not write show.mp4"},
+    };
+    for (const Case& c : cases) {
+        const std::string bin = dir + "/bin";
+        mkdir(bin.c_str(), 0755);
+        std::ofstream(bin + "/ffmpeg") << "#!/bin/sh\n"
+                                          "case \"$*\" in " << c.failing << ") echo 'no such codec' >&2; exit 1 ;; esac\n"
+                                          "case \"$*\" in *rawvideo*) exec cat > /dev/null ;; esac\n"
+                                          "exit 0\n";
+        chmod((bin + "/ffmpeg").c_str(), 0755);
+        const Outcome outcome = run("--video show.mp4 --key 3:27", "PATH='" + bin + "':/usr/bin:/bin");
+        EXPECT_EQ(outcome.exitCode, 1) << c.what << ": " << outcome.err;
+        const size_t own = outcome.err.find(c.own);
+        const size_t theirs = outcome.err.find("ffmpeg: no such codec\n");
+        EXPECT_NE(own, std::string::npos) << c.what << ": " << outcome.err;
+        EXPECT_NE(theirs, std::string::npos) << c.what << ": " << outcome.err;
+        EXPECT_LT(own, theirs) << c.what << ": " << outcome.err;
+        EXPECT_EQ(temporaryFilesIn(dir), "") << c.what;
     }
 }
 
