@@ -9,6 +9,8 @@
 #include <cstring>
 #include <thread>
 
+#include "core/thread_support.h"
+
 #include "platform/music/audio_stream.h"
 
 namespace {
@@ -87,8 +89,14 @@ void showLengthBegin(const uint8_t* bytes, size_t size)
     scan.size = size;
     scan.begun = true;
 #ifndef __EMSCRIPTEN__
-    // Detached: a process that ends meanwhile need not wait for it.
-    std::thread(runScan).detach();
+    // Detached: a process that ends meanwhile need not wait for it. Without a thread, at once.
+    if (!startDetachedThread(
+            [](void*) -> void* {
+                runScan();
+                return nullptr;
+            },
+            nullptr))
+        runScan();
 #else
     runScan();
 #endif

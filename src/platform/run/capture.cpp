@@ -295,15 +295,6 @@ void addVideoPicture(const uint32_t* shown, int32_t width, int32_t height)
     showVideoProgress();
 }
 
-// The capture's own threads: enough that hashing (about 0.3 ms a frame at 320 x 240) and encoding
-// keep up with the drawing, few enough not to crowd the drawing threads: half as many as draw,
-// from 2 to 8.
-int32_t captureThreads()
-{
-    const int32_t threads = platformDrawingThreads() / 2;
-    return threads < 2 ? 2 : (threads > 8 ? 8 : threads);
-}
-
 // Frame pictures of an earlier capture are not removed (they may be wanted), but they would sit
 // among this run's pictures without a line in frames.txt: say so.
 void warnOfEarlierPictures()
@@ -353,7 +344,13 @@ void openOutputs()
         // The shown picture: the frame's size, or the planar form's 320 x 600 scan lines.
         constexpr size_t planarWords = static_cast<size_t>(vgaScanWidth) * vgaScanLines;
         const size_t pictureWords = static_cast<size_t>(pixelCount) > planarWords ? pixelCount : planarWords;
-        pipelineStart(captureThreads(), static_cast<size_t>(pixelCount), pictureWords);
+        const int32_t wanted = platformCaptureThreads();
+        const int32_t started = pipelineStart(wanted, static_cast<size_t>(pixelCount), pictureWords);
+        if (pipelineStarted() && started < wanted)
+            std::fprintf(stderr,
+                         "glimmora: the system made %d of the %d capture threads asked for; the show's thread does "
+                         "the rest\n",
+                         started, wanted);
     }
 }
 

@@ -37,8 +37,8 @@ struct Pipeline {
     std::mutex lock;
     std::condition_variable workWaiting;
     std::condition_variable jobFinished;
-    int32_t workerCount = 0;
 #endif
+    int32_t workerCount = 0;
 };
 // Never destroyed: the process may end (platformExit) while workers still wait on it.
 Pipeline* pipeline = nullptr;
@@ -71,9 +71,9 @@ void workerLoop()
 #endif
 }  // namespace
 
-void pipelineStart(int32_t threads, size_t frameWords, size_t pictureWords)
+int32_t pipelineStart(int32_t threads, size_t frameWords, size_t pictureWords)
 {
-    if (pipeline != nullptr) return;
+    if (pipeline != nullptr) return pipeline->workerCount;
     pipeline = new Pipeline;
     Pipeline& p = *pipeline;
 #ifdef GLIMMORA_WITHOUT_THREADS
@@ -97,16 +97,27 @@ void pipelineStart(int32_t threads, size_t frameWords, size_t pictureWords)
             break;
         }
     }
-    if (jobs == 0) return;  // not started: the capture hashes on its own thread
+    if (jobs == 0) return 0;  // not started: the capture hashes on its own thread
     if (jobs == 1) threads = 0;
     p.jobCount = jobs;
     p.frameWords = frameWords;
     p.pictureWords = pictureWords;
 #ifndef GLIMMORA_WITHOUT_THREADS
-    for (int32_t i = 0; i < threads; ++i) std::thread(workerLoop).detach();
-    p.workerCount = threads;
+    // The workers the system makes; with none every job runs at once in pipelineSubmit.
+    int32_t started = 0;
+    while (started < threads && startDetachedThread(
+                                    [](void*) -> void* {
+                                        workerLoop();
+                                        return nullptr;
+                                    },
+                                    nullptr))
+        ++started;
+    p.workerCount = started;
+#else
+    const int32_t started = 0;
 #endif
     p.started = true;
+    return started;
 }
 
 bool pipelineStarted() { return pipeline != nullptr && pipeline->started; }
