@@ -122,13 +122,18 @@ void wakeSleepers(std::atomic<uint32_t>& value, int32_t count)
 void awaitChange(WaitWord& word, uint32_t seen)
 {
     if (word.value.load(std::memory_order_acquire) != seen) return;
-    const int64_t spinUntil = steadyNanoseconds() + spinNanoseconds.load(std::memory_order_relaxed);
-    do {
+    const int64_t start = steadyNanoseconds();
+    const int64_t spinUntil = start + spinNanoseconds.load(std::memory_order_relaxed);
+    for (int64_t now = start; now < spinUntil; now = steadyNanoseconds()) {
         for (int32_t spin = 0; spin < 32; ++spin) {
             if (word.value.load(std::memory_order_acquire) != seen) return;
             cpuRelax();
         }
-    } while (steadyNanoseconds() < spinUntil);
+        // Past the first few microseconds of a long spin the processor is offered to anything
+        // else ready: on a machine with more threads than processors the thread this one waits for
+        // may be among them.
+        if (now - start > pacedSpinNanoseconds) sched_yield();
+    }
     word.sleepers.fetch_add(1, std::memory_order_seq_cst);
     while (word.value.load(std::memory_order_seq_cst) == seen) sleepWhile(word.value, seen);
     word.sleepers.fetch_sub(1, std::memory_order_relaxed);
