@@ -38,7 +38,7 @@ ThreadNeed runThreadNeed()
 int32_t platformCaptureThreads()
 {
     // Hashing four frames at a time, one such thread keeps up with several drawing ones.
-    const int32_t threads = availableThreads() / 4;
+    const int32_t threads = (availableThreads() + 2) / 4;
     return threads < 1 ? 1 : (threads > 4 ? 4 : threads);
 }
 

@@ -1,6 +1,7 @@
 // The run's backend as chosen at start-up, and the presentation's way into it.
 #include "platform/run/run_backend.h"
 
+#include "platform/run/capture_session.h"
 #include "platform/run/digest_stream.h"
 #include "platform/run/show_steps.h"
 
@@ -15,7 +16,8 @@ const RunBackend& runBackend() { return *chosen; }
 uint32_t* displayFrameBegin()
 {
     digestStreamAwaitDisplay();
-    return digestStreamFrameRoom();
+    uint32_t* digestRoom = digestStreamFrameRoom();
+    return digestRoom != nullptr ? digestRoom : captureFrameRoom();
 }
 
 void displayFrameDone(const uint32_t* frame, uint32_t frameBytes) { runBackend().frameDone(frame, frameBytes); }
