@@ -1,7 +1,6 @@
 // The run's backend as chosen at start-up, and the presentation's way into it.
 #include "platform/run/run_backend.h"
 
-#include "platform/run/capture_session.h"
 #include "platform/run/digest_stream.h"
 #include "platform/run/show_steps.h"
 
@@ -17,7 +16,8 @@ uint32_t* displayFrameBegin()
 {
     digestStreamAwaitDisplay();
     uint32_t* digestRoom = digestStreamFrameRoom();
-    return digestRoom != nullptr ? digestRoom : captureFrameRoom();
+    if (digestRoom != nullptr || runBackend().frameRoom == nullptr) return digestRoom;
+    return runBackend().frameRoom();
 }
 
 void displayFrameDone(const uint32_t* frame, uint32_t frameBytes) { runBackend().frameDone(frame, frameBytes); }

@@ -213,6 +213,7 @@ extern const RunBackend windowRunBackend = {
     .reportSignal = reportSignal,
     .finish = finish,
     .frameDone = frameDone,
+    .frameRoom = nullptr,
     .pollInput = pollInput,
     .frameDue = frameDue,
     .holdPicture = holdPicture,
