@@ -25,6 +25,13 @@ protected:
     std::string dir;
 };
 
+// The stand-in preloaded; a sanitized program is told that its runtime need not come first.
+std::string refusalPreload()
+{
+    return std::string("LD_PRELOAD=") + GLIMMORA_THREAD_REFUSAL +
+           " ASAN_OPTIONS=\"${ASAN_OPTIONS}${ASAN_OPTIONS:+:}verify_asan_link_order=0\"";
+}
+
 int32_t linesIn(const std::string& text)
 {
     int32_t count = 0;
@@ -38,7 +45,7 @@ TEST_F(ThreadsRefused, TheRunGoesOnWithTheThreadsItGotAndItsFilesAreWhole)
     const std::string capture = "--capture whole --every 40 --frames 0-120 --key 121:27 --stats --threads 15";
     const ProgramRunResult reference = runProgram(dir, capture);
     ASSERT_EQ(reference.exitCode, 0) << reference.err;
-    const std::string preload = std::string("LD_PRELOAD=") + GLIMMORA_THREAD_REFUSAL;
+    const std::string preload = refusalPreload();
     struct Case {
         int32_t allowed;
         const char* line;  // what stderr says, empty when every thread was made
@@ -74,8 +81,7 @@ TEST_F(ThreadsRefused, NoMoreDrawingThreadsThanTheFrameHasRows)
 {
     const std::string log = dir + "/threads.log";
     const ProgramRunResult run = runProgram(dir, "--stats --frames 0-2 --key 3:27 --threads 256",
-                                            std::string("LD_PRELOAD=") + GLIMMORA_THREAD_REFUSAL +
-                                                " GLIMMORA_TEST_THREADS_LOG=" + log);
+                                            refusalPreload() + " GLIMMORA_TEST_THREADS_LOG=" + log);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const int32_t made = linesIn(readWholeFile(log));
     EXPECT_GE(made, 240);
