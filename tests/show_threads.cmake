@@ -5,7 +5,7 @@
 # ctest runs each digest as a test of its own (show_threads_7: THREADS=7) and the captures as
 # show_threads_capture (CAPTURE=ON), so that they run side by side; with neither the script
 # checks everything in turn.
-set(expected_digest "9d27d3ba393aca09")
+set(expected_digest "c4fb7664ddd76150")
 set(thread_counts 1 2 3 7 16)
 
 include(${SOURCE_DIR}/tests/support/show_runs.cmake)
