@@ -1,5 +1,5 @@
 // The options as one table: each row's name, value, place in the help and how its value is read.
-// The parser (options.cpp), `--help` (help_tables.cpp) and, through the help text, the README's
+// The parser (options.cpp), `--help` (help_tables.cpp) and, through the help text, docs/options.md's
 // option block and the man page all come from it.
 #include "platform/run/option_table.h"
 

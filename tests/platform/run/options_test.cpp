@@ -134,7 +134,7 @@ std::string helpText()
     return help;
 }
 
-// Each row of the three tables is one entry of --help (where the README block and the man page
+// Each row of the three tables is one entry of --help (where docs/options.md's block and the man page
 // come from), in its group, and no line runs past 96 columns.
 TEST(Options, HelpIsWrittenFromTheTables)
 {
