@@ -30,6 +30,9 @@ struct PlatformOptions {
     int32_t ticksPerFrame = 1;        // --ticks-per-frame K
     bool stats = false;               // --stats
     const char* videoFile = nullptr;  // --video FILE.mp4
+    int32_t videoQuality = 18;        // --video-quality CRF: x264's constant rate factor, 0 (lossless) to 51
+    bool captureGiven = false;        // --capture, with or without a directory
+    bool quiet = false;               // --quiet: no progress on stderr
     // keys pressed at given frames of a stepped run: --key FRAME:CODE (repeatable)
     int32_t scriptedKeyCount = 0;
     int32_t scriptedKeyFrame[64] = {};

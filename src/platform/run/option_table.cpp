@@ -192,6 +192,7 @@ extern const OptionRow optionRows[] = {
      [](const char* v, PlatformOptions* o) -> const char* {
          if (v != nullptr && *v == '\0') return "needs a directory name";
          o->captureDir = v;
+         o->captureGiven = true;
          o->stepped = true;
          return nullptr;
      }},
@@ -224,6 +225,19 @@ extern const OptionRow optionRows[] = {
          if (v == nullptr || *v == '\0') return "needs the name of the video file to write";
          o->videoFile = v;
          o->stepped = true;
+         return nullptr;
+     }},
+    {"--video-quality", nullptr, "CRF", OptionValue::required, OptionGroup::stepped, true,
+     "the video's quality as x264's constant rate factor: 0 keeps every pixel, 51 is the smallest file; each 6 "
+     "more about halves the size (default 18, which looks the same as the pictures)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         return parseWhole(v, 0, 51, &o->videoQuality) ? nullptr : "needs a whole number from 0 to 51";
+     }},
+    {"--quiet", nullptr, nullptr, OptionValue::none, OptionGroup::stepped, true,
+     "print no progress (--capture and --video print their frames done, the time elapsed and left, and the speed "
+     "on stderr: one updating line on a terminal, else a line at every tenth)",
+     [](const char*, PlatformOptions* o) -> const char* {
+         o->quiet = true;
          return nullptr;
      }},
     {"--key", nullptr, "FRAME:CODE", OptionValue::required, OptionGroup::stepped, true,

@@ -228,7 +228,7 @@ bool videoCheckOutput(const char* outputPath)
     return written;
 }
 
-bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t ticksPerFrame)
+bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t ticksPerFrame, int32_t constantRateFactor)
 {
     ffmpegName(encoder.output, outputPath, "");
     // The picture stream goes into a file of its own beside the output, never one of the user's.
@@ -248,10 +248,12 @@ bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t t
     std::snprintf(size, sizeof size, "%dx%d", width, height);
     char rate[16];
     std::snprintf(rate, sizeof rate, "60/%d", ticksPerFrame);
+    char quality[16];
+    std::snprintf(quality, sizeof quality, "%d", constantRateFactor);
     const char* const arguments[] = {
         "ffmpeg",      "-hide_banner", "-loglevel",  "error", "-y", "-f",       "rawvideo", "-pixel_format", "bgr0",
         "-video_size", size,           "-framerate", rate,    "-i", "-",        "-vf",      scaling,         "-c:v",
-        "libx264",     "-preset",      "medium",     "-crf",  "18", "-pix_fmt", "yuv420p",  encoder.stream,  nullptr};
+        "libx264",     "-preset",      "medium",     "-crf",  quality, "-pix_fmt", "yuv420p",  encoder.stream,  nullptr};
     // A dead encoder must show up as a failed write, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     if (startProcess(arguments, &encoder.pipe, &encoder.pid)) return true;

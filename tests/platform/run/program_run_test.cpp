@@ -539,6 +539,16 @@ TEST_F(ProgramRun, VideoIsEncodedWithPicturesAndMusic)
     const std::string probe = readWholeFile(dir + "/probe.txt");
     EXPECT_NE(probe.find("h264,960,720"), std::string::npos) << probe;
     EXPECT_NE(probe.find("aac"), std::string::npos) << probe;
+
+    // The last line names the file's size; a lower quality (a higher rate factor) makes it smaller.
+    struct stat finest {};
+    ASSERT_EQ(stat((dir + "/show.mp4").c_str(), &finest), 0);
+    const std::string size = std::to_string(finest.st_size / 1000) + " KB";
+    EXPECT_NE(video.err.find("video: wrote show.mp4 (20 frames), " + size + ", in "), std::string::npos) << video.err;
+    ASSERT_EQ(run("--video small.mp4 --video-quality 40 --key 20:27").exitCode, 0);
+    struct stat smaller {};
+    ASSERT_EQ(stat((dir + "/small.mp4").c_str(), &smaller), 0);
+    EXPECT_LT(smaller.st_size, finest.st_size);
 }
 }  // namespace
 
