@@ -152,7 +152,8 @@ void SDLCALL fillDeviceBuffer(void* slotRecord, Uint8* bytes, int length)
     slot->lastPullNs.store(now);
 }
 
-// The default device, paused, its callback given the slot; 0 when there is none.
+// The device --audio-device names (else the system's default), paused, its callback given the
+// slot; 0 when there is none.
 SDL_AudioDeviceID openDefaultDevice(DeviceSlot* slot, int64_t* queuedFrames)
 {
     SDL_AudioSpec wanted{};
@@ -164,7 +165,7 @@ SDL_AudioDeviceID openDefaultDevice(DeviceSlot* slot, int64_t* queuedFrames)
     wanted.userdata = slot;
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts if the hardware wants another format.
-    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(platformOptions.audioDevice, 0, &wanted, &obtained, 0);
     // The buffer just filled waits behind the one the device is playing.
     *queuedFrames = 2 * static_cast<int64_t>(obtained.samples);
     return id;
@@ -381,6 +382,25 @@ int SDLCALL closeDevices(void*)
     return 0;
 }
 }  // namespace
+
+bool audioDeviceNames(void (*each)(const char* name, void* context), void* context, char* problem, size_t size)
+{
+    const int savedStderr = silenceStderr();
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    restoreStderr(savedStderr);
+    if (!started) {
+        std::snprintf(problem, size, "%s", SDL_GetError());
+        return false;
+    }
+    const int count = SDL_GetNumAudioDevices(0);
+    for (int i = 0; i < count; ++i) {
+        const char* name = SDL_GetAudioDeviceName(i, 0);
+        if (name != nullptr) each(name, context);
+    }
+    if (count < 0) std::snprintf(problem, size, "the sound driver %s cannot list its devices", SDL_GetCurrentAudioDriver());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return count >= 0;
+}
 
 bool audioDeviceOpen(const AudioFeed& feed)
 {

@@ -2,6 +2,7 @@
 // stalls or goes away), a steady 60 Hz timer thread that plays it silently. Either one is the
 // source of refresh ticks.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // What the device and the timer play: the music stream, handed over by the music kit's tick
@@ -13,7 +14,10 @@ struct AudioFeed {
     uint32_t (*ticksRendered)();
 };
 
-// Opens the audio device, paused, to play feed. False when there is none: the timer takes its
+// Calls each with the name of every sound output SDL knows (the names --audio-device takes);
+// false, with problem set, when SDL's audio cannot start or cannot list them.
+bool audioDeviceNames(void (*each)(const char* name, void* context), void* context, char* problem, size_t size);
+// Opens the audio device (--audio-device, else the default), paused, to play feed. False when there is none: the timer takes its
 // place then (playing the same feed), and the first audioDeviceStart says so on stderr.
 bool audioDeviceOpen(const AudioFeed& feed);
 // Starts pulling the stream: unpauses the device, or starts the timer thread. False when the

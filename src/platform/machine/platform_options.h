@@ -21,6 +21,9 @@ struct PlatformOptions {
     bool vsync = true;
     int32_t maxFps = -1;         // frame limiter without vsync; -1: the display's rate (or 60), 0: none
     int32_t audioLatencyMs = 0;  // added to the audio device's own buffering
+    int32_t volumePercent = -1;  // --volume 0-100; -1: the one kept from the last run (or 100)
+    const char* audioDevice = nullptr;  // --audio-device NAME (null: the system's default)
+    bool listAudioDevices = false;      // --list-audio-devices
     // stepped clock (capture, statistics, video)
     bool stepped = false;
     const char* captureDir = nullptr;  // --capture DIR (null: a stepped run without files)

@@ -64,6 +64,7 @@ struct Window {
     WindowOverlayStatus status{"0:00", "", 0, 28, 0};
     bool paused = false;
     char titleNote[4096] = {};  // shown in the title until titleUntil
+    char partName[32] = {};     // the part being played, for the title
     uint32_t titleUntil = 0;
 };
 
@@ -215,13 +216,13 @@ void timePresentForVsync()
     if (seconds < presentsTimedForVsync / (rate * 1.02)) win.vsyncClaimed = false;
 }
 
-// "glimmora", then "(paused)" while paused, then a passing note.
+// "glimmora", the part being played, "(paused)" while paused, then a passing note.
 void updateTitle()
 {
     if (win.window == nullptr) return;
-    char title[sizeof win.titleNote + 32];
-    std::snprintf(title, sizeof title, "glimmora%s%s%s", win.paused ? " (paused)" : "",
-                  win.titleNote[0] != '\0' ? " - " : "", win.titleNote);
+    char title[sizeof win.titleNote + sizeof win.partName + 32];
+    std::snprintf(title, sizeof title, "glimmora%s%s%s%s%s", win.partName[0] != '\0' ? " - " : "", win.partName,
+                  win.paused ? " (paused)" : "", win.titleNote[0] != '\0' ? " - " : "", win.titleNote);
     SDL_SetWindowTitle(win.window, title);
 }
 
@@ -478,6 +479,7 @@ void windowOpen()
         return;
     }
     win.openFailed = false;
+    updateTitle();  // the part may have begun before the window opened
     startupLogStep("window created");
     // Without a renderer the window still takes keys and closing, it only shows nothing.
     // Nobody sees an offscreen picture: it is not drawn at all, which saves most of a core.
@@ -610,6 +612,13 @@ int32_t windowRefreshRate()
     const int display = SDL_GetWindowDisplayIndex(win.window);
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
     return mode.refresh_rate;
+}
+
+void windowSetPartName(const char* name)
+{
+    if (std::strcmp(win.partName, name) == 0) return;
+    std::snprintf(win.partName, sizeof win.partName, "%s", name);
+    updateTitle();
 }
 
 void windowShowTitleNote(const char* text)

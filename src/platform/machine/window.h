@@ -25,6 +25,8 @@ bool windowWaitsForVsync();
 int32_t windowRefreshRate();
 // A note in the window's title for a second (a screenshot was saved).
 void windowShowTitleNote(const char* text);
+// The part being played, named in the window's title ("glimmora - flight").
+void windowSetPartName(const char* name);
 bool windowIsOpen();
 // What the overlay says about where the show is, given by the run before each picture (and each
 // note of a jump's progress) is shown.

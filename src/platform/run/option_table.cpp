@@ -133,6 +133,26 @@ extern const OptionRow optionRows[] = {
          o->shotsDir = v;
          return nullptr;
      }},
+    {"--volume", nullptr, "PERCENT", OptionValue::required, OptionGroup::music, false,
+     "start at this volume, 0-100 (default: the volume and mute of the last run, kept in "
+     "$XDG_CONFIG_HOME/glimmora/settings or ~/.config/glimmora/settings; 100 the first time)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         return parseWhole(v, 0, 100, &o->volumePercent) ? nullptr : "needs a whole number from 0 to 100";
+     }},
+    {"--audio-device", nullptr, "NAME", OptionValue::required, OptionGroup::music, false,
+     "play the sound on the output device NAME, as --list-audio-devices names it (default: the system's own "
+     "choice)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         if (v == nullptr || *v == '\0') return "needs the name of a sound device (see --list-audio-devices)";
+         o->audioDevice = v;
+         return nullptr;
+     }},
+    {"--list-audio-devices", nullptr, nullptr, OptionValue::none, OptionGroup::music, false,
+     "print the names of the sound output devices, one a line, and end",
+     [](const char*, PlatformOptions* o) -> const char* {
+         o->listAudioDevices = true;
+         return nullptr;
+     }},
     // Display
     {"--display", nullptr, "32|16|15|planar", OptionValue::required, OptionGroup::display, false,
      "offer only this form of the display (default: 32, 16 and 15; the show takes the first it can use)",

@@ -163,6 +163,8 @@ EM_JS(void, pageShowLine, (const char* text), { if (Module.showNote) Module.show
 
 void windowShowTitleNote(const char* text) { pageShowTitleNote(text); }
 
+void windowSetPartName(const char* /*name*/) {}  // the page's title stays the show's line
+
 void windowShowLine(const char* text) { pageShowLine(text); }
 
 // The page's own size in device pixels.

@@ -260,6 +260,13 @@ TEST(Options, BadOptionsAreRefusedWithAMessageNamingThem)
         {{"--module"}, "--module"},
         {{"--module="}, "--module"},
         {{"--shots"}, "--shots"},
+        {{"--volume", "101"}, "--volume"},
+        {{"--volume", "-1"}, "--volume"},
+        {{"--volume", "50%"}, "--volume"},
+        {{"--volume"}, "--volume"},
+        {{"--audio-device"}, "--audio-device"},
+        {{"--audio-device="}, "--audio-device"},
+        {{"--list-audio-devices=all"}, "--list-audio-devices"},
         {{"--loop=1"}, "--loop"},
         {{"--version=2"}, "--version"},
     };
