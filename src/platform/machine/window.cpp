@@ -61,7 +61,7 @@ struct Window {
     FILE* overlayLog = nullptr;
     char overlayLogged[512] = {};
     bool overlayLogChecked = false;
-    WindowOverlayStatus status{"0:00", "", 0, 28, 0};
+    WindowOverlayStatus status{"0:00", "", 0, 28, 0, 0, {}, {}};
     bool paused = false;
     char titleNote[4096] = {};  // shown in the title until titleUntil
     char partName[32] = {};     // the part being played, for the title
@@ -311,17 +311,38 @@ void drawControlBar(const PictureRect& rect)
         drawCentredLine(labels[i], button.x + button.width / 2,
                         button.y + (button.height - overlayLineHeight(pixel)) / 2, pixel);
     }
-    // The track: one stretch per song position, those played so far lit.
+    // The time heard and the show's length, right of the track.
+    const PictureRect& time = layout.time;
+    drawOverlayText(win.renderer, win.status.time, time.x, time.y + (time.height - overlayLineHeight(pixel)) / 2,
+                    pixel, SDL_Color{255, 255, 255, 255});
+    // The track: one stretch per song position, those played so far lit, each part's start marked
+    // from top to bottom and named above the track in a smaller size.
     const int32_t last = win.status.lastPosition;
     const PictureRect& track = layout.track;
-    const int32_t y = track.y + track.height / 2 - 2 * pixel;
-    fillRect({track.x, y, track.width, 4 * pixel}, 90, 90, 90, 220);
+    const int32_t lineHeight = 3 * pixel;
+    const int32_t y = track.y + track.height - lineHeight - pixel;
+    auto xOf = [&](int32_t p) { return track.x + static_cast<int32_t>(static_cast<int64_t>(track.width) * p / (last + 1)); };
+    fillRect({track.x, y, track.width, lineHeight}, 90, 90, 90, 220);
     const int32_t position = win.status.position;
-    const int32_t lit = static_cast<int32_t>(static_cast<int64_t>(track.width) * (position + 1) / (last + 1));
-    fillRect({track.x, y, lit, 4 * pixel}, 230, 190, 90, 255);
-    for (int32_t p = 1; p <= last; ++p) {
-        const int32_t x = track.x + static_cast<int32_t>(static_cast<int64_t>(track.width) * p / (last + 1));
-        fillRect({x, y, pixel, 4 * pixel}, 0, 0, 0, 255);
+    fillRect({track.x, y, xOf(position + 1) - track.x, lineHeight}, 230, 190, 90, 255);
+    for (int32_t p = 1; p <= last; ++p) fillRect({xOf(p), y, pixel, lineHeight}, 0, 0, 0, 255);
+    const int32_t labelPixel = pixel > 1 ? pixel - 1 : 1;
+    for (int32_t i = 0; i < win.status.partCount; ++i) {
+        const int32_t start = win.status.partStarts[i];
+        if (start > last) break;
+        const int32_t x = xOf(start);
+        const int32_t end = i + 1 < win.status.partCount && win.status.partStarts[i + 1] <= last ? xOf(win.status.partStarts[i + 1])
+                                                                                          : track.x + track.width;
+        if (i > 0) fillRect({x - pixel / 2, track.y, pixel > 1 ? pixel : 1, track.height}, 230, 230, 230, 255);
+        const char* name = win.status.partNames[i];
+        // The name where it fits in its stretch; its first letters where it does not.
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%s", name);
+        for (size_t length = std::strlen(shown); length > 0; shown[--length] = '\0')
+            if (overlayLineWidth(shown, labelPixel) <= end - x) break;
+        const bool current = position >= start && (i + 1 >= win.status.partCount || position < win.status.partStarts[i + 1]);
+        const SDL_Color colour = current ? SDL_Color{255, 220, 130, 255} : SDL_Color{200, 200, 200, 255};
+        drawOverlayText(win.renderer, shown, x + pixel, y - overlayLineHeight(labelPixel), labelPixel, colour);
     }
 }
 
@@ -595,7 +616,10 @@ void windowClose()
 {
     awaitVideoStarter();
     if (win.texture != nullptr) SDL_DestroyTexture(win.texture);
-    if (win.renderer != nullptr) SDL_DestroyRenderer(win.renderer);
+    if (win.renderer != nullptr) {
+        overlayRendererGone(win.renderer);
+        SDL_DestroyRenderer(win.renderer);
+    }
     if (win.window != nullptr) SDL_DestroyWindow(win.window);
     win.texture = nullptr;
     win.renderer = nullptr;

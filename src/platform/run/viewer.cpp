@@ -155,5 +155,11 @@ void viewerNoteStatus()
     status.position = viewerPosition();
     status.lastPosition = viewerLastPosition();
     status.jumpTarget = seekTargetPosition();
+    static_assert(platformPartCapacity <= 8, "the overlay's status holds eight parts");
+    status.partCount = platformPartCount;
+    for (int32_t i = 0; i < platformPartCount; ++i) {
+        status.partNames[i] = platformPartNames[i];
+        status.partStarts[i] = platformPartStarts[i];
+    }
     windowSetOverlayStatus(status);
 }

@@ -24,7 +24,7 @@ struct JumpNote {
 };
 
 JumpNote jump;
-WindowOverlayStatus status{"0:00", "", 0, 28, 0};
+WindowOverlayStatus status{"0:00", "", 0, 28, 0, 0, {}, {}};
 }  // namespace
 
 void windowSetOverlayStatus(const WindowOverlayStatus& given) { status = given; }
