@@ -396,6 +396,45 @@ check('real time: Escape while paused ends the show', async (browser, base) => {
   await page.close();
 });
 
+// At 320 x 240, on a machine that keeps up, the page says nothing of its speed (it never advises a
+// picture smaller than the smallest); after Escape the end screen's text is legible over the last
+// picture: the picture dimmed under it, the text large and bright (WCAG's contrast of 4.5 at least
+// over a white picture).
+check('real time: no speed note at 320 x 240, and a readable end screen', async (browser, base) => {
+  const page = await browser.newPage();
+  const console = [];
+  page.on('console', message => console.push(message.text()));
+  await page.goto(`${base}/index.html`);
+  await page.click('#panel');
+  await waitFor('a picture that is not black', async () => (await canvasSample(page)).lit > 0, 2000);
+  await sleep(2500);  // more than the second of frames the note is judged on
+  const speed = console.filter(line => /too slow|frames are missed|keeps up/.test(line));
+  expect(speed.length === 0, `a speed note at 320 x 240: ${speed.join(' | ')}`);
+  expect((await page.evaluate(() => document.getElementById('note').textContent)) === '', 'the note shows text');
+  await page.keyboard.press('Escape');
+  await waitFor('the end after Escape', async () => (await pageState(page)) === 'ended', 5000);
+  expect((await canvasSample(page)).lit > 0, 'the last picture is gone from under the end screen');
+  const look = await page.evaluate(() => {
+    const panel = getComputedStyle(document.getElementById('panel'));
+    const action = getComputedStyle(document.getElementById('action'));
+    return { background: panel.backgroundColor, colour: action.color, size: parseFloat(action.fontSize),
+             text: document.getElementById('action').textContent };
+  });
+  const channels = text => (text.match(/[0-9.]+/g) || []).map(Number);
+  const [br, bg, bb, alpha = 1] = channels(look.background);
+  const [tr, tg, tb] = channels(look.colour);
+  const linear = c => { const v = c / 255; return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+  const luminance = (r, g, b) => 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+  // The scrim over the brightest picture there can be.
+  const over = c => c * alpha + 255 * (1 - alpha);
+  const contrast = (luminance(tr, tg, tb) + 0.05) / (luminance(over(br), over(bg), over(bb)) + 0.05);
+  expect(/has ended/.test(look.text), `the end screen says "${look.text}"`);
+  expect(look.size >= 18, `the end screen's text is ${look.size} px`);
+  expect(contrast >= 4.5, `the end screen's contrast over a white picture is ${contrast.toFixed(2)} ` +
+                          `(${look.colour} on ${look.background})`);
+  await page.close();
+});
+
 // The show moves by ticks of 1/60 s: on a display faster than that, the page draws a new picture
 // only when a tick is heard and shows the last one again in between. The faster displays are
 // animation frames on a timer of their rate (headless Chromium draws at 60); every picture put

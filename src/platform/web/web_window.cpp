@@ -5,6 +5,7 @@
 // handles itself.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +24,10 @@ namespace {
 struct PageWindow {
     bool open = false;
     bool hidden = false;
-    // How long the show takes to draw a frame between two presentations, over a second of
-    // frames: on a finer grid the page tells once when that is longer than the display's frame.
+    // The times between the show's presentations over a second of frames: their median (which a
+    // pause or a hidden tab does not move) tells once when the page misses the show's rate.
     double presentedAt = 0.0;
-    double drawingMs = 0.0;
+    float intervalsMs[60] = {};
     int32_t framesTimed = 0;
     bool slowTold = false;
     RefreshEstimate refresh;
@@ -112,20 +113,15 @@ void windowShowDisplay()
         width = height = 0;
     }
     if (width != 0 && !win.slowTold && win.presentedAt > 0.0) {
-        win.drawingMs += emscripten_get_now() - win.presentedAt;
+        win.intervalsMs[win.framesTimed] = static_cast<float>(emscripten_get_now() - win.presentedAt);
         if (++win.framesTimed == 60) {
-            const double average = win.drawingMs / 60.0;
-            if (average > 1000.0 / 60.0) {
-                char text[160];
-                std::snprintf(text, sizeof text,
-                              "%d x %d is too slow to keep up here: %.0f ms a frame, the display shows one every "
-                              "17 ms; a smaller ?resolution keeps up",
-                              width, height, average);
+            std::nth_element(win.intervalsMs, win.intervalsMs + 30, win.intervalsMs + 60);
+            char text[256];
+            if (pageSpeedNote(width, height, win.intervalsMs[30], win.refresh.rate, text, sizeof text)) {
                 pageShowSlowNote(text);
                 win.slowTold = true;
             }
             win.framesTimed = 0;
-            win.drawingMs = 0.0;
         }
     }
     webViewerNoteFrame();
