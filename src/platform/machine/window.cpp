@@ -35,6 +35,9 @@ struct Window {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    // Native fullscreen: the picture enlarged by a whole factor, then scaled smoothly to the screen.
+    SDL_Texture* prescaled = nullptr;
+    int32_t prescaledFactor = 0;
     uint32_t textureFormat = 0;
     int32_t textureWidth = 0;
     int32_t textureHeight = 0;
@@ -278,9 +281,11 @@ PictureRect pictureRect()
 {
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(win.renderer, &outputWidth, &outputHeight);
-    // The native resolution maps the picture 1:1 (or by a whole factor) to the screen's pixels,
-    // windowed and fullscreen alike; the planar form's 600 scan lines show a 4:3 picture of 240 rows.
-    const bool wholeMultiples = platformOptions.integerScale || platformOptions.resolutionNative;
+    // The native resolution in a window maps the picture 1:1 (or by a whole factor) to the screen's
+    // pixels; fullscreen it fills the screen's height as every other picture does, through the
+    // sharp scaling of presentPicture. The planar form's 600 scan lines show a 4:3 picture of 240 rows.
+    const bool wholeMultiples =
+        platformOptions.integerScale || (platformOptions.resolutionNative && !win.fullscreen);
     const int32_t pictureHeight = activeDisplay.form == DisplayForm::planar ? 240 : win.textureHeight;
     return letterboxRect(outputWidth, outputHeight, wholeMultiples, win.textureWidth, pictureHeight);
 }
@@ -395,6 +400,27 @@ void drawOverlay(const PictureRect& rect)
 }
 
 // The picture last uploaded, with the overlay, cleared around.
+// The picture enlarged by whole pixels (nearest) to at least the area's height, for a smooth
+// scaling down to it: a 1280 x 960 picture fills a 1080-row screen with square-edged pixels. The
+// plain texture where no enlargement is needed or a target texture cannot be had.
+SDL_Texture* sharplyEnlarged(const PictureRect& area)
+{
+    const int32_t factor = sharpPrescale(win.textureHeight, area.height);
+    if (factor <= 1) return win.texture;
+    if (win.prescaled == nullptr || win.prescaledFactor != factor) {
+        if (win.prescaled != nullptr) SDL_DestroyTexture(win.prescaled);
+        win.prescaled = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          win.textureWidth * factor, win.textureHeight * factor);
+        win.prescaledFactor = factor;
+        if (win.prescaled == nullptr) return win.texture;
+        SDL_SetTextureScaleMode(win.prescaled, SDL_ScaleModeLinear);
+    }
+    if (SDL_SetRenderTarget(win.renderer, win.prescaled) != 0) return win.texture;
+    SDL_RenderCopy(win.renderer, win.texture, nullptr, nullptr);
+    SDL_SetRenderTarget(win.renderer, nullptr);
+    return win.prescaled;
+}
+
 void presentPicture(bool picture)
 {
     SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
@@ -402,7 +428,9 @@ void presentPicture(bool picture)
     const PictureRect rect = pictureRect();
     if (picture) {
         const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
-        SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
+        SDL_Texture* shown = win.texture;
+        if (platformOptions.resolutionNative && !platformOptions.integerScale) shown = sharplyEnlarged(rect);
+        SDL_RenderCopy(win.renderer, shown, nullptr, &target);
     }
     drawOverlay(rect);
     SDL_RenderPresent(win.renderer);
@@ -443,6 +471,8 @@ bool prepareTexture(uint32_t format, int32_t width, int32_t height)
         win.textureHeight == height)
         return true;
     if (win.texture != nullptr) SDL_DestroyTexture(win.texture);
+    if (win.prescaled != nullptr) SDL_DestroyTexture(win.prescaled);
+    win.prescaled = nullptr;
     win.texture = SDL_CreateTexture(win.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (win.texture == nullptr) return false;
     SDL_SetTextureScaleMode(win.texture, SDL_ScaleModeNearest);
@@ -615,6 +645,8 @@ void windowAwaitVideo() { awaitVideoStarter(); }
 void windowClose()
 {
     awaitVideoStarter();
+    if (win.prescaled != nullptr) SDL_DestroyTexture(win.prescaled);
+    win.prescaled = nullptr;
     if (win.texture != nullptr) SDL_DestroyTexture(win.texture);
     if (win.renderer != nullptr) {
         overlayRendererGone(win.renderer);
