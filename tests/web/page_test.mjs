@@ -310,6 +310,8 @@ check('touch and keys: the control bar, the pause mark, the position bar, double
   const tapOn = async selector => { const [x, y] = await centreOf(selector); await page.touchscreen.tap(x, y); };
   const status = () => page.evaluate(() => window.glimmoraPage.show().viewerStatus);
   const note = () => page.evaluate(() => document.getElementById('note').textContent);
+  // The volume at the top right, as the window shows it.
+  const volume = () => page.evaluate(() => document.getElementById('volume').textContent);
 
   expect(!(await shown('bar')), 'the control bar shows before any tap');
   await page.touchscreen.tap(400, 200);
@@ -322,6 +324,12 @@ check('touch and keys: the control bar, the pause mark, the position bar, double
   await tapOn('#bar [data-act="pause"]');
   await waitFor('the mark gone after play', async () => !(await shown('pause-mark')), 1000);
 
+  // The bar shows the time and names the parts at their first positions, as the window's does.
+  const barTime = await page.evaluate(() => document.getElementById('time').textContent);
+  expect(/^\d+:\d\d \/ 2:55$/.test(barTime), `the bar's time reads "${barTime}"`);
+  const parts = await page.evaluate(() => [...document.querySelectorAll('#track .part')].map(
+    label => `${label.textContent}@${label.dataset.first}`).join(' '));
+  expect(parts === 'opening@0 flight@6 interference@15 finale@19', `the bar's parts: "${parts}"`);
   const [, y, left, width] = await centreOf('#track');
   const last = (await status()).last;
   expect(last === 27, `the position bar ends at position ${last}, expected 27 (the finale's last)`);
@@ -343,7 +351,7 @@ check('touch and keys: the control bar, the pause mark, the position bar, double
 
   for (const [key, text] of [['ArrowDown', 'volume 90%'], ['m', 'muted'], ['m', 'volume 90%'], ['ArrowUp', 'volume 100%']]) {
     await page.keyboard.press(key);
-    await waitFor(`"${text}" after ${key}`, async () => (await note()) === text, 2000);
+    await waitFor(`"${text}" after ${key}`, async () => (await volume()) === text, 2000);
   }
   await page.keyboard.press('i');
   await waitFor('the position line after i', async () => /position \d+ row \d+ {2}\d+:\d\d \/ 2:55/.test(await note()), 2000);

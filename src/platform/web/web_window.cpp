@@ -28,6 +28,7 @@ struct PageWindow {
     // pause or a hidden tab does not move) tells once when the page misses the show's rate.
     double presentedAt = 0.0;
     float intervalsMs[60] = {};
+    double timingSince = 0.0;
     int32_t framesTimed = 0;
     bool slowTold = false;
     RefreshEstimate refresh;
@@ -113,11 +114,20 @@ void windowShowDisplay()
         width = height = 0;
     }
     if (width != 0 && !win.slowTold && win.presentedAt > 0.0) {
-        win.intervalsMs[win.framesTimed] = static_cast<float>(emscripten_get_now() - win.presentedAt);
-        if (++win.framesTimed == 60) {
-            std::nth_element(win.intervalsMs, win.intervalsMs + 30, win.intervalsMs + 60);
+        const double now = emscripten_get_now();
+        if (win.framesTimed == 0) win.timingSince = win.presentedAt;
+        win.intervalsMs[win.framesTimed] = static_cast<float>(now - win.presentedAt);
+        // Judged on a second of frames, or on nine once two seconds have passed (a page that
+        // draws a frame a second should not wait a minute to say so).
+        ++win.framesTimed;
+        if (win.framesTimed == 60 || (win.framesTimed >= 9 && now - win.timingSince >= 2000.0)) {
+            const int32_t count = win.framesTimed;
+            std::nth_element(win.intervalsMs, win.intervalsMs + count / 2, win.intervalsMs + count);
             char text[256];
-            if (pageSpeedNote(width, height, win.intervalsMs[30], win.refresh.rate, text, sizeof text)) {
+            // A page too slow for its display slows its own animation frames: a rate measured under
+            // 50 Hz tells of the page more than of the display.
+            const int32_t rate = win.refresh.rate >= 50 ? win.refresh.rate : 0;
+            if (pageSpeedNote(width, height, win.intervalsMs[count / 2], rate, text, sizeof text)) {
                 pageShowSlowNote(text);
                 win.slowTold = true;
             }
