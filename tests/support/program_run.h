@@ -55,7 +55,7 @@ inline ProgramRunResult runProgram(const std::string& directory, const std::stri
     }
     // The viewer's settings go into the run's own folder, never the user's (environment may say otherwise).
     const std::string command = "cd '" + directory + "' && timeout -k 5 " + std::to_string(seconds) +
-                                " env XDG_CONFIG_HOME='" + directory + "/.config' " + environment + " '" + program +
+                                " env XDG_CONFIG_HOME='" + directory + "/.config' env " + environment + " '" + program +
                                 "' " + arguments + " > run-stdout.txt 2> run-stderr.txt";
     const int status = std::system(command.c_str());
     ProgramRunResult result;
