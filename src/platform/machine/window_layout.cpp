@@ -10,7 +10,8 @@ PictureRect letterboxRect(int32_t outputWidth, int32_t outputHeight, bool wholeM
         width = static_cast<int32_t>(static_cast<int64_t>(height) * 4 / 3);
     else
         height = static_cast<int32_t>(static_cast<int64_t>(width) * 3 / 4);
-    if (wholeMultiples) {
+    // A picture of no size yet has no whole multiple: the 4:3 area until it has one.
+    if (wholeMultiples && pictureWidth > 0 && pictureHeight > 0) {
         int32_t factor = width / pictureWidth < height / pictureHeight ? width / pictureWidth : height / pictureHeight;
         if (factor < 1) factor = 1;
         width = pictureWidth * factor;

@@ -39,12 +39,14 @@ struct Argument {
     const char* value;  // from "--name=value", or null
 };
 
+// The option and the value as given are the user's text: a control character in either (an
+// escape sequence, a newline) is printed escaped, so the message stays one line of plain text.
 bool fail(const char* option, const char* problem, const char* given)
 {
     if (given != nullptr)
-        std::fprintf(stderr, "glimmora: %s %s, not \"%s\"\n", option, problem, given);
+        std::fprintf(stderr, "glimmora: %s %s, not \"%s\"\n", printableName(option), problem, printableName(given));
     else
-        std::fprintf(stderr, "glimmora: %s %s\n", option, problem);
+        std::fprintf(stderr, "glimmora: %s %s\n", printableName(option), problem);
     std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
     return false;
 }
@@ -103,7 +105,7 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
         std::fprintf(stderr,
                      "glimmora: --resolution %s cannot be used with --display planar: the planar form is "
                      "320 x 200 only\n",
-                     options->resolutionText);
+                     printableName(options->resolutionText));
         std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
         return false;
     }
@@ -112,10 +114,12 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
     return true;
 }
 
-// 0 once what was printed has reached standard output, else a message and the failure's code.
+// 0 once what was printed has reached standard output, else a message and the failure's code
+// (without the message when the pipe's reader has gone: it wanted no more).
 int flushStandardOutput(const char* what)
 {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    if (errno == EPIPE) return outputFailure;
     std::fprintf(stderr, "glimmora: cannot write %s: %s\n", what, std::strerror(errno != 0 ? errno : EIO));
     return outputFailure;
 }

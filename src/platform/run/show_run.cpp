@@ -91,6 +91,8 @@ bool runFrames(const ShowSteps& steps)
 
 bool platformConfigure(int argc, char** argv, int* exitCode)
 {
+    // Before anything can be written (the help text too) and before SDL measures a display.
+    interruptInstall();
     const bool optionsRead = readPlatformOptions(argc, argv, exitCode);
     // The backend follows the options as far as they were read, even when they end the run here.
     chooseRunBackend();
@@ -108,7 +110,6 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
         platformOptions.resolutionScale = scale > 0 ? scale : 1;
     }
     if (platformOptions.resolutionScale > 1 && !platformImageMastersReady(exitCode)) return false;
-    interruptInstall();
     if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)
         seekTo(platformOptions.fromPosition, platformOptions.fromRow);
     if (!runBackend().start(exitCode)) {

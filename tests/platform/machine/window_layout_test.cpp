@@ -46,6 +46,8 @@ TEST(WindowLayout, WholeMultiplesOfAFinerGridsPictureMapItsPixelsOneToOne)
         {3840, 2160, 2880, 2160, {480, 0, 2880, 2160}},   // 9x on a 4K screen
         {2560, 1440, 640, 480, {320, 0, 1920, 1440}},     // 2x shown three times over
         {1920, 1080, 1920, 1440, {0, -180, 1920, 1440}},  // at least once the picture's size
+        {1920, 1080, 0, 0, {240, 0, 1440, 1080}},         // no picture yet (native, before the first)
+        {1920, 1080, 1280, 0, {240, 0, 1440, 1080}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
