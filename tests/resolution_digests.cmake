@@ -8,10 +8,10 @@
 # A change to what the show draws on a finer grid updates these values in the same commit and
 # says why.
 set(grids
-  "320x240|9d27d3ba393aca09"
-  "640x480|ce97de5cef529113"
-  "960x720|aea23310f81994c1"
-  "1920x1440|626de037e0e0f0c0")
+  "320x240|c4fb7664ddd76150"
+  "640x480|ae81d323e2c4be7c"
+  "960x720|15221758a8932065"
+  "1920x1440|a522e6a0e5cffdff")
 
 set(thread_counts 16 7 3 2 1)
 include(${SOURCE_DIR}/tests/support/show_runs.cmake)

@@ -12,9 +12,13 @@ constexpr uint32_t arenaSize = 0x1200000;
 // What grows with the grid: four frames and two screen tables (20 bytes a pixel) and the font's
 // pixels (a 598 x 50 sheet at S = 1), each S x S times as large.
 constexpr uint64_t arenaGrowthPerScaleSquare = 320u * 240u * 20u + 598u * 50u * 4u;
+// A finer grid also keeps the fractions of its screen tables (3 bytes a pixel).
+constexpr uint64_t screenFractionBytesPerPixel = 3;
 constexpr uint64_t arenaBytes(int32_t scale)
 {
-    return arenaSize + (static_cast<uint64_t>(scale) * static_cast<uint64_t>(scale) - 1) * arenaGrowthPerScaleSquare;
+    const uint64_t square = static_cast<uint64_t>(scale) * static_cast<uint64_t>(scale);
+    return arenaSize + (square - 1) * arenaGrowthPerScaleSquare +
+           (scale > 1 ? square * 320u * 240u * screenFractionBytesPerPixel : 0);
 }
 
 extern uint8_t* arenaBlock;
@@ -31,6 +35,10 @@ extern ScreenVertex* screenVertices;             // screenVertexCapacity records
 extern uint32_t* textureBank[textureSlotCount];  // slot addresses, each a multiple of 262,144
 extern uint16_t* tunnelTable;
 extern uint16_t* rippleTable;
+// On a finer grid only (null at S = 1): the 8-bit fractions the tunnel's angle and depth (angle in
+// the high byte) and the ripple were rounded down from.
+extern uint16_t* tunnelFractions;
+extern uint8_t* rippleFractions;
 extern uint8_t* blendTable;  // 64 x 64 x 64
 extern uint8_t* scaleTable;  // 64 x 256
 

@@ -129,6 +129,7 @@ extern const RunBackend steppedRunBackend = {
     .reportSignal = captureReportStop,
     .finish = finish,
     .frameDone = frameDone,
+    .frameRoom = captureFrameRoom,
     .pollInput = pollInput,
     .frameDue = frameDue,
     .holdPicture = holdPicture,
