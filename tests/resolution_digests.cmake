@@ -1,6 +1,7 @@
-# The show on every tested grid: S x 320 x 240 for S = 1, 2, 3 and 6, the stepped show's digest of
-# every picture and every music sample, one stored value per grid (S = 1 is the show's own digest,
-# as in show_end_to_end), the same for 1, 2, 3, 7 and 16 drawing threads.
+# The show on every tested grid: S x 320 x 240 for S = 1, 2, 3 and 6, and the wider pictures of
+# 16:9 at S = 1 and 2 (424x240, 848x480) and of 16:10 at S = 1 (384x240), the stepped show's digest
+# of every picture and every music sample, one stored value per grid (S = 1 is the show's own
+# digest, as in show_end_to_end), the same for 1, 2, 3, 7 and 16 drawing threads.
 #
 # ctest runs one test per grid (resolution_digests_640x480: GRID=640x480), so that the grids run
 # side by side; without GRID the script checks every grid in turn.
@@ -11,7 +12,10 @@ set(grids
   "320x240|9d27d3ba393aca09"
   "640x480|ce97de5cef529113"
   "960x720|aea23310f81994c1"
-  "1920x1440|626de037e0e0f0c0")
+  "1920x1440|626de037e0e0f0c0"
+  "424x240|da69c859c8679cb8"
+  "848x480|c60914b7f052f00d"
+  "384x240|69a707033b60e865")
 
 set(thread_counts 16 7 3 2 1)
 include(${SOURCE_DIR}/tests/support/show_runs.cmake)

@@ -7,14 +7,22 @@
 
 struct ScreenVertex;
 
-// The arena of the 320 x 240 show; a finer grid of scale S needs arenaBytes(S).
+// The arena of the 320 x 240 show; a finer grid of scale S needs arenaBytes(S), and a wider
+// picture of that grid arenaBytesFor(its pixels, S).
 constexpr uint32_t arenaSize = 0x1200000;
-// What grows with the grid: four frames and two screen tables (20 bytes a pixel) and the font's
-// pixels (a 598 x 50 sheet at S = 1), each S x S times as large.
-constexpr uint64_t arenaGrowthPerScaleSquare = 320u * 240u * 20u + 598u * 50u * 4u;
+// What grows with the picture: four frames and two screen tables (20 bytes a pixel); what grows
+// with the grid: the font's pixels (a 598 x 50 sheet at S = 1), S x S times as large.
+constexpr uint64_t arenaBytesPerPixel = 20u;
+constexpr uint64_t fontSheetBytes = 598u * 50u * 4u;
+constexpr uint64_t arenaGrowthPerScaleSquare = 320u * 240u * arenaBytesPerPixel + fontSheetBytes;
+constexpr uint64_t arenaBytesFor(int64_t pixels, int32_t scale)
+{
+    return arenaSize + static_cast<uint64_t>(pixels - 320 * 240) * arenaBytesPerPixel +
+           (static_cast<uint64_t>(scale) * static_cast<uint64_t>(scale) - 1) * fontSheetBytes;
+}
 constexpr uint64_t arenaBytes(int32_t scale)
 {
-    return arenaSize + (static_cast<uint64_t>(scale) * static_cast<uint64_t>(scale) - 1) * arenaGrowthPerScaleSquare;
+    return arenaBytesFor(static_cast<int64_t>(320 * 240) * scale * scale, scale);
 }
 
 extern uint8_t* arenaBlock;

@@ -66,22 +66,29 @@ struct InterferenceDraw {
     const uint32_t* texture;
 };
 
-// Per column of a finer grid: x / S and 6x / S, the coordinate of the 320 x 240 grid the pattern
-// is defined on and the finer step of the sine index along the row. Filled by the show's thread
-// before the first pattern of a grid is queued, read only afterwards.
-uint32_t columnOnBaseGrid[baseWidth * largestShowScale];
-uint32_t columnSineStep[baseWidth * largestShowScale];
-int32_t columnsFilledFor = 0;
+// Per column of a finer or wider grid: x / S and 6x / S, the coordinate of the 320 x 240 grid
+// the pattern is defined on and the finer step of the sine index along the row. On a wider
+// picture x counts from the 4:3 picture's left edge, so the pattern keeps its centre; the
+// columns left of it take x + 512 S, the same pattern (every index the pattern takes from x / S
+// repeats every 512 columns of the 320 x 240 grid, and 6 x 512 is three sine periods). Filled by
+// the show's thread before the first pattern of a grid is queued, read only afterwards.
+uint32_t columnOnBaseGrid[largestScreenWidth];
+uint32_t columnSineStep[largestScreenWidth];
+int32_t columnsFilledForWidth = 0;
+int32_t columnsFilledForScale = 0;
 
 void fillInterferenceColumns()
 {
-    if (columnsFilledFor == screenWidth) return;
+    if (columnsFilledForWidth == screenWidth && columnsFilledForScale == showScale) return;
     const uint32_t scale = static_cast<uint32_t>(showScale);
+    const uint32_t shift = 512u * scale - static_cast<uint32_t>(sideMargin);
     for (uint32_t x = 0; x < static_cast<uint32_t>(screenWidth); ++x) {
-        columnOnBaseGrid[x] = x / scale;
-        columnSineStep[x] = 6u * x / scale;
+        const uint32_t column = sideMargin == 0 ? x : x + shift;
+        columnOnBaseGrid[x] = column / scale;
+        columnSineStep[x] = 6u * column / scale;
     }
-    columnsFilledFor = screenWidth;
+    columnsFilledForWidth = screenWidth;
+    columnsFilledForScale = showScale;
 }
 
 // The pattern on the 320 x 240 grid is a formula of x and y. On a grid S times finer it is the
@@ -148,7 +155,7 @@ void interferenceRowsOn(const InterferenceDraw& pattern, int32_t rowBegin, int32
 
 void interferenceRows(const InterferenceDraw& pattern, int32_t rowBegin, int32_t rowEnd)
 {
-    if (showScale == 1)
+    if (showScale == 1 && sideMargin == 0)
         interferenceRowsOn<false>(pattern, rowBegin, rowEnd);
     else
         interferenceRowsOn<true>(pattern, rowBegin, rowEnd);

@@ -16,6 +16,16 @@ struct PlatformOptions {
     int32_t resolutionScale = 1;
     bool resolutionNative = false;
     const char* resolutionText = nullptr;  // as given, for messages
+    int32_t resolutionWidth = 0;           // --resolution WxH as given (0 for native or none)
+    int32_t resolutionHeight = 0;
+    // --aspect: the picture's shape, across:down (4:3, 16:10 or 16:9); 240 S lines high and
+    // aspectWidth(across, down, S) wide. aspectGiven when told (else --resolution's size or 4:3
+    // decides); native follows the display's shape, measured where --resolution native is.
+    int32_t aspectAcross = 4;
+    int32_t aspectDown = 3;
+    bool aspectGiven = false;
+    bool aspectNative = false;
+    const char* aspectText = nullptr;
     bool fullscreen = false;
     bool integerScale = false;
     bool vsync = true;

@@ -72,6 +72,45 @@ const OptionRow* findRow(const char* name)
     return nullptr;
 }
 
+// The picture's aspect from --aspect and --resolution: a size of 4:3 width names only the grid
+// when --aspect is given; a wider size names its aspect too, and must agree with --aspect.
+bool settleAspect(PlatformOptions* options)
+{
+    const bool widened = options->aspectNative || options->aspectAcross * 3 != options->aspectDown * 4;
+    if (options->display == DisplayOffer::planarOnly && widened) {
+        std::fprintf(stderr, "glimmora: --aspect %s cannot be used with --display planar: the planar form is 4:3 only\n",
+                     options->aspectText);
+        std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
+        return false;
+    }
+    const int32_t width = options->resolutionWidth;
+    const int32_t scale = options->resolutionScale;
+    if (width == 0 || width == aspectWidth(4, 3, scale)) return true;
+    const PictureAspect* named = nullptr;
+    for (const PictureAspect& aspect : pictureAspects)
+        if (width == aspectWidth(aspect.across, aspect.down, scale)) named = &aspect;
+    if (options->display == DisplayOffer::planarOnly) {
+        std::fprintf(stderr, "glimmora: --resolution %s cannot be used with --display planar: the planar form is "
+                             "4:3 only\n",
+                     options->resolutionText);
+        std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
+        return false;
+    }
+    if (options->aspectGiven && !options->aspectNative &&
+        (named->across != options->aspectAcross || named->down != options->aspectDown)) {
+        std::fprintf(stderr, "glimmora: --resolution %s is a %s picture, not %s: at %d lines --aspect %s is %dx%d\n",
+                     options->resolutionText, named->name, options->aspectText, 240 * scale, options->aspectText,
+                     aspectWidth(options->aspectAcross, options->aspectDown, scale), 240 * scale);
+        std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
+        return false;
+    }
+    if (!options->aspectNative) {
+        options->aspectAcross = named->across;
+        options->aspectDown = named->down;
+    }
+    return true;
+}
+
 bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showHelp)
 {
     const char* steppedOnlyOption = nullptr;
@@ -105,6 +144,7 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
         std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
         return false;
     }
+    if (!settleAspect(options)) return false;
     if (steppedOnlyOption != nullptr && !options->stepped)
         return fail(steppedOnlyOption, "only applies to a stepped run (--capture, --stats or --video)", nullptr);
     return true;
@@ -122,6 +162,11 @@ int flushStandardOutput(const char* what)
 
 
 int32_t platformShowScale() { return platformOptions.resolutionScale; }
+
+int32_t platformShowWidth()
+{
+    return aspectWidth(platformOptions.aspectAcross, platformOptions.aspectDown, platformOptions.resolutionScale);
+}
 
 bool parsePlatformOptions(int argc, char** argv, PlatformOptions* options, bool* showHelp)
 {
