@@ -3,7 +3,8 @@
 // into the program's files, and the end.
 // Query: ?stats runs the stepped show as fast as it can and prints its lines; ?display=16|15|32|planar
 // offers only that form of the display; ?module=NAME plays another module file; ?resolution=WxH
-// draws the show at S x 320 x 240 (one thread; the page says so when it cannot keep up).
+// draws the show at S x 320 x 240 (one thread; the page says so when it cannot keep up), or at a
+// wider size; ?aspect=16:9|16:10 draws it wider (the page's own shape with ?aspect=native).
 'use strict';
 
 const query = new URLSearchParams(location.search);
@@ -31,6 +32,7 @@ function programArguments(module) {
   if (stepped) list.push('--stats');
   if (query.get('display')) list.push('--display', query.get('display'));
   if (query.get('resolution')) list.push('--resolution', query.get('resolution'));
+  if (query.get('aspect')) list.push('--aspect', query.get('aspect'));
   // A module that could not be fetched is asked for by its own name, so the kit's line names it.
   if (!module.bytes) list.push('--module', module.name);
   return list;
@@ -278,7 +280,9 @@ const program = compileProgram();
 const moduleFile = fetchFile(query.get('module') || 'sonora.xm');
 // The pictures of the finer grids (two thirds of the show's data) only for a finer grid; the
 // program checks the file and says what is wrong with it.
-const finerGrid = query.has('resolution') && query.get('resolution') !== '320x240';
+// A wider picture draws its background from the wider master in the same file.
+const finerGrid = (query.has('resolution') && query.get('resolution') !== '320x240') ||
+                  (query.has('aspect') && query.get('aspect') !== '4:3');
 const mastersFile = finerGrid ? fetchFile('image-masters.bin') : Promise.resolve(null);
 const settleMs = 400;
 const warmedUp = Promise.all([program, moduleFile]).then(([compiled, module]) => warmUp(compiled, module))
