@@ -201,6 +201,14 @@ check('?stats&resolution=640x480: the stored digest of that grid', async (browse
   expect(digestOf(run.log) === stored, `digest ${digestOf(run.log)}, stored ${stored}\n${run.log}`);
 });
 
+// A wider picture on the page: the stored digest of the native show at 16:9 on the grid of 1.
+check('?stats&aspect=16:9: the stored digest of the 424 x 240 picture', async (browser, base) => {
+  const table = fs.readFileSync(path.join(sourceDir, 'tests/resolution_digests.cmake'), 'utf8');
+  const stored = /"424x240\|([0-9a-f]+)"/.exec(table)[1];
+  const run = await steppedRun(browser, base, 'stats&aspect=16:9');
+  expect(digestOf(run.log) === stored, `digest ${digestOf(run.log)}, stored ${stored}\n${run.log}`);
+});
+
 // The finer grid's pictures missing or not the page's own: the show does not start, and the page
 // says why (what the page could not fetch, and what the program found).
 const badMasters = [

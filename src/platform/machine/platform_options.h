@@ -40,6 +40,10 @@ struct PlatformOptions {
     int32_t ticksPerFrame = 1;        // --ticks-per-frame K
     bool stats = false;               // --stats
     const char* videoFile = nullptr;  // --video FILE.mp4
+    // --resolution WxH of an aspect but off every grid (1920x1080) with --video: the show is drawn
+    // on the grid of the next 240 S lines up and the video's pictures scaled to this size.
+    int32_t videoWidth = 0;
+    int32_t videoHeight = 0;
     // keys pressed at given frames of a stepped run: --key FRAME:CODE (repeatable)
     int32_t scriptedKeyCount = 0;
     int32_t scriptedKeyFrame[64] = {};

@@ -87,13 +87,29 @@ bool parseResolution(const char* text, PlatformOptions* options)
     options->resolutionNative = false;
     int32_t width = 0, height = 0;
     if (!parseSize(text, &width, &height)) return false;
+    options->videoWidth = 0;
+    options->videoHeight = 0;
     const int32_t scale = height / 240;
-    if (scale < 1 || scale > 12 || height != 240 * scale) return false;
-    for (const PictureAspect& aspect : pictureAspects) {
+    if (scale >= 1 && scale <= 12 && height == 240 * scale) {
+        for (const PictureAspect& aspect : pictureAspects) {
         if (width != aspectWidth(aspect.across, aspect.down, scale)) continue;
         options->resolutionScale = scale;
         options->resolutionWidth = width;
         options->resolutionHeight = height;
+        return true;
+    }
+    }
+    // A size of an aspect exactly, off every grid (1920x1080, 2560x1600): for a video only, from
+    // the grid of the next 240 S lines up (settled once every option is read).
+    if (height > 240 * 12 || width % 2 != 0 || height % 2 != 0) return false;
+    for (const PictureAspect& aspect : pictureAspects) {
+        if (static_cast<int64_t>(width) * aspect.down != static_cast<int64_t>(height) * aspect.across) continue;
+        const int32_t grid = (height + 239) / 240;
+        options->resolutionScale = grid;
+        options->resolutionWidth = aspectWidth(aspect.across, aspect.down, grid);
+        options->resolutionHeight = 240 * grid;
+        options->videoWidth = width;
+        options->videoHeight = height;
         return true;
     }
     return false;
@@ -172,7 +188,8 @@ extern const OptionRow optionRows[] = {
     {"--resolution", nullptr, "WxH|native", OptionValue::required, OptionGroup::display, false,
      "draw the show natively at S x 320 x 240 for a whole S from 1 to 12 (640x480, 960x720, ..., 1920x1440, "
      "2880x2160, 3840x2880; default 320x240), or 240 x S lines high at the 16:10 or 16:9 width (384x240, "
-     "1920x1200, 424x240, 1280x720, 3840x2160, ...); native: the largest that fits the display",
+     "1920x1200, 424x240, 1280x720, 3840x2160, ...); native: the largest that fits the display; with --video, "
+     "a size of an aspect off the grids (1920x1080) is drawn on the next grid up and scaled",
      [](const char* v, PlatformOptions* o) -> const char* {
          if (parseResolution(v, o)) return nullptr;
          return "needs WxH of 320 x S by 240 x S for a whole S from 1 to 12 (320x240, 640x480, 960x720, ..., "

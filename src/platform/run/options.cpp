@@ -83,8 +83,31 @@ bool settleAspect(PlatformOptions* options)
         std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
         return false;
     }
-    const int32_t width = options->resolutionWidth;
     const int32_t scale = options->resolutionScale;
+    if (options->videoWidth != 0) {
+        const int32_t below = scale - 1;
+        int32_t belowWidth = 0;
+        for (const PictureAspect& aspect : pictureAspects)
+            if (static_cast<int64_t>(options->videoWidth) * aspect.down ==
+                static_cast<int64_t>(options->videoHeight) * aspect.across)
+                belowWidth = aspectWidth(aspect.across, aspect.down, below);
+        if (options->videoFile == nullptr) {
+            std::fprintf(stderr,
+                         "glimmora: --resolution %s is not a grid of the show (240 x S lines, as wide as the aspect): "
+                         "the nearest are %dx%d and %dx%d; a --video of that size is drawn at %dx%d and scaled\n",
+                         options->resolutionText,
+                         below > 0 ? belowWidth : options->resolutionWidth,
+                         below > 0 ? 240 * below : options->resolutionHeight, options->resolutionWidth,
+                         options->resolutionHeight, options->resolutionWidth, options->resolutionHeight);
+            std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
+            return false;
+        }
+        std::fprintf(stderr, "glimmora: %s is not a grid of the show: the video is drawn at %dx%d (S = %d) and its "
+                             "pictures scaled to %s\n",
+                     options->resolutionText, options->resolutionWidth, options->resolutionHeight, scale,
+                     options->resolutionText);
+    }
+    const int32_t width = options->resolutionWidth;
     if (width == 0 || width == aspectWidth(4, 3, scale)) return true;
     const PictureAspect* named = nullptr;
     for (const PictureAspect& aspect : pictureAspects)

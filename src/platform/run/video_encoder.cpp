@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "platform/machine/interrupt.h"
+#include "platform/machine/platform_options.h"
 #include "platform/music/printable_name.h"
 #include "platform/run/temporary_file.h"
 
@@ -246,6 +247,10 @@ bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t t
     const int32_t shownHeight = static_cast<int64_t>(width) * 3 > static_cast<int64_t>(height) * 4 ? height : width * 3 / 4;
     char scaling[64];
     std::snprintf(scaling, sizeof scaling, "scale=%d:%d:flags=neighbor", width * factor, shownHeight * factor);
+    // A size off the grids: the next grid up's pictures averaged down to it.
+    if (platformOptions.videoWidth != 0)
+        std::snprintf(scaling, sizeof scaling, "scale=%d:%d:flags=area", platformOptions.videoWidth,
+                      platformOptions.videoHeight);
     char size[32];
     std::snprintf(size, sizeof size, "%dx%d", width, height);
     char rate[16];

@@ -47,7 +47,7 @@ TEST(Resolution, BadValuesEndWithAClearMessageAndExitCodeTwo)
         {"--aspect 16:9 --display planar --stats", "", "the planar form is 4:3 only"},
         {"--display planar --resolution 424x240 --stats", "", "the planar form is 4:3 only"},
         {"--aspect 16:10 --resolution 1280x720 --stats", "", "1280x720 is a 16:9 picture, not 16:10"},
-        {"--resolution 1920x1080 --stats", "", "not \"1920x1080\""},
+        {"--resolution 1920x1080 --stats", "", "the nearest are 1704x960 and 2128x1200"},
         {"--aspect native --stats", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
          "--aspect native needs a display to measure"},
     };

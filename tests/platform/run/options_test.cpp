@@ -287,6 +287,10 @@ TEST(Options, AspectAndResolutionGiveTheGridAndTheWidth)
         {{"--aspect", "16:10", "--resolution", "1280x720"}, false, 0, 0, 0},
         {{"--aspect", "4:3", "--resolution", "1280x720"}, false, 0, 0, 0},
         {{"--resolution", "1920x1080"}, false, 0, 0, 0},
+        {{"--resolution", "1920x1080", "--video", "show.mp4"}, true, 5, 16, 9},
+        {{"--video", "show.mp4", "--resolution", "2560x1600"}, true, 7, 16, 10},
+        {{"--resolution", "1920x1080", "--aspect", "16:10", "--video", "show.mp4"}, false, 0, 0, 0},
+        {{"--resolution", "1921x1080", "--video", "show.mp4"}, false, 0, 0, 0},
         {{"--resolution", "426x240"}, false, 0, 0, 0},
         {{"--resolution", "5120x2880"}, true, 12, 16, 9},
         {{"--resolution", "5128x2880"}, false, 0, 0, 0},
@@ -312,6 +316,11 @@ TEST(Options, AspectAndResolutionGiveTheGridAndTheWidth)
         EXPECT_EQ(parsed.options.aspectAcross, c.across);
         EXPECT_EQ(parsed.options.aspectDown, c.down);
     }
+    const Parsed video = parse({"--resolution", "1920x1080", "--video", "show.mp4"});
+    EXPECT_EQ(video.options.videoWidth, 1920);
+    EXPECT_EQ(video.options.videoHeight, 1080);
+    EXPECT_NE(video.errors.find("drawn at 2128x1200 (S = 5) and its pictures scaled to 1920x1080"), std::string::npos)
+        << video.errors;
     const Parsed native = parse({"--aspect", "native", "--resolution", "native"});
     ASSERT_TRUE(native.ok);
     EXPECT_TRUE(native.options.aspectNative);
