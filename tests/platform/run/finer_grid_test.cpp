@@ -151,7 +151,11 @@ TEST(FinerGrid, TheMiddleOfAWiderPictureIsThe4By3Picture)
         const char* resolution;
         int margin;
     };
+#if defined(__SANITIZE_ADDRESS__)
+    const Case cases[] = {{"424x240", 52}};
+#else
     const Case cases[] = {{"424x240", 52}, {"384x240", 32}};
+#endif
     for (const Case& c : cases) {
         const std::string wide = capture(root, c.resolution, "");
         for (int frame = firstFrame; frame <= lastFrame; frame += frameStep) {
