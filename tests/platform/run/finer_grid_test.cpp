@@ -174,3 +174,30 @@ TEST(FinerGrid, TheMiddleOfAWiderPictureIsThe4By3Picture)
     }
     std::filesystem::remove_all(root);
 }
+
+// The finest grid's picture at every aspect is captured whole: the frame read back from display
+// memory and its PNG hold the widest picture (5120 x 2880 at 16:9) too.
+TEST(FinerGrid, TheFinestGridsPictureOfEveryAspectIsCaptured)
+{
+    const std::string root = std::filesystem::temp_directory_path().string() + "/glimmora-finest-" +
+                             std::to_string(::getpid());
+    std::filesystem::remove_all(root);
+    struct Case {
+        const char* resolution;
+        int width, height;
+    };
+    const Case cases[] = {{"3840x2880", 3840, 2880}, {"4608x2880", 4608, 2880}, {"5120x2880", 5120, 2880}};
+    for (const Case& c : cases) {
+        const std::string dir = root + "/" + c.resolution;
+        std::filesystem::create_directories(dir);
+        const ProgramRunResult run = runProgram(dir,
+                                                "--module '" GLIMMORA_BINARY_DIR "/sonora.xm' --capture '" + dir +
+                                                    "' --frames 0-0 --key 1:27 --resolution " + c.resolution,
+                                                "", 300);
+        EXPECT_EQ(run.exitCode, 0) << c.resolution << ": " << run.err;
+        const Picture picture = readPicture(framePath(dir, 0));
+        EXPECT_EQ(picture.width, c.width) << c.resolution;
+        EXPECT_EQ(picture.height, c.height) << c.resolution;
+    }
+    std::filesystem::remove_all(root);
+}
