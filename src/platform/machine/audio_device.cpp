@@ -2,18 +2,27 @@
 // silent 60 Hz timer thread. Each notes how many frames it has handed over and when, so that the
 // show's clock follows the sound being heard, not the sound being rendered.
 //
-// A device can stall (its thread blocked in a write that never returns) or disappear. Neither may
-// hold the show: a device that has not pulled for stallNs, or that SDL reports removed, is
-// abandoned (its callback renders nothing more) and the timer goes on from the heard position;
-// every retryNs the default device is opened again on a helper thread and, once it has pulled
-// steadily for trialNs, takes the stream back. Devices are closed on a helper thread that the
-// program waits for at most closeWaitMs, since closing joins a thread that may never return.
+// Opening a device can take long or never end (a sound server that is slow to start, or that
+// accepts the connection and never answers; a driver blocked in its open), and a device can stall
+// (its thread blocked in a write that never returns) or disappear. None of it may hold the show.
+// Every open, the first one too, runs on a helper thread while the timer plays the stream from
+// the show's start; the device it gives is on trial, silent, and takes the stream from the heard
+// position once it has pulled steadily for trialNs. A device that has not done so startGraceNs
+// after its open returned is left (a sound server asks for its first buffer at once and may then
+// wait well over a second before it pulls steadily). A playing device that has not pulled for
+// stallNs (startGraceNs within its first second), or that SDL reports removed, is abandoned (its
+// callback renders nothing more) and the timer goes on from the heard position. While the timer
+// stands in, the default device is opened again every retryNs. Devices are closed on a helper
+// thread that the program waits for at most closeWaitMs, since closing joins a thread that may
+// never return.
 #include "platform/machine/audio_device.h"
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -36,6 +45,11 @@ enum Role : int {
 
 constexpr int64_t millisecond = 1000000;
 constexpr int64_t stallNs = 250 * millisecond;
+// A fresh PulseAudio server with a null sink takes the first buffer at once and then nothing for
+// 1.6 s before it pulls steadily (6 of 6 starts, on a machine at load 20 to 40); a sink that
+// wakes from suspend, or a busier machine, may take longer. Three times that, rounded up.
+constexpr int64_t startGraceNs = 5000 * millisecond;
+constexpr int64_t firstSecondNs = 1000 * millisecond;
 constexpr int64_t retryNs = 3000 * millisecond;
 constexpr int64_t trialNs = 500 * millisecond;
 constexpr int32_t closeWaitMs = 500;
@@ -48,20 +62,27 @@ struct DeviceSlot {
     std::atomic<int> role{unused};
     std::atomic<int64_t> firstPullNs{0};  // monotonic; 0 before the first callback
     std::atomic<int64_t> lastPullNs{0};
+    std::atomic<int64_t> steadySinceNs{0};  // the first pull after the last gap of over stallNs
     int64_t queuedFrames = 0;  // two of its buffers
-    int64_t openedNs = 0;
+    int64_t openedNs = 0;      // when its open returned
+    int64_t steadyFromNs = 0;  // playing: the start of the steady pulls that made it play
     // Removed by SDL: its thread no longer waits on the driver, so the reopening closes it first
     // (some drivers open only one device at a time).
     bool closeBeforeReopening = false;
 };
 
-// The reopening of the default device, on a thread of its own (opening may block too).
-struct Reopen {
+// The opening of the default device, on a thread of its own (opening may block for good). The
+// first one also starts SDL's audio, whose drivers connect to the sound server there.
+struct Opener {
     SDL_Thread* thread = nullptr;
     std::atomic<bool> done{false};
     int slot = -1;
-    SDL_AudioDeviceID id = 0;  // written by the opener before done
+    bool startsSubsystem = false;
+    // Written by the opener before done.
+    bool subsystemStarted = false;
+    SDL_AudioDeviceID id = 0;
     int64_t queuedFrames = 0;
+    char failure[256] = {};
 };
 
 struct RealTimeAudio {
@@ -71,10 +92,13 @@ struct RealTimeAudio {
     bool pulling = false;       // started and not suspended: a silent device is a stalled one
     bool heldByDevice = false;  // a close did not return in time: SDL's audio is left alone
     int active = -1;            // the slot of the playing device
-    bool fallenBack = false;    // the timer stands in for a device that stalled or went away
+    bool seeking = false;       // the timer stands in while a device is opened or tried
+    bool fallenBack = false;    // ... for a device that stalled or went away
+    bool startTold = false;     // the start's line (no device plays after the grace) was said
+    int64_t openedAtNs = 0;     // when the first open began
     int64_t nextRetryNs = 0;
     DeviceSlot slots[deviceSlots];
-    Reopen reopen;
+    Opener opener;
     SDL_Thread* timerThread = nullptr;
     SDL_mutex* timerLock = nullptr;
     std::atomic<bool> timerStop{false};
@@ -91,6 +115,10 @@ struct RealTimeAudio {
     // line, and not at all for a run that never plays).
     char noDeviceReason[256] = {};
     bool noDeviceTold = false;
+    // stderr while the sound libraries are probed: a pipe (-1 when none), read by a relay thread.
+    int probeOut = -1;
+    int savedStderr = -1;
+    SDL_Thread* relay = nullptr;
 };
 
 RealTimeAudio audio;
@@ -108,26 +136,80 @@ void noteHandover(int32_t frames, int64_t timeNs)
     publishHandover(&audio.handover, {audio.framesHanded, timeNs});
 }
 
-// The sound libraries under SDL (alsa-lib) write their probing errors straight to stderr; while
-// the device is probed they go to /dev/null, and one line of ours says what matters.
-int silenceStderr()
+// The sound libraries under SDL (alsa-lib) write their probing errors straight to stderr. The
+// probe runs beside the show, whose own lines must still come through, so while it runs stderr
+// is a pipe and a relay passes on every line but those of alsa-lib; one line of ours says what
+// matters.
+int SDLCALL relayStderr(void* descriptors)
 {
-    std::fflush(stderr);
-    const int saved = dup(STDERR_FILENO);
-    const int nothing = open("/dev/null", O_WRONLY);
-    if (nothing >= 0) {
-        dup2(nothing, STDERR_FILENO);
-        close(nothing);
+    const int* fds = static_cast<const int*>(descriptors);
+    const int from = fds[0], to = fds[1];
+    char line[1024];
+    size_t length = 0;
+    auto pass = [&]() {
+        static const char probing[] = "ALSA lib ";
+        if (length > 0 && std::strncmp(line, probing, std::min(length, sizeof probing - 1)) != 0) {
+            for (size_t done = 0; done < length;) {
+                const ssize_t n = write(to, line + done, length - done);
+                if (n <= 0) break;
+                done += static_cast<size_t>(n);
+            }
+        }
+        length = 0;
+    };
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = read(from, buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i) {
+            line[length++] = buffer[i];
+            if (buffer[i] == '\n' || length == sizeof line) pass();
+        }
     }
-    return saved;
+    pass();
+    close(from);
+    close(to);
+    delete[] fds;
+    return 0;
 }
 
-void restoreStderr(int saved)
+void filterStderr()
 {
-    if (saved < 0) return;
+    if (audio.relay != nullptr) return;
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
     std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
+    const int relayTo = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    audio.savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    int* fds = new int[2]{ends[0], relayTo};
+    if (relayTo >= 0 && audio.savedStderr >= 0)
+        audio.relay = SDL_CreateThread(relayStderr, "stderr-relay", fds);
+    if (audio.relay == nullptr) {
+        for (const int fd : {ends[0], ends[1], relayTo, audio.savedStderr})
+            if (fd >= 0) close(fd);
+        delete[] fds;
+        audio.savedStderr = -1;
+        return;
+    }
+    dup2(ends[1], STDERR_FILENO);
+    audio.probeOut = ends[1];
+}
+
+// The probe is over: stderr is what it was, and every line written meanwhile has been passed on.
+// (Left as it is when someone else has changed stderr meanwhile.)
+void unfilterStderr()
+{
+    if (audio.relay == nullptr) return;
+    std::fflush(stderr);
+    struct stat now {}, ours {};
+    if (fstat(STDERR_FILENO, &now) == 0 && fstat(audio.probeOut, &ours) == 0 && now.st_ino == ours.st_ino &&
+        now.st_dev == ours.st_dev)
+        dup2(audio.savedStderr, STDERR_FILENO);
+    close(audio.savedStderr);
+    close(audio.probeOut);
+    audio.savedStderr = audio.probeOut = -1;
+    SDL_WaitThread(audio.relay, nullptr);  // it ends once the pipe is drained
+    audio.relay = nullptr;
 }
 
 // Runs under the device's own lock (SDL holds it around the callback).
@@ -148,6 +230,8 @@ void SDLCALL fillDeviceBuffer(void* slotRecord, Uint8* bytes, int length)
     } else {
         std::memset(bytes, 0, static_cast<size_t>(length));
     }
+    const int64_t last = slot->lastPullNs.load();
+    if (last == 0 || now - last > stallNs) slot->steadySinceNs.store(now);
     if (slot->firstPullNs.load() == 0) slot->firstPullNs.store(now);
     slot->lastPullNs.store(now);
 }
@@ -237,6 +321,7 @@ void fallBackToTimer(const char* what, int64_t now)
     abandonSlot(audio.active);
     audio.active = -1;
     audio.source = Source::timer;
+    audio.seeking = true;
     audio.fallenBack = true;
     audio.nextRetryNs = now + retryNs;
     // Suspended, the stepped clock plays the stream: the timer starts with audioDeviceStart.
@@ -247,15 +332,74 @@ void fallBackToTimer(const char* what, int64_t now)
                  what, static_cast<int>(retryNs / 1000000000));
 }
 
-int SDLCALL reopenDevice(void*)
+int SDLCALL openDevice(void*)
 {
-    Reopen& reopen = audio.reopen;
-    for (DeviceSlot& slot : audio.slots)
-        if (slot.closeBeforeReopening) SDL_CloseAudioDevice(slot.id);
-    reopen.id = openDefaultDevice(&audio.slots[reopen.slot], &reopen.queuedFrames);
-    if (reopen.id != 0) SDL_PauseAudioDevice(reopen.id, 0);
-    reopen.done.store(true);
+    Opener& opener = audio.opener;
+    if (opener.startsSubsystem) {
+        opener.subsystemStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    } else {
+        for (DeviceSlot& slot : audio.slots)
+            if (slot.closeBeforeReopening) SDL_CloseAudioDevice(slot.id);
+    }
+    if (!opener.startsSubsystem || opener.subsystemStarted)
+        opener.id = openDefaultDevice(&audio.slots[opener.slot], &opener.queuedFrames);
+    // Unpaused at once: on trial it plays silence, and only its pulls tell whether it plays.
+    if (opener.id != 0) SDL_PauseAudioDevice(opener.id, 0);
+    if (opener.id == 0) std::snprintf(opener.failure, sizeof opener.failure, "%s", SDL_GetError());
+    opener.done.store(true);
     return 0;
+}
+
+// Opens the default device on the opener's thread into slot index, on trial.
+void startOpening(int index, bool startsSubsystem)
+{
+    Opener& opener = audio.opener;
+    DeviceSlot& slot = audio.slots[index];
+    slot.id = 0;
+    slot.firstPullNs.store(0);
+    slot.lastPullNs.store(0);
+    slot.steadySinceNs.store(0);
+    slot.role.store(trial);
+    opener.slot = index;
+    opener.startsSubsystem = startsSubsystem;
+    opener.subsystemStarted = false;
+    opener.id = 0;
+    opener.failure[0] = '\0';
+    opener.done.store(false);
+    opener.thread = SDL_CreateThread(openDevice, "audio-open", nullptr);
+    if (opener.thread == nullptr) slot.role.store(unused);
+}
+
+// The open has returned: its device, if any, goes on trial from now.
+void takeTheOpen(int64_t now)
+{
+    Opener& opener = audio.opener;
+    SDL_WaitThread(opener.thread, nullptr);
+    opener.thread = nullptr;
+    if (opener.startsSubsystem) {
+        audio.subsystemOpen = opener.subsystemStarted;
+        unfilterStderr();
+    }
+    for (DeviceSlot& closed : audio.slots) {
+        if (!closed.closeBeforeReopening || opener.startsSubsystem) continue;
+        closed.closeBeforeReopening = false;
+        closed.id = 0;
+        closed.role.store(unused);
+    }
+    DeviceSlot& slot = audio.slots[opener.slot];
+    if (opener.id != 0) {
+        slot.id = opener.id;
+        slot.queuedFrames = opener.queuedFrames;
+        slot.openedNs = now;
+        return;
+    }
+    slot.role.store(unused);
+    audio.nextRetryNs = now + retryNs;
+    if (opener.startsSubsystem) {
+        // No device at all: the timer plays the whole run, and says so once the show plays.
+        audio.seeking = false;
+        std::snprintf(audio.noDeviceReason, sizeof audio.noDeviceReason, "%s", opener.failure);
+    }
 }
 
 bool takeRemoved(SDL_AudioDeviceID id)
@@ -268,7 +412,8 @@ bool takeRemoved(SDL_AudioDeviceID id)
     return false;
 }
 
-// The reopened device has pulled steadily: it takes the stream back from the timer.
+// A device on trial has pulled steadily: it takes the stream from the timer, at the heard position
+// (the timer has rendered the stream up to there, two ticks ahead).
 void adoptSlot(int index, int64_t now)
 {
     DeviceSlot& slot = audio.slots[index];
@@ -277,48 +422,44 @@ void adoptSlot(int index, int64_t now)
     audio.queuedFrames = slot.queuedFrames;
     slot.role.store(playing);
     slot.lastPullNs.store(now);
+    slot.steadyFromNs = slot.steadySinceNs.load();
     SDL_UnlockAudioDevice(slot.id);
     audio.active = index;
     audio.source = Source::device;
+    audio.seeking = false;
+    if (audio.fallenBack)
+        std::fprintf(stderr, "glimmora: the audio device plays again\n");
+    else if (audio.startTold)
+        std::fprintf(stderr, "glimmora: the audio device plays\n");
     audio.fallenBack = false;
-    std::fprintf(stderr, "glimmora: the audio device plays again\n");
 }
 
-// While the timer stands in: the reopening on its helper thread, then the trial of its device.
-void tryTheDeviceAgain(int64_t now)
+// How long the playing device may go without pulling: in the first second of its steady pulls it
+// is still starting (a sound server may still be settling its buffer).
+int64_t silenceAllowedNs(const DeviceSlot& slot, int64_t now)
 {
-    Reopen& reopen = audio.reopen;
-    if (reopen.thread != nullptr) {
-        if (!reopen.done.load()) return;
-        SDL_WaitThread(reopen.thread, nullptr);
-        reopen.thread = nullptr;
-        for (DeviceSlot& closed : audio.slots) {
-            if (!closed.closeBeforeReopening) continue;
-            closed.closeBeforeReopening = false;
-            closed.id = 0;
-            closed.role.store(unused);
-        }
-        DeviceSlot& slot = audio.slots[reopen.slot];
-        if (reopen.id == 0) {
-            slot.role.store(unused);
-            audio.nextRetryNs = now + retryNs;
-        } else {
-            slot.id = reopen.id;
-            slot.queuedFrames = reopen.queuedFrames;
-            slot.openedNs = now;
-        }
+    return now - slot.steadyFromNs < firstSecondNs ? startGraceNs : stallNs;
+}
+
+// While the timer stands in: the open on its helper thread, then the trial of its device.
+void seekTheDevice(int64_t now)
+{
+    if (audio.opener.thread != nullptr) {
+        if (!audio.opener.done.load()) return;
+        takeTheOpen(now);
     }
     for (int i = 0; i < deviceSlots; ++i) {
         DeviceSlot& slot = audio.slots[i];
         if (slot.role.load() != trial || slot.id == 0) continue;
-        const int64_t first = slot.firstPullNs.load();
-        const bool silent = first == 0 ? now - slot.openedNs > 2 * stallNs : now - slot.lastPullNs.load() > stallNs;
+        const int64_t last = slot.lastPullNs.load();
+        const bool steady = last != 0 && now - last <= stallNs && now - slot.steadySinceNs.load() >= trialNs;
+        const bool late = !steady && now - slot.openedNs > startGraceNs;
         const bool removed = takeRemoved(slot.id);
-        if (silent || removed) {
+        if (late || removed) {
             abandonSlot(i);
             slot.closeBeforeReopening = removed;
             audio.nextRetryNs = now + retryNs;
-        } else if (first != 0 && now - first >= trialNs && audio.pulling && !audio.timeline.paused) {
+        } else if (steady && audio.pulling && !audio.timeline.paused) {
             // Only while the timer plays: a paused or suspended stream must not meet a device
             // that is already pulling.
             adoptSlot(i, now);
@@ -328,38 +469,53 @@ void tryTheDeviceAgain(int64_t now)
     if (now < audio.nextRetryNs) return;
     const int index = freeSlot();
     if (index < 0) return;
-    DeviceSlot& slot = audio.slots[index];
-    slot.id = 0;
-    slot.firstPullNs.store(0);
-    slot.lastPullNs.store(0);
-    slot.role.store(trial);
-    reopen.slot = index;
-    reopen.id = 0;
-    reopen.done.store(false);
-    reopen.thread = SDL_CreateThread(reopenDevice, "audio-reopen", nullptr);
-    if (reopen.thread == nullptr) slot.role.store(unused);
+    startOpening(index, false);
     audio.nextRetryNs = now + retryNs;
+}
+
+// At start, the timer stands in for a device that is still opening or on trial; said only when
+// that lasts beyond the grace.
+void tellALastingStart(int64_t now)
+{
+    if (audio.startTold || !audio.pulling || audio.timeline.paused || audio.source == Source::device) return;
+    if (audio.noDeviceReason[0] != '\0') {
+        if (!audio.noDeviceTold)
+            std::fprintf(stderr, "glimmora: no audio device (%s); the music plays silently\n", audio.noDeviceReason);
+        audio.noDeviceTold = true;
+        audio.startTold = true;
+        return;
+    }
+    if (audio.fallenBack || now - audio.openedAtNs <= startGraceNs) return;
+    std::fprintf(stderr,
+                 "glimmora: the audio device has not started playing after %d s; the music goes on silently on a "
+                 "steady clock until it does\n",
+                 static_cast<int>(startGraceNs / 1000000000));
+    audio.startTold = true;
 }
 
 // Once per clock read, on the show's thread.
 void watchTheDevice()
 {
-    if (!audio.subsystemOpen) return;
-    SDL_Event events[deviceSlots];
-    const int count = SDL_PeepEvents(events, deviceSlots, SDL_GETEVENT, SDL_AUDIODEVICEREMOVED, SDL_AUDIODEVICEREMOVED);
-    for (int i = 0; i < count; ++i)
-        if (!events[i].adevice.iscapture) audioDeviceNoteRemoved(events[i].adevice.which);
     const int64_t now = monotonicNs();
+    if (audio.subsystemOpen) {
+        SDL_Event events[deviceSlots];
+        const int count =
+            SDL_PeepEvents(events, deviceSlots, SDL_GETEVENT, SDL_AUDIODEVICEREMOVED, SDL_AUDIODEVICEREMOVED);
+        for (int i = 0; i < count; ++i)
+            if (!events[i].adevice.iscapture) audioDeviceNoteRemoved(events[i].adevice.which);
+    }
     if (audio.source == Source::device && audio.active >= 0) {
         const DeviceSlot& slot = audio.slots[audio.active];
         if (takeRemoved(slot.id)) {
             audio.slots[audio.active].closeBeforeReopening = true;
             fallBackToTimer("was removed", now);
-        } else if (audio.pulling && !audio.timeline.paused && now - slot.lastPullNs.load() > stallNs) {
+        } else if (audio.pulling && !audio.timeline.paused &&
+                   now - slot.lastPullNs.load() > silenceAllowedNs(slot, now)) {
             fallBackToTimer("stopped taking sound", now);
         }
     }
-    if (audio.fallenBack) tryTheDeviceAgain(now);
+    if (audio.seeking) seekTheDevice(now);
+    tellALastingStart(now);
 }
 
 std::atomic<bool> closerDone{false};
@@ -367,15 +523,8 @@ std::atomic<bool> closerDone{false};
 // Closes every device SDL has open for us, then the subsystem; may never return.
 int SDLCALL closeDevices(void*)
 {
-    // A reopening under way closes the removed devices itself, and may have opened one more.
-    const bool reopening = audio.reopen.thread != nullptr;
-    if (reopening) {
-        SDL_WaitThread(audio.reopen.thread, nullptr);
-        if (audio.reopen.id != 0) audio.slots[audio.reopen.slot].id = audio.reopen.id;
-    }
     for (DeviceSlot& slot : audio.slots)
-        if (slot.id != 0 && !(reopening && slot.closeBeforeReopening))
-            SDL_CloseAudioDevice(slot.id);  // joins its thread
+        if (slot.id != 0) SDL_CloseAudioDevice(slot.id);  // joins its thread
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     closerDone.store(true);
     return 0;
@@ -386,30 +535,20 @@ bool audioDeviceOpen(const AudioFeed& feed)
 {
     audio.feed = feed;
     audio.source = Source::timer;
+    audio.noDeviceReason[0] = '\0';
     if (audio.heldByDevice) return false;  // SDL's audio is still closing: the timer plays
     // SDL's own notes on the driver (the disk driver's warning) would come again at each reopening.
     SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
-    const int savedStderr = silenceStderr();
-    audio.subsystemOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    SDL_AudioDeviceID id = 0;
-    int64_t queuedFrames = 0;
-    DeviceSlot& slot = audio.slots[0];
-    if (audio.subsystemOpen) {
-        slot.role.store(playing);
-        id = openDefaultDevice(&slot, &queuedFrames);
-    }
-    restoreStderr(savedStderr);
-    if (id == 0) {
-        slot.role.store(unused);
-        std::snprintf(audio.noDeviceReason, sizeof audio.noDeviceReason, "%s", SDL_GetError());
-        return false;
-    }
-    slot.id = id;
-    slot.queuedFrames = queuedFrames;
-    audio.queuedFrames = queuedFrames;
-    audio.active = 0;
-    audio.source = Source::device;
-    return true;
+    filterStderr();
+    audio.openedAtNs = monotonicNs();
+    audio.seeking = true;
+    audio.startTold = false;
+    startOpening(0, true);
+    if (audio.opener.thread != nullptr) return true;
+    unfilterStderr();
+    audio.seeking = false;
+    std::snprintf(audio.noDeviceReason, sizeof audio.noDeviceReason, "%s", SDL_GetError());
+    return false;
 }
 
 bool audioDeviceStart()
@@ -433,10 +572,9 @@ bool audioDeviceStart()
         return true;
     }
     if (audio.source != Source::timer) return true;
-    if (audio.noDeviceReason[0] != '\0' && !audio.noDeviceTold) {
-        std::fprintf(stderr, "glimmora: no audio device (%s); the music plays silently\n", audio.noDeviceReason);
-        audio.noDeviceTold = true;
-    }
+    // An open that has failed already is told at once; one still under way only if it lasts.
+    if (audio.opener.thread != nullptr && audio.opener.done.load()) takeTheOpen(now);
+    tellALastingStart(now);
     return startTimer();
 }
 
@@ -457,9 +595,20 @@ void audioDeviceClose()
     }
     audio.source = Source::none;
     audio.active = -1;
+    audio.seeking = false;
     audio.fallenBack = false;
     audio.noDeviceReason[0] = '\0';
     audio.noDeviceTold = false;
+    if (audio.opener.thread != nullptr) {
+        if (!audio.opener.done.load()) {
+            // An open that never returned (a sound server that does not answer): SDL's audio is
+            // left to the process's end, and with it the probe's stderr, drained first.
+            unfilterStderr();
+            audio.heldByDevice = true;
+            return;
+        }
+        takeTheOpen(monotonicNs());
+    }
     if (!audio.subsystemOpen) return;
     audio.subsystemOpen = false;
     // Closing joins each device's thread, which a stalled device never lets go of: the program
@@ -481,7 +630,6 @@ void audioDeviceClose()
         slot.role.store(unused);
         slot.closeBeforeReopening = false;
     }
-    audio.reopen.thread = nullptr;
     audio.removedCount = 0;
 }
 

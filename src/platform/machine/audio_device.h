@@ -13,8 +13,11 @@ struct AudioFeed {
     uint32_t (*ticksRendered)();
 };
 
-// Opens the audio device, paused, to play feed. False when there is none: the timer takes its
-// place then (playing the same feed), and the first audioDeviceStart says so on stderr.
+// Starts opening the audio device to play feed, on a thread of its own, and returns at once: the
+// timer plays feed from audioDeviceStart on, and the device takes it over at the heard position
+// once it pulls steadily. False when no open could even start. That no device plays is said on
+// stderr once the show plays: at once when there is none, else when none plays after a grace of
+// a few seconds.
 bool audioDeviceOpen(const AudioFeed& feed);
 // Starts pulling the stream: unpauses the device, or starts the timer thread. False when the
 // timer thread cannot be created. A pause made while it was suspended holds: the clock starts
@@ -29,8 +32,9 @@ bool audioDevicePause(bool pause);
 void audioDeviceSuspend();
 // The sample frame of the stream heard aheadNs from now (44,100 per second since the start), at
 // most the frames handed over; never less than the last answer. The show's thread only. Also
-// where a device that has not pulled for 250 ms, or that SDL reported removed, is left for the
-// timer (one line on stderr), and where the default device is tried again every 3 s.
+// where an open that has returned puts its device on trial, where a playing device that has not
+// pulled for 250 ms (the grace in its first second), or that SDL reported removed, is left for
+// the timer (one line on stderr), and where the default device is tried again every 3 s.
 int64_t audioDeviceHeardFrame(int64_t aheadNs);
 // Stops the device or the timer and closes everything; safe to call when nothing runs. Waits at
 // most 500 ms for the devices to close: a device thread blocked for good is left behind.

@@ -27,7 +27,7 @@ struct RealTimeKit {
     void* module = nullptr;
     void* play = nullptr;
     std::string detectMessage;                      // what the device detection said on stderr
-    std::string startMessage;                       // what the kit said from loading to playing
+    std::string startMessage;                       // what the kit said from loading to its first reads
     std::chrono::steady_clock::time_point started;  // just before the timer synchronisation
 };
 
@@ -50,8 +50,25 @@ void startRealTimeKit(const char* driver, const std::string& file, RealTimeKit* 
     realTimeTicks.store(0);
     kit->started = std::chrono::steady_clock::now();
     ASSERT_EQ(kitSyncTimer(period, countRealTimeTick, nullptr, nullptr), 0);
-    kit->startMessage = testing::internal::GetCapturedStderr();
     ASSERT_EQ(kitPlayModule(kit->module, 0, &kit->play), 0);
+    // The open runs beside the show: what it found is told by the clock reads once it is known.
+    KitPlayInfo* info = nullptr;
+    for (int i = 0; i < 20; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+        ASSERT_EQ(kitGetInfo(kit->play, &info), 0);
+    kit->startMessage = testing::internal::GetCapturedStderr();
+}
+
+// The device is opened beside the show and takes the stream once it pulls steadily: the clock
+// reads (where that happens) go on until it plays, for at most limitMs.
+bool theDevicePlaysWithin(void* play, int limitMs)
+{
+    for (int waited = 0; waited < limitMs; waited += 10) {
+        KitPlayInfo* info = nullptr;
+        if (kitGetInfo(play, &info) != 0) return false;
+        if (audioDevicePlayingId() != 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 }  // namespace
 
@@ -151,6 +168,7 @@ TEST(RealTimeSource, LatencyLookAheadAndTheDeviceQueueEachMoveTheHeardFrame)
     RealTimeKit kit;
     ASSERT_NO_FATAL_FAILURE(startRealTimeKit("disk", file, &kit));
     EXPECT_EQ(kit.detectMessage.find("the music plays silently"), std::string::npos) << kit.detectMessage;
+    ASSERT_TRUE(theDevicePlaysWithin(kit.play, 3000));
 
     // The frame heard with --audio-latency `latency` and a picture seen aheadNs after the read.
     auto heardWith = [&](const char* latency, int64_t aheadNs) -> int64_t {
@@ -215,6 +233,7 @@ TEST(RealTimeSource, ARemovedDeviceLeavesTheClockToTheTimerUntilTheDevicePlaysAg
         return info->heardFrame;
     };
     auto wait = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
+    ASSERT_TRUE(theDevicePlaysWithin(kit.play, 3000));
     wait(300);
     const uint32_t device = audioDevicePlayingId();
     ASSERT_NE(device, 0u);
