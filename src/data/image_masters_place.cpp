@@ -4,6 +4,6 @@
 #ifdef GLIMMORA_MASTERS_FETCHED
 ImageMasters imageMasters = {nullptr, 0, nullptr, 0, nullptr, 0};
 #else
-ImageMasters imageMasters = {backgroundMaster,     backgroundMasterSize, fontMaster,
-                             fontMasterSize,       backgroundWideMaster, backgroundWideMasterSize};
+ImageMasters imageMasters = {backgroundMaster, backgroundMasterSize, fontMaster,
+                             fontMasterSize,   backgroundWideMaster, backgroundWideMasterSize};
 #endif

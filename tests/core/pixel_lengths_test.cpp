@@ -232,7 +232,8 @@ TEST(PixelLengths, AWiderPictureHasThe4By3TablesPatternGlowAndInsetsAroundTheSam
         drawLightGlow(-7.0f, 3.0f, 50.0f, 10.0f);
         int32_t glowMismatches = 0;
         for (int32_t y = 0; y < c.height; ++y) {
-            for (int32_t x = 0; x < narrow; ++x) glowMismatches += backBuffer[y * c.width + x + c.margin] != glow[y * narrow + x];
+            for (int32_t x = 0; x < narrow; ++x)
+                glowMismatches += backBuffer[y * c.width + x + c.margin] != glow[y * narrow + x];
             for (int32_t x = 0; x < c.margin; ++x)
                 glowMismatches += backBuffer[y * c.width + x] != 0 || backBuffer[y * c.width + c.width - 1 - x] != 0;
         }

@@ -133,8 +133,8 @@ TEST_F(PipelineTest, ProjectionUsesTheWindowHalfExtentsAndRaisesDepth)
 TEST_F(PipelineTest, AWiderPictureProjectsEveryVertexAtThe4By3OffsetFromItsCentre)
 {
     const std::array<float, 3> vertices[] = {
-        {0.0f, 0.0f, 10.0f},    {10.0f, 20.0f, 2.0f},   {-37.5f, 11.25f, 40.0f}, {123.4f, -56.7f, 89.1f},
-        {-300.0f, 5.0f, 60.0f}, {2.5f, -1.5f, 0.25f},   {999.0f, 999.0f, 7.0f},  {-0.001f, 0.002f, 5.0f},
+        {0.0f, 0.0f, 10.0f},    {10.0f, 20.0f, 2.0f}, {-37.5f, 11.25f, 40.0f}, {123.4f, -56.7f, 89.1f},
+        {-300.0f, 5.0f, 60.0f}, {2.5f, -1.5f, 0.25f}, {999.0f, 999.0f, 7.0f},  {-0.001f, 0.002f, 5.0f},
     };
     struct Screen {
         int32_t width, height;

@@ -238,7 +238,8 @@ bool drawBackground(TypeFace* titleFace, ColourImage* picture, int grid, int fin
             const int baseX = column / grid - gridsBefore * backgroundWidth, baseY = y / grid;
             const double grain = hashUnit(static_cast<uint32_t>(baseX), static_cast<uint32_t>(baseY), 17) - 0.5;
             const double along = static_cast<double>(column % (backgroundWidth * grid));
-            const double blotch = tilingFractalNoise(along / (320.0 * grid), y / (240.0 * grid), 5, 4, 3, 0.5, 19) - 0.5;
+            const double blotch = tilingFractalNoise(along / (320.0 * grid), y / (240.0 * grid), 5, 4, 3, 0.5, 19) -
+                                  0.5;
             Colour colour = paperColour;
             const double shade = 0.012 * grain + 0.03 * blotch;
             colour = {colour.red + shade, colour.green + shade, colour.blue + shade * 1.2};

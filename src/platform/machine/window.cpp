@@ -1,6 +1,6 @@
 // The window: the display memory shown scaled with nearest-neighbour filtering into the largest
-// area of the picture's shape in the window (4:3, or the wider picture's), letterboxed, with the viewer's overlay drawn over it (never into the
-// show's frame): the pause mark, the position line, notes, the progress of a long jump and the
+// area of the picture's shape in the window (4:3, or the wider picture's), letterboxed, with the viewer's overlay drawn
+// over it (never into the show's frame): the pause mark, the position line, notes, the progress of a long jump and the
 // control bar. Alt+Enter, F11, f and double-clicks toggle fullscreen here; Space, P, F12, the
 // position and viewer keys and the bar's buttons go to the run's queue, so the show never sees
 // them; q and closing the window are Escape.
@@ -287,7 +287,8 @@ PictureRect pictureRect()
     // that aspect.
     const bool widened = platformOptions.aspectAcross * 3 != platformOptions.aspectDown * 4;
     if (!wholeMultiples && widened && activeDisplay.form != DisplayForm::planar)
-        return letterboxRect(outputWidth, outputHeight, false, platformOptions.aspectAcross, platformOptions.aspectDown);
+        return letterboxRect(outputWidth, outputHeight, false, platformOptions.aspectAcross,
+                             platformOptions.aspectDown);
     return letterboxRect(outputWidth, outputHeight, wholeMultiples, win.textureWidth, pictureHeight);
 }
 

@@ -1,7 +1,8 @@
 // The masters of the finer grids as one file (image-masters.bin beside the web page): eight bytes
 // of magic, the background's, the font's and the wider background's sizes (32 bits each,
-// little-endian), then the background's runs, the font's and the wider background's. tools/pack-masters writes it from the embedded masters; the
-// web build reads it in their place, since a 320 x 240 page never needs them.
+// little-endian), then the background's runs, the font's and the wider background's.
+// tools/pack-masters writes it from the embedded masters; the web build reads it in their place,
+// since a 320 x 240 page never needs them.
 #pragma once
 #include <cstddef>
 #include <cstdint>

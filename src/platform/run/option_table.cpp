@@ -79,6 +79,8 @@ bool parseResolution(const char* text, PlatformOptions* options)
     options->resolutionText = text;
     options->resolutionWidth = 0;
     options->resolutionHeight = 0;
+    options->videoWidth = 0;
+    options->videoHeight = 0;
     if (std::strcmp(text, "native") == 0) {
         options->resolutionNative = true;
         options->resolutionScale = 1;
@@ -87,17 +89,15 @@ bool parseResolution(const char* text, PlatformOptions* options)
     options->resolutionNative = false;
     int32_t width = 0, height = 0;
     if (!parseSize(text, &width, &height)) return false;
-    options->videoWidth = 0;
-    options->videoHeight = 0;
     const int32_t scale = height / 240;
     if (scale >= 1 && scale <= 12 && height == 240 * scale) {
         for (const PictureAspect& aspect : pictureAspects) {
-        if (width != aspectWidth(aspect.across, aspect.down, scale)) continue;
-        options->resolutionScale = scale;
-        options->resolutionWidth = width;
-        options->resolutionHeight = height;
-        return true;
-    }
+            if (width != aspectWidth(aspect.across, aspect.down, scale)) continue;
+            options->resolutionScale = scale;
+            options->resolutionWidth = width;
+            options->resolutionHeight = height;
+            return true;
+        }
     }
     // A size of an aspect exactly, off every grid (1920x1080, 2560x1600): for a video only, from
     // the grid of the next 240 S lines up (settled once every option is read).

@@ -78,7 +78,8 @@ bool settleAspect(PlatformOptions* options)
 {
     const bool widened = options->aspectNative || options->aspectAcross * 3 != options->aspectDown * 4;
     if (options->display == DisplayOffer::planarOnly && widened) {
-        std::fprintf(stderr, "glimmora: --aspect %s cannot be used with --display planar: the planar form is 4:3 only\n",
+        std::fprintf(stderr,
+                     "glimmora: --aspect %s cannot be used with --display planar: the planar form is 4:3 only\n",
                      options->aspectText);
         std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
         return false;
@@ -95,15 +96,15 @@ bool settleAspect(PlatformOptions* options)
             std::fprintf(stderr,
                          "glimmora: --resolution %s is not a grid of the show (240 x S lines, as wide as the aspect): "
                          "the nearest are %dx%d and %dx%d; a --video of that size is drawn at %dx%d and scaled\n",
-                         options->resolutionText,
-                         below > 0 ? belowWidth : options->resolutionWidth,
+                         options->resolutionText, below > 0 ? belowWidth : options->resolutionWidth,
                          below > 0 ? 240 * below : options->resolutionHeight, options->resolutionWidth,
                          options->resolutionHeight, options->resolutionWidth, options->resolutionHeight);
             std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
             return false;
         }
-        std::fprintf(stderr, "glimmora: %s is not a grid of the show: the video is drawn at %dx%d (S = %d) and its "
-                             "pictures scaled to %s\n",
+        std::fprintf(stderr,
+                     "glimmora: %s is not a grid of the show: the video is drawn at %dx%d (S = %d) and its "
+                     "pictures scaled to %s\n",
                      options->resolutionText, options->resolutionWidth, options->resolutionHeight, scale,
                      options->resolutionText);
     }
@@ -113,8 +114,9 @@ bool settleAspect(PlatformOptions* options)
     for (const PictureAspect& aspect : pictureAspects)
         if (width == aspectWidth(aspect.across, aspect.down, scale)) named = &aspect;
     if (options->display == DisplayOffer::planarOnly) {
-        std::fprintf(stderr, "glimmora: --resolution %s cannot be used with --display planar: the planar form is "
-                             "4:3 only\n",
+        std::fprintf(stderr,
+                     "glimmora: --resolution %s cannot be used with --display planar: the planar form is "
+                     "4:3 only\n",
                      options->resolutionText);
         std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
         return false;
@@ -182,7 +184,6 @@ int flushStandardOutput(const char* what)
 }
 
 }  // namespace
-
 
 int32_t platformShowScale() { return platformOptions.resolutionScale; }
 

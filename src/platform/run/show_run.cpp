@@ -99,8 +99,9 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
     if (platformOptions.resolutionNative || platformOptions.aspectNative) {
         int32_t width = 0, height = 0;
         if (!windowMeasureDisplay(platformOptions.fullscreen, &width, &height)) {
-            std::fprintf(stderr, "glimmora: --%s native needs a display to measure, and there is none; give %s "
-                                 "instead\n",
+            std::fprintf(stderr,
+                         "glimmora: --%s native needs a display to measure, and there is none; give %s "
+                         "instead\n",
                          platformOptions.resolutionNative ? "resolution" : "aspect",
                          platformOptions.resolutionNative ? "--resolution WxH" : "--aspect 4:3, 16:10 or 16:9");
             *exitCode = 2;  // a usage error, as every refused option

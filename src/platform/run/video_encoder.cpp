@@ -244,7 +244,8 @@ bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t t
     // 424 x 240, 3840 x 2160 as it is).
     int32_t factor = 1;
     while (width * factor < 960) ++factor;
-    const int32_t shownHeight = static_cast<int64_t>(width) * 3 > static_cast<int64_t>(height) * 4 ? height : width * 3 / 4;
+    const int32_t shownHeight = static_cast<int64_t>(width) * 3 > static_cast<int64_t>(height) * 4 ? height
+                                                                                                   : width * 3 / 4;
     char scaling[64];
     std::snprintf(scaling, sizeof scaling, "scale=%d:%d:flags=neighbor", width * factor, shownHeight * factor);
     // A size off the grids: the next grid up's pictures averaged down to it.

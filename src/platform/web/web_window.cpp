@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/display_description.h"
 #include "platform/machine/display_scanout.h"
 #include "platform/machine/keyboard_queue.h"
-#include "core/display_description.h"
 #include "platform/machine/platform_options.h"
 #include "platform/machine/refresh_estimate.h"
 #include "platform/machine/window.h"

@@ -71,13 +71,13 @@ TEST(WindowLayout, AWiderPictureTakesTheLargestAreaOfItsOwnShape)
         PictureRect rect;
     };
     const Case cases[] = {
-        {1920, 1080, false, 16, 9, {0, 0, 1920, 1080}},       // 16:9 fills a 16:9 screen
-        {3840, 2160, true, 3840, 2160, {0, 0, 3840, 2160}},   // 16:9 at S = 9, pixel for pixel
-        {1920, 1200, false, 16, 9, {0, 60, 1920, 1080}},      // 16:9 letterboxed in 16:10
-        {1280, 1024, false, 16, 10, {0, 112, 1280, 800}},     // 16:10 letterboxed in 5:4
-        {1920, 1080, false, 16, 10, {96, 0, 1728, 1080}},     // 16:10 pillarboxed in 16:9
-        {1920, 1080, true, 424, 240, {112, 60, 1696, 960}},   // four times over
-        {1920, 1080, true, 0, 0, {320, 60, 1280, 960}},       // no picture yet: as 4:3
+        {1920, 1080, false, 16, 9, {0, 0, 1920, 1080}},      // 16:9 fills a 16:9 screen
+        {3840, 2160, true, 3840, 2160, {0, 0, 3840, 2160}},  // 16:9 at S = 9, pixel for pixel
+        {1920, 1200, false, 16, 9, {0, 60, 1920, 1080}},     // 16:9 letterboxed in 16:10
+        {1280, 1024, false, 16, 10, {0, 112, 1280, 800}},    // 16:10 letterboxed in 5:4
+        {1920, 1080, false, 16, 10, {96, 0, 1728, 1080}},    // 16:10 pillarboxed in 16:9
+        {1920, 1080, true, 424, 240, {112, 60, 1696, 960}},  // four times over
+        {1920, 1080, true, 0, 0, {320, 60, 1280, 960}},      // no picture yet: as 4:3
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " picture " << c.pictureWidth);

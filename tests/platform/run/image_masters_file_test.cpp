@@ -33,8 +33,7 @@ TEST(ImageMastersFile, BytesThatAreNotSuchAFileAreRefused)
     const uint8_t background[] = {3, 7, 1, 9};
     const uint8_t font[] = {2, 5};
     const uint8_t wide[] = {4, 1, 6, 3, 2, 8};
-    const std::vector<uint8_t> good =
-        fileOf({background, sizeof background, font, sizeof font, wide, sizeof wide});
+    const std::vector<uint8_t> good = fileOf({background, sizeof background, font, sizeof font, wide, sizeof wide});
     ImageMasters read{};
     ASSERT_TRUE(parseImageMastersFile(good.data(), good.size(), &read));
     EXPECT_EQ(std::vector<uint8_t>(read.background, read.background + read.backgroundSize),

@@ -335,7 +335,8 @@ TEST(Options, TheAspectNearestADisplayAndTheLargestGridOfAnAspectThatFits)
     };
     const Case cases[] = {{1920, 1080, "16:9"}, {2560, 1440, "16:9"}, {1920, 1200, "16:10"}, {1440, 900, "16:10"},
                           {1024, 768, "4:3"},   {1280, 1024, "4:3"},  {3440, 1440, "16:9"},  {1366, 768, "16:9"}};
-    for (const Case& c : cases) EXPECT_STREQ(aspectNearest(c.width, c.height).name, c.aspect) << c.width << "x" << c.height;
+    for (const Case& c : cases)
+        EXPECT_STREQ(aspectNearest(c.width, c.height).name, c.aspect) << c.width << "x" << c.height;
     EXPECT_EQ(largestScaleWithin(1920, 1080, 16, 9), 4);   // 1704 x 960
     EXPECT_EQ(largestScaleWithin(3840, 2160, 16, 9), 9);   // exactly
     EXPECT_EQ(largestScaleWithin(1920, 1200, 16, 10), 5);  // exactly
