@@ -56,6 +56,7 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 // changed, as a file left from another build would differ.
 const mastersName = 'image-masters.bin';
 const requested = [];
+const large = { sent: 0, closed: false };   // what the server sent of the last 100 MiB file
 
 function startServer() {
   const server = http.createServer((request, response) => {
@@ -66,7 +67,35 @@ function startServer() {
       response.end(brokenModule);
       return;
     }
-    const variant = /^(no-masters|stale-masters)\/(.*)$/.exec(name);
+    // Outside the page's folder (/show/), and open to every origin: a page that fetched it
+    // would play it.
+    if (name === 'secret.xm') {
+      response.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Access-Control-Allow-Origin': '*' });
+      response.end(moduleBytes);
+      return;
+    }
+    // 100 MiB, said by Content-Length (huge.xm) or not (endless.xm): sent a MiB at a time for as
+    // long as the page reads.
+    if (name === 'show/huge.xm' || name === 'show/endless.xm') {
+      const total = 100 * 1024 * 1024;
+      const headers = { 'Content-Type': 'application/octet-stream' };
+      if (name === 'show/huge.xm') headers['Content-Length'] = String(total);
+      response.writeHead(200, headers);
+      const chunk = Buffer.alloc(1024 * 1024);
+      large.sent = 0;
+      large.closed = false;
+      response.on('close', () => { large.closed = true; });
+      const more = () => {
+        while (!large.closed && large.sent < total) {
+          large.sent += chunk.length;
+          if (!response.write(chunk)) return response.once('drain', more);
+        }
+        if (!large.closed) response.end();
+      };
+      more();
+      return;
+    }
+    const variant = /^(no-masters|stale-masters|show)\/(.*)$/.exec(name);
     if (variant) {
       name = variant[2];
       if (name === mastersName && variant[1] === 'stale-masters') {
@@ -478,7 +507,7 @@ const badModules = [
   { name: 'missing.xm', bytes: null, what: 'a missing module',
     lines: ['glimmora: the page could not fetch the music module missing.xm: HTTP 404',
             'glimmora: the music module missing.xm (/missing.xm): there is no such file'] },
-  { name: 'broken.xm', bytes: brokenModule, what: 'a broken module', lines: [] },
+  { name: 'broken.xm', bytes: brokenModule, what: 'a broken module', lines: ['glimmora: the music module broken.xm (/broken.xm)'] },
 ];
 for (const bad of badModules) {
   check(`${bad.what}: the kit's message on the page`, async (browser, base) => {
@@ -493,6 +522,67 @@ for (const bad of badModules) {
     for (const line of bad.lines) expect(shown.includes(line), `the page says "${shown}", expected "${line}"`);
     expect(await page.evaluate(() => window.glimmora.exitCode) !== 0, 'exit code 0');
     await page.close();
+  });
+}
+
+// A module name that is not a plain file name beside the page (/show/), in any decoded form, is
+// refused before anything is fetched, named as given (control characters escaped): nothing of
+// secret.xm (outside the folder, open to every origin) is ever asked for.
+const refusedModules = other => [
+  { query: '../secret.xm', shown: '../secret.xm' },
+  { query: '/secret.xm', shown: '/secret.xm' },
+  { query: '%2e%2e%2fsecret.xm', shown: '../secret.xm' },
+  { query: '%252e%252e%252fsecret.xm', shown: '%2e%2e%2fsecret.xm' },   // a server decoding once more
+  { query: '..%5csecret.xm', shown: '..\\secret.xm' },
+  { query: `${other}/secret.xm`, shown: `${other}/secret.xm` },
+  { query: `//${other.replace(/^http:\/\//, '')}/secret.xm`, shown: `//${other.replace(/^http:\/\//, '')}/secret.xm` },
+  { query: 'data:application/octet-stream;base64,RXh0ZW5kZWQ=', shown: 'data:application/octet-stream;base64,RXh0ZW5kZWQ=' },
+  { query: '..', shown: '..' },
+  { query: 'sub%2Fsonora.xm', shown: 'sub/sonora.xm' },
+  { query: '%1b%5b2J.xm', shown: '\\x1B[2J.xm' },
+];
+// A bad ?resolution= fetches nothing either, not even the masters of the finer grids.
+const refusedResolutions = [
+  { query: '', shown: '' },
+  { query: '100x100', shown: '100x100' },
+  { query: '640x480x', shown: '640x480x' },
+  { query: '640x480%0a', shown: '640x480\\n' },
+];
+check('a refused ?module= or ?resolution=: named, nothing fetched, exit code 2', async (browser, base) => {
+  const other = base.replace('127.0.0.1', 'localhost');
+  const cases = [...refusedModules(other).map(c => ({ ...c, key: 'module' })),
+                 ...refusedResolutions.map(c => ({ ...c, key: 'resolution' }))];
+  for (const c of cases) {
+    requested.length = 0;
+    const page = await browser.newPage();
+    await page.goto(`${base}/show/index.html?${c.key}=${c.query}`);
+    await waitFor(`the failed state for ?${c.key}=${c.query}`, async () => (await pageState(page)) === 'failed', 3000);
+    await sleep(200);
+    const errors = await page.evaluate(() => window.glimmora.errors);
+    const exitCode = await page.evaluate(() => window.glimmora.exitCode);
+    await page.close();
+    expect(exitCode === 2, `?${c.key}=${c.query}: exit code ${exitCode}`);
+    expect(errors.length === 1 && !errors[0].includes('\n') && errors[0].includes(`"${c.shown}"`),
+           `?${c.key}=${c.query}: the page says ${JSON.stringify(errors)}, expected one line naming "${c.shown}"`);
+    const fetched = requested.filter(name => !/^show\/(index\.html|page\.js|viewer\.js|glimmora\.js|favicon\.ico)$/.test(name));
+    expect(fetched.length === 0, `?${c.key}=${c.query}: the page fetched ${fetched.join(', ')}`);
+  }
+});
+
+// A module over the program's 64 MiB is refused from its Content-Length, or once that much has
+// streamed in without one: never read whole (the server stops sending when the page lets go).
+for (const [name, size] of [['huge.xm', '104857600 bytes'], ['endless.xm', 'more than 67108864 bytes']]) {
+  check(`?module=${name} of 100 MiB: refused before it is read whole`, async (browser, base) => {
+    const page = await browser.newPage();
+    await page.goto(`${base}/show/index.html?module=${name}`);
+    await page.click('#panel');
+    await waitFor('the failed state', async () => (await pageState(page)) === 'failed', 20000);
+    const shown = await page.evaluate(() => document.getElementById('message').textContent);
+    await page.close();
+    const line = `glimmora: the page could not fetch the music module ${name}: HTTP 200, but it is larger than 64 MiB (${size})`;
+    expect(shown.includes(line), `the page says "${shown}", expected "${line}"`);
+    await waitFor('the server to see the page let go', () => large.closed, 5000);
+    expect(large.sent < 100 * 1024 * 1024, `the page read all ${large.sent} bytes`);
   });
 }
 

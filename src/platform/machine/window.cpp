@@ -13,6 +13,7 @@
 #include <cstring>
 #include <initializer_list>
 #ifdef __linux__
+#include <dlfcn.h>
 #include <unistd.h>
 #endif
 
@@ -79,6 +80,35 @@ constexpr uint32_t jumpNoteAfterMs = 100;  // a jump that takes longer shows its
 Window win;
 uint32_t planarPicture[vgaScanWidth * vgaScanLines];
 
+// A display server that goes away (X killed, the connection dropped) is fatal to Xlib, whose
+// own handler prints its text and exits with 1 from inside whatever call noticed. This one says
+// it in one line of the program's own first, and ends with the same code, that of an output that
+// could not be written (nothing of SDL may be called from here: every call would land here again).
+#ifdef __linux__
+int displayLost(void* /*display*/)
+{
+    std::fputs("glimmora: the display went away (the connection to its X server ended); the show ends\n", stderr);
+    std::fflush(stderr);
+    _exit(1);
+}
+#endif
+
+// Xlib is in the process when SDL's x11 driver runs; found at run time, so the program does not
+// link it itself.
+void watchForLostDisplay()
+{
+#ifdef __linux__
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    using IoErrorHandler = int (*)(void*);
+    using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    void* symbol = dlsym(xlib != nullptr ? xlib : RTLD_DEFAULT, "XSetIOErrorHandler");
+    if (symbol != nullptr) reinterpret_cast<SetIoErrorHandler>(symbol)(displayLost);
+    if (xlib != nullptr) dlclose(xlib);
+#endif
+}
+
 bool isHeadlessDriver(const char* driver)
 {
     return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
@@ -108,6 +138,7 @@ bool startVideo()
     if (isHeadlessDriver(SDL_GetCurrentVideoDriver()))
         std::snprintf(win.videoNote, sizeof win.videoNote,
                       "glimmora: no display (%s); the picture is drawn offscreen\n", reason);
+    watchForLostDisplay();
     startupLogStep("video started");
     return true;
 }
@@ -130,13 +161,20 @@ void awaitVideoStarter()
     videoStarter = nullptr;
 }
 
-bool ensureVideo()
+// The video subsystem, started if it was not; what it has to tell waits for ensureVideo.
+bool ensureVideoQuietly()
 {
     awaitVideoStarter();
     if (!win.videoTried) {
         win.videoTried = true;
         win.videoReady = startVideo();
     }
+    return win.videoReady;
+}
+
+bool ensureVideo()
+{
+    ensureVideoQuietly();
     if (win.videoNote[0] != '\0') {
         std::fputs(win.videoNote, stderr);
         win.videoNote[0] = '\0';
@@ -274,22 +312,39 @@ bool isFullscreenKey(const SDL_Keysym& key)
 
 bool passed(uint32_t until) { return until == 0 || SDL_TICKS_PASSED(SDL_GetTicks(), until); }
 
-PictureRect pictureRect()
+// The picture's size in its own pixels: the texture's once one is uploaded, before that the
+// display's once a mode is set (the note of a jump at start-up comes before the first picture),
+// else false: nothing can be placed yet (a whole multiple of no size is no size).
+bool pictureSize(int32_t* width, int32_t* height)
 {
+    const bool planar = activeDisplay.form == DisplayForm::planar;
+    *width = win.textureWidth > 0 ? win.textureWidth : planar ? vgaScanWidth : activeDisplay.width;
+    *height = win.textureWidth > 0 ? win.textureHeight : planar ? vgaScanLines : activeDisplay.height;
+    // The planar form's 600 scan lines show a 4:3 picture of 240 rows.
+    if (planar) *height = 240;
+    return *width > 0 && *height > 0;
+}
+
+bool pictureRect(PictureRect* rect)
+{
+    int32_t width = 0, height = 0;
+    if (!pictureSize(&width, &height)) return false;
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(win.renderer, &outputWidth, &outputHeight);
     // The native resolution maps the picture 1:1 (or by a whole factor) to the screen's pixels,
-    // windowed and fullscreen alike; the planar form's 600 scan lines show a 4:3 picture of 240 rows.
+    // windowed and fullscreen alike.
     const bool wholeMultiples = platformOptions.integerScale || platformOptions.resolutionNative;
-    const int32_t pictureHeight = activeDisplay.form == DisplayForm::planar ? 240 : win.textureHeight;
     // Scaled freely, a wider picture takes its aspect's own shape: its width is rounded down to a
     // multiple of 8 (1704 x 960 at 16:9), and so would leave bars of a pixel or two on a screen of
     // that aspect.
     const bool widened = platformOptions.aspectAcross * 3 != platformOptions.aspectDown * 4;
-    if (!wholeMultiples && widened && activeDisplay.form != DisplayForm::planar)
-        return letterboxRect(outputWidth, outputHeight, false, platformOptions.aspectAcross,
-                             platformOptions.aspectDown);
-    return letterboxRect(outputWidth, outputHeight, wholeMultiples, win.textureWidth, pictureHeight);
+    if (!wholeMultiples && widened && activeDisplay.form != DisplayForm::planar) {
+        *rect =
+            letterboxRect(outputWidth, outputHeight, false, platformOptions.aspectAcross, platformOptions.aspectDown);
+        return true;
+    }
+    *rect = letterboxRect(outputWidth, outputHeight, wholeMultiples, width, height);
+    return true;
 }
 
 void fillRect(const PictureRect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
@@ -385,12 +440,14 @@ void presentPicture(bool picture)
 {
     SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
     SDL_RenderClear(win.renderer);
-    const PictureRect rect = pictureRect();
-    if (picture) {
-        const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
-        SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
+    PictureRect rect{};
+    if (pictureRect(&rect)) {
+        if (picture) {
+            const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
+            SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
+        }
+        drawOverlay(rect);
     }
-    drawOverlay(rect);
     SDL_RenderPresent(win.renderer);
 }
 
@@ -408,7 +465,9 @@ void click(int32_t windowX, int32_t windowY)
     if (windowWidth <= 0 || windowHeight <= 0) return;
     const int32_t x = windowX * outputWidth / windowWidth;
     const int32_t y = windowY * outputHeight / windowHeight;
-    const BarHit hit = controlBarHit(controlBarLayout(pictureRect()), x, y, win.status.lastPosition);
+    PictureRect rect{};
+    if (!pictureRect(&rect)) return;
+    const BarHit hit = controlBarHit(controlBarLayout(rect), x, y, win.status.lastPosition);
     if (hit.onTrack) keyboardPush(jumpToPositionKeyCode + hit.position);
     if (!hit.onButton) return;
     switch (hit.button) {
@@ -635,7 +694,8 @@ bool windowIsOpen() { return win.window != nullptr; }
 
 bool windowMeasureDisplay(bool fullscreen, int32_t* width, int32_t* height)
 {
-    if (!ensureVideo()) return false;
+    // Without a display the caller's line says so: the note of the offscreen picture is not told.
+    if (!ensureVideoQuietly()) return false;
     if (isHeadlessDriver(SDL_GetCurrentVideoDriver())) return false;
     SDL_Rect bounds{};
     if (fullscreen) {

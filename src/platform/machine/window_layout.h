@@ -8,6 +8,7 @@ struct PictureRect {
 };
 
 // For an output of the given size in pixels. With wholeMultiples the area is a whole multiple of
-// the picture's size, 320 x 240 unless told (at least 1x, even if that overflows a tiny window).
+// the picture's size, 320 x 240 unless told (at least 1x, even if that overflows a tiny window);
+// a picture whose size is not known yet (0) gets the 4:3 area.
 PictureRect letterboxRect(int32_t outputWidth, int32_t outputHeight, bool wholeMultiples, int32_t pictureWidth = 320,
                           int32_t pictureHeight = 240);

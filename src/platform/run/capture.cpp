@@ -236,7 +236,7 @@ bool makeDirectories(const char* path)
 
 bool openLog(LogFile* log)
 {
-    log->file = std::fopen(capturePath(log->name), "w");
+    log->file = openReplacing(capturePath(log->name), "w");
     return log->file != nullptr;
 }
 
@@ -280,6 +280,7 @@ void addVideoPicture(const uint32_t* shown, int32_t width, int32_t height)
     if (!run.videoStarted) {
         if (!videoBegin(platformOptions.videoFile, width, height, platformOptions.ticksPerFrame)) {
             std::fprintf(stderr, "glimmora: cannot start ffmpeg for %s\n", printableName(platformOptions.videoFile));
+            videoTellEncoderLines();
             platformExit(outputFailure);
         }
         run.videoStarted = true;
@@ -289,6 +290,7 @@ void addVideoPicture(const uint32_t* shown, int32_t width, int32_t height)
         endProgressLine();
         std::fprintf(stderr, "glimmora: ffmpeg stopped taking pictures for %s\n",
                      printableName(platformOptions.videoFile));
+        videoTellEncoderLines();
         platformExit(outputFailure);
     }
     ++run.videoFrames;
@@ -623,6 +625,7 @@ void captureFinish(int exitCode)
         } else {
             endProgressLine();
             std::fprintf(stderr, "glimmora: ffmpeg could not write %s\n", printableName(platformOptions.videoFile));
+            videoTellEncoderLines();
             complete = false;
         }
     }

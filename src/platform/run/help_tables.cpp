@@ -27,12 +27,15 @@ extern const ExitCodeRow exitCodeRows[] = {
     {"1", "an output could not be written: the capture directory or a file in it (one line names the file and the "
           "last frame that is whole in every file, which are cut back to it), the WAV's 4 GiB, the --video file (or "
           "ffmpeg is missing or cannot write it), the --shots folder (checked at start-up: it exists, is a folder, "
-          "can be written), standard output (--stats, --help)"},
+          "can be written) or a screenshot in it (F12, or a --key press of 128), standard output (--stats, --help, "
+          "--version; a pipe whose reader has gone, without a message), the display (its X server went away: one "
+          "line says so)"},
     {"2", "a bad option, or a --from start past the show's end; nothing ran"},
     {"3", "stepped run: the music went back to an earlier order position, or stopped, before the show ended (the "
           "module is too short for the show)"},
     {"129, 130, 143", "SIGHUP (the terminal closed), SIGINT or SIGTERM (128 + the signal's number) ended it, within "
-                      "a second, also while ffmpeg does not read or the sound device does not return"},
+                      "a second, also while ffmpeg does not read or stop or the sound device does not return, from "
+                      "the program's start on"},
     {"255", "the music kit failed at start-up: a line naming the module file and what is wrong with it (missing, "
             "unreadable, not a regular file, a loop of symbolic links, larger than 64 MiB (refused before it is read, "
             "with its size), not an XM module, cut short, nothing to play), then \"MIDAS Error: \" and the kit's "

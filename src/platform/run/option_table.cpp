@@ -285,7 +285,7 @@ extern const OptionRow optionRows[] = {
      }},
     {"--key", nullptr, "FRAME:CODE", OptionValue::required, OptionGroup::stepped, true,
      "press the key with character code CODE before frame FRAME is drawn (27 is Escape; 128 is F12, 129 Right, "
-     "130 Left, 131 pause, 132 Home, 133 End, 134 i, 135 m, 136 Up, 137 Down); may be repeated",
+     "130 Left, 131 pause, 132 Home, 133 End, 134 i, 135 m, 136 Up, 137 Down); may be repeated, at most 64 times",
      [](const char* v, PlatformOptions* o) -> const char* {
          int32_t frame = 0, code = 0;
          if (!parseKey(v, &frame, &code)) return "needs FRAME:CODE with a character code from 1 to 255";

@@ -12,6 +12,7 @@
 #include "core/display_description.h"
 #include "glimmora_version.h"
 #include "platform/machine/platform_options.h"
+#include "platform/music/printable_name.h"
 #include "platform/run/help_tables.h"
 #include "platform/run/option_table.h"
 #include "platform/run/program.h"
@@ -37,12 +38,14 @@ struct Argument {
     const char* value;  // from "--name=value", or null
 };
 
+// The option and the value as given are the user's text: a control character in either (an
+// escape sequence, a newline) is printed escaped, so the message stays one line of plain text.
 bool fail(const char* option, const char* problem, const char* given)
 {
     if (given != nullptr)
-        std::fprintf(stderr, "glimmora: %s %s, not \"%s\"\n", option, problem, given);
+        std::fprintf(stderr, "glimmora: %s %s, not \"%s\"\n", printableName(option), problem, printableName(given));
     else
-        std::fprintf(stderr, "glimmora: %s %s\n", option, problem);
+        std::fprintf(stderr, "glimmora: %s %s\n", printableName(option), problem);
     std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
     return false;
 }
@@ -80,7 +83,7 @@ bool settleAspect(PlatformOptions* options)
     if (options->display == DisplayOffer::planarOnly && widened) {
         std::fprintf(stderr,
                      "glimmora: --aspect %s cannot be used with --display planar: the planar form is 4:3 only\n",
-                     options->aspectText);
+                     printableName(options->aspectText));
         std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
         return false;
     }
@@ -96,7 +99,7 @@ bool settleAspect(PlatformOptions* options)
             std::fprintf(stderr,
                          "glimmora: --resolution %s is not a grid of the show (240 x S lines, as wide as the aspect): "
                          "the nearest are %dx%d and %dx%d; a --video of that size is drawn at %dx%d and scaled\n",
-                         options->resolutionText, below > 0 ? belowWidth : options->resolutionWidth,
+                         printableName(options->resolutionText), below > 0 ? belowWidth : options->resolutionWidth,
                          below > 0 ? 240 * below : options->resolutionHeight, options->resolutionWidth,
                          options->resolutionHeight, options->resolutionWidth, options->resolutionHeight);
             std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
@@ -105,8 +108,8 @@ bool settleAspect(PlatformOptions* options)
         std::fprintf(stderr,
                      "glimmora: %s is not a grid of the show: the video is drawn at %dx%d (S = %d) and its "
                      "pictures scaled to %s\n",
-                     options->resolutionText, options->resolutionWidth, options->resolutionHeight, scale,
-                     options->resolutionText);
+                     printableName(options->resolutionText), options->resolutionWidth, options->resolutionHeight, scale,
+                     printableName(options->resolutionText));
     }
     const int32_t width = options->resolutionWidth;
     if (width == 0 || width == aspectWidth(4, 3, scale)) return true;
@@ -117,14 +120,15 @@ bool settleAspect(PlatformOptions* options)
         std::fprintf(stderr,
                      "glimmora: --resolution %s cannot be used with --display planar: the planar form is "
                      "4:3 only\n",
-                     options->resolutionText);
+                     printableName(options->resolutionText));
         std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
         return false;
     }
     if (options->aspectGiven && !options->aspectNative &&
         (named->across != options->aspectAcross || named->down != options->aspectDown)) {
         std::fprintf(stderr, "glimmora: --resolution %s is a %s picture, not %s: at %d lines --aspect %s is %dx%d\n",
-                     options->resolutionText, named->name, options->aspectText, 240 * scale, options->aspectText,
+                     printableName(options->resolutionText), named->name, printableName(options->aspectText),
+                     240 * scale, printableName(options->aspectText),
                      aspectWidth(options->aspectAcross, options->aspectDown, scale), 240 * scale);
         std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
         return false;
@@ -165,7 +169,7 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
         std::fprintf(stderr,
                      "glimmora: --resolution %s cannot be used with --display planar: the planar form is "
                      "320 x 200 only\n",
-                     options->resolutionText);
+                     printableName(options->resolutionText));
         std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
         return false;
     }
@@ -175,10 +179,12 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
     return true;
 }
 
-// 0 once what was printed has reached standard output, else a message and the failure's code.
+// 0 once what was printed has reached standard output, else a message and the failure's code
+// (without the message when the pipe's reader has gone: it wanted no more).
 int flushStandardOutput(const char* what)
 {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    if (errno == EPIPE) return outputFailure;
     std::fprintf(stderr, "glimmora: cannot write %s: %s\n", what, std::strerror(errno != 0 ? errno : EIO));
     return outputFailure;
 }

@@ -14,15 +14,19 @@
 #include "platform/machine/window.h"
 #include "platform/run/program.h"
 #include "platform/run/run_backend.h"
+#include "platform/run/screenshot.h"
 
 namespace {
 constexpr int outputFailure = 1;
 
-// Standard output is a file or a pipe like any other: text that never arrived is a failure.
+// Standard output is a file or a pipe like any other: text that never arrived is a failure. A
+// pipe whose reader has gone (| head) is one too, told by the exit code alone, as the reader
+// wanted no more.
 bool standardOutputWritten()
 {
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    if (errno == EPIPE) return false;
     std::fprintf(stderr, "glimmora: cannot write to standard output: %s\n", std::strerror(errno != 0 ? errno : EIO));
     return false;
 }
@@ -51,7 +55,7 @@ void platformExit(int code)
         // It came while the outputs were being finished: the run still ends as interrupted.
         std::fprintf(stderr, "glimmora: stopped by %s as the run ended\n", interruptSignalName());
         code = interruptExitCode();
-    } else if (code == 0 && (!complete || !written)) {
+    } else if (code == 0 && (!complete || !written || screenshotFailed())) {
         code = outputFailure;
     }
     if (audioDeviceHeld()) {

@@ -16,6 +16,7 @@
 #include "platform/run/run_backend.h"
 
 namespace {
+bool failed = false;
 
 bool taken(const char* path)
 {
@@ -71,13 +72,18 @@ void takeScreenshot()
         return;
     }
     if (!freeShotPath(path, sizeof path)) {
+        failed = true;
         runBackend().tell("screenshot not saved: every name for this second is taken");
         return;
     }
     errno = 0;
     if (writePng(path, shotPicture, width, height))
         std::snprintf(message, sizeof message, "saved %s", printableName(path));
-    else
+    else {
+        failed = true;
         std::snprintf(message, sizeof message, "cannot write %s: %s", printableName(path), std::strerror(errno));
+    }
     runBackend().tell(message);
 }
+
+bool screenshotFailed() { return failed; }

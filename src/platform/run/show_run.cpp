@@ -91,6 +91,8 @@ bool runFrames(const ShowSteps& steps)
 
 bool platformConfigure(int argc, char** argv, int* exitCode)
 {
+    // Before anything can be written (the help text too) and before SDL measures a display.
+    interruptInstall();
     const bool optionsRead = readPlatformOptions(argc, argv, exitCode);
     // The backend follows the options as far as they were read, even when they end the run here.
     chooseRunBackend();
@@ -124,7 +126,6 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
     }
     const bool widened = platformShowWidth() != 320 * platformOptions.resolutionScale;
     if ((platformOptions.resolutionScale > 1 || widened) && !platformImageMastersReady(exitCode)) return false;
-    interruptInstall();
     if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)
         seekTo(platformOptions.fromPosition, platformOptions.fromRow);
     if (!runBackend().start(exitCode)) {

@@ -27,3 +27,16 @@ bool makeTemporaryBeside(const char* target, const char* stem, const char* exten
     close(fd);
     return true;
 }
+
+FILE* openReplacing(const char* path, const char* mode)
+{
+    char temporary[4400];
+    if (!makeTemporaryBeside(path, "new", "", temporary, sizeof temporary)) return nullptr;
+    FILE* file = std::fopen(temporary, mode);
+    if (file != nullptr && rename(temporary, path) == 0) return file;
+    const int error = errno;
+    if (file != nullptr) std::fclose(file);
+    unlink(temporary);
+    errno = error;
+    return nullptr;
+}

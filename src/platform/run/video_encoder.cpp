@@ -4,6 +4,7 @@
 #include "platform/run/video_encoder.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,11 +35,20 @@ struct Encoder {
     int pipe = -1;
     int32_t width = 0;
     int32_t height = 0;
-    char output[nameCapacity] = {};  // both as ffmpeg is given them: "file:..."
+    char finalPath[pathCapacity] = {};  // the video asked for, made only by a rename at the end
+    char output[nameCapacity] = {};     // both as ffmpeg is given them: "file:..."
     char stream[nameCapacity] = {};
 };
 
 Encoder encoder;
+// What ffmpeg writes on its standard error, kept until the program's own line has been told
+// (videoTellEncoderLines), so that its lines come after the program's.
+FILE* encoderLines = nullptr;
+
+// The kinds of file the show's H.264 and AAC are written into (a stream copied from Matroska with
+// -movflags +faststart): tried with Debian's ffmpeg. AVI takes neither as copied, WebM neither
+// codec, MPEG program streams no AAC.
+const char* const videoKinds[] = {".mp4", ".m4v", ".mov", ".mkv", ".ts", ".flv", ".3gp"};
 
 void ffmpegName(char* out, const char* path, const char* suffix)
 {
@@ -51,8 +62,13 @@ bool startProcess(const char* const* arguments, int* writeEnd, pid_t* pid)
 {
     int fds[2] = {-1, -1};
     if (writeEnd != nullptr && pipe(fds) != 0) return false;
+    if (encoderLines == nullptr) encoderLines = std::tmpfile();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (encoderLines != nullptr) {
+        std::fflush(encoderLines);
+        posix_spawn_file_actions_adddup2(&actions, fileno(encoderLines), STDERR_FILENO);
+    }
     if (writeEnd != nullptr) {
         posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -60,10 +76,15 @@ bool startProcess(const char* const* arguments, int* writeEnd, pid_t* pid)
     }
     // A process group of its own: Ctrl+C at the terminal ends the show, which then stops the
     // encoder itself, in order.
+    // SIGPIPE, which the show ignores, is ffmpeg's own again.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
     const int result = posix_spawnp(pid, "ffmpeg", &actions, &attributes, const_cast<char* const*>(arguments), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
@@ -87,11 +108,17 @@ void pause10ms()
     nanosleep(&step, nullptr);
 }
 
-// Asks the encoder (and anything it started) to stop, and makes sure within a second that it has.
+// Asks the encoder (and anything it started) to stop, and makes sure that it has within a second,
+// or after a signal to the show within what is left of the second since the signal (less the
+// little the show needs to finish its own files), so that the show ends within it.
 void stopProcess(pid_t pid)
 {
+    constexpr int64_t secondNs = 1000000000;
+    constexpr int64_t showsOwnEndNs = 250000000;
+    const int64_t budget = interruptSignal() != 0 ? secondNs - showsOwnEndNs : secondNs;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(interruptNanosecondsLeft(budget));
     kill(-pid, SIGTERM);
-    for (int waited = 0; waited < 100; ++waited) {
+    while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(pid, nullptr, WNOHANG) != 0) return;
         pause10ms();
     }
@@ -184,11 +211,27 @@ bool videoFindEncoder()
     return false;
 }
 
+bool videoKindCarriesTheShow(const char* outputPath)
+{
+    const char* extension = extensionOf(outputPath);
+    for (const char* kind : videoKinds)
+        if (strcasecmp(extension, kind) == 0) return true;
+    return false;
+}
+
 bool videoCheckOutput(const char* outputPath)
 {
     const size_t length = std::strlen(outputPath);
     if (isDirectory(outputPath) || (length > 0 && outputPath[length - 1] == '/')) {
         std::fprintf(stderr, "glimmora: the video %s is a directory, not a file name\n", printableName(outputPath));
+        return false;
+    }
+    if (!videoKindCarriesTheShow(outputPath)) {
+        std::fprintf(stderr,
+                     "glimmora: the video %s: H.264 and AAC are written only into a .mp4, .m4v, .mov, .mkv, .ts, "
+                     ".flv or .3gp file, not %s%s%s\n",
+                     printableName(outputPath), extensionOf(outputPath)[0] != '\0' ? "a " : "a name without one",
+                     printableName(extensionOf(outputPath)), extensionOf(outputPath)[0] != '\0' ? " one" : "");
         return false;
     }
     // A file of its own beside the output with the same extension: ffmpeg picks the container by it.
@@ -221,21 +264,28 @@ bool videoCheckOutput(const char* outputPath)
     const bool written = startProcess(arguments, nullptr, &pid) && waitProcess(pid);
     std::remove(probe);
     if (!written && interruptSignal() == 0) {
-        std::fprintf(stderr,
-                     "glimmora: ffmpeg cannot write an H.264 and AAC video named %s (is \"%s\" a kind of "
-                     "file it can write?)\n",
-                     printableName(outputPath), printableName(extensionOf(outputPath)));
+        std::fprintf(stderr, "glimmora: ffmpeg cannot write an H.264 and AAC video named %s\n",
+                     printableName(outputPath));
+        videoTellEncoderLines();
     }
     return written;
 }
 
 bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t ticksPerFrame)
 {
-    ffmpegName(encoder.output, outputPath, "");
-    // The picture stream goes into a file of its own beside the output, never one of the user's.
+    // The picture stream and the video itself go into files of their own beside the output, never
+    // one of the user's: the finished video is renamed over the name asked for, so a link of that
+    // name is replaced, not written through.
+    std::snprintf(encoder.finalPath, sizeof encoder.finalPath, "%s", outputPath);
     char stream[pathCapacity];
     if (!makeTemporaryBeside(outputPath, "pictures", ".mkv", stream, sizeof stream)) return false;
+    char video[pathCapacity];
+    if (!makeTemporaryBeside(outputPath, "video", extensionOf(outputPath), video, sizeof video)) {
+        std::remove(stream);
+        return false;
+    }
     ffmpegName(encoder.stream, stream, "");
+    ffmpegName(encoder.output, video, "");
     encoder.width = width;
     encoder.height = height;
     // At least 960 pixels wide, by a whole factor across: 960 x 720 for 320 x 240 (and for the
@@ -260,11 +310,13 @@ bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t t
         "ffmpeg",      "-hide_banner", "-loglevel",  "error", "-y", "-f",       "rawvideo", "-pixel_format", "bgr0",
         "-video_size", size,           "-framerate", rate,    "-i", "-",        "-vf",      scaling,         "-c:v",
         "libx264",     "-preset",      "medium",     "-crf",  "18", "-pix_fmt", "yuv420p",  encoder.stream,  nullptr};
-    // A dead encoder must show up as a failed write, not end the process.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A dead encoder shows up as a failed write (EPIPE: the show ignores SIGPIPE), not the end of
+    // the process.
     if (startProcess(arguments, &encoder.pipe, &encoder.pid)) return true;
     std::remove(stream);
+    std::remove(video);
     encoder.stream[0] = '\0';
+    encoder.output[0] = '\0';
     return false;
 }
 
@@ -292,9 +344,11 @@ bool videoFinish(const char* wavPath)
                                          "-map",   "1:a",          "-c:v",      "copy",       "-c:a",         "aac",
                                          "-b:a",   "192k",         "-movflags", "+faststart", encoder.output, nullptr};
         pid_t pid = -1;
-        muxed = startProcess(arguments, nullptr, &pid) && waitProcess(pid);
-        if (!muxed) std::remove(plainPath(encoder.output));  // a half-written file is no video
+        muxed = startProcess(arguments, nullptr, &pid) && waitProcess(pid) &&
+                rename(plainPath(encoder.output), encoder.finalPath) == 0;
     }
+    if (!muxed) std::remove(plainPath(encoder.output));  // a half-written file is no video
+    encoder.output[0] = '\0';
     std::remove(plainPath(encoder.stream));
     encoder.stream[0] = '\0';
     return muxed;
@@ -308,4 +362,21 @@ void videoAbandon()
     encoder.pid = -1;
     if (encoder.stream[0] != '\0') std::remove(plainPath(encoder.stream));
     encoder.stream[0] = '\0';
+    if (encoder.output[0] != '\0') std::remove(plainPath(encoder.output));
+    encoder.output[0] = '\0';
+}
+
+void videoTellEncoderLines()
+{
+    if (encoderLines == nullptr) return;
+    std::fflush(encoderLines);
+    std::rewind(encoderLines);
+    char line[4096];
+    while (std::fgets(line, sizeof line, encoderLines) != nullptr) {
+        line[std::strcspn(line, "\n")] = '\0';
+        if (line[0] != '\0') std::fprintf(stderr, "ffmpeg: %s\n", printableName(line));
+    }
+    // Told once: what comes later starts a file of its own.
+    std::fclose(encoderLines);
+    encoderLines = nullptr;
 }

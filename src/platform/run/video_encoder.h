@@ -6,9 +6,12 @@
 
 // The ffmpeg that PATH finds, or false (nothing to run).
 bool videoFindEncoder();
-// Before the first frame: the output is not a directory, its directory can be written, and ffmpeg
-// can write a file of its kind (a dry run with the same codecs and options on a blank input).
-// False after a message on stderr.
+// Whether the output's extension names a kind of file that carries the show's H.264 and AAC as
+// they are written (.mp4, .m4v, .mov, .mkv, .ts, .flv, .3gp, in any case).
+bool videoKindCarriesTheShow(const char* outputPath);
+// Before the first frame: the output is not a directory, is of such a kind, its directory can be
+// written, and ffmpeg can write it (a dry run with the same codecs and options on a blank input).
+// False after a message on stderr (then ffmpeg's own lines, if it said anything).
 bool videoCheckOutput(const char* outputPath);
 // Starts the picture encoder for pictures of this size, at 60 / ticksPerFrame pictures a second.
 bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t ticksPerFrame);
@@ -19,3 +22,6 @@ bool videoAddPicture(const uint32_t* picture);
 bool videoFinish(const char* wavPath);
 // Stops the encoder without writing the output (a run that failed or was interrupted).
 void videoAbandon();
+// What ffmpeg said on its standard error since it was last told, each line after "ffmpeg: ", on
+// stderr: called after the program's own line about the failure, so that line comes first.
+void videoTellEncoderLines();

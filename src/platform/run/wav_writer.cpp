@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/run/temporary_file.h"
+
 namespace {
 constexpr uint32_t sampleRate = 44100;
 constexpr uint16_t channels = 2;
@@ -47,7 +49,7 @@ void fillHeader(uint8_t* header, uint32_t dataBytes)
 bool wavOpen(WavFile* wav, const char* path)
 {
     *wav = WavFile{};
-    wav->file = std::fopen(path, "wb");
+    wav->file = openReplacing(path, "wb");
     if (wav->file == nullptr) return false;
     uint8_t header[headerBytes];
     fillHeader(header, 0);

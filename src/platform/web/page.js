@@ -33,8 +33,9 @@ function programArguments(module) {
   if (query.get('display')) list.push('--display', query.get('display'));
   if (query.get('resolution')) list.push('--resolution', query.get('resolution'));
   if (query.get('aspect')) list.push('--aspect', query.get('aspect'));
-  // A module that could not be fetched is asked for by its own name, so the kit's line names it.
-  if (!module.bytes) list.push('--module', module.name);
+  // The module is asked for by its own name (written under it when fetched), so the kit's line
+  // names what was asked for.
+  if (!module.bytes || module.name !== 'sonora.xm') list.push('--module', module.name);
   return list;
 }
 
@@ -136,6 +137,105 @@ async function fetchFile(name) {
   }
 }
 
+// ---- The module and the grid asked for in the query -----------------------------------------
+// The page plays a module only from its own folder: ?module= is a plain file name (no slash, no
+// backslash, no "..", no scheme or other colon, no ? or #, in any of its decoded forms, since a
+// server may decode it once more), fetched as that one name beside the page; nothing larger than
+// the program's 64 MiB is read whole. ?resolution= is checked as the program checks it. What is
+// refused is refused before anything is fetched, named as given, with control characters escaped.
+const moduleLimitBytes = 64 * 1024 * 1024;
+
+// A text for a message: control characters as \n, \t, \r or \xHH, as the program prints names.
+function printable(text) {
+  return String(text).replace(/[\u0000-\u001f\u007f-\u009f]/g, c =>
+    c === '\n' ? '\\n' : c === '\t' ? '\\t' : c === '\r' ? '\\r'
+      : '\\x' + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, '0'));
+}
+
+// Why the page will not fetch this module name, or null.
+function moduleNameProblem(name) {
+  const forms = [name];
+  for (let form = name; forms.length < 8;) {
+    let next;
+    try { next = decodeURIComponent(form); } catch (error) { break; }
+    if (next === form) break;
+    forms.push(form = next);
+  }
+  for (const form of forms) {
+    if (/[\/\\]/.test(form)) return 'a slash or a backslash';
+    if (form.includes('..')) return '".."';
+    if (form.includes(':')) return 'a scheme or a colon';
+    if (/[?#\u0000-\u001f\u007f]/.test(form)) return 'a ?, a # or a control character';
+  }
+  if (name === '' || name === '.') return 'no file name';
+  const url = new URL(encodeURIComponent(name), location.href);
+  if (url.origin !== location.origin || url.pathname.replace(/[^/]*$/, '') !== location.pathname.replace(/[^/]*$/, ''))
+    return 'a way out of the page\'s folder';
+  return null;
+}
+
+// What is wrong with the query, as the program's one line, or null.
+function queryProblem() {
+  const module = query.get('module');
+  if (module) {
+    const problem = moduleNameProblem(module);
+    if (problem) return `glimmora: ?module= names a file beside the page, and "${printable(module)}" has ${problem}`;
+  }
+  if (query.has('resolution')) {
+    const text = query.get('resolution');
+    const grid = /^([0-9]{1,6})x([0-9]{1,6})$/.exec(text);
+    const scale = grid ? Number(grid[2]) / 240 : 0;
+    // 240 S lines, as wide as 4:3, 16:10 or 16:9 (rounded down to a multiple of 8), as the program.
+    const widths = [[4, 3], [16, 10], [16, 9]].map(([across, down]) => Math.floor(240 * scale * across / down / 8) * 8);
+    const whole = grid && Number.isInteger(scale) && scale >= 1 && scale <= 12 && widths.includes(Number(grid[1]));
+    if (text !== 'native' && !whole) {
+      return 'glimmora: ?resolution= needs WxH of 320 x S by 240 x S for a whole S from 1 to 12 (320x240, 640x480, ' +
+             `960x720, ..., 3840x2880), the 16:10 or 16:9 width at 240 x S (384x240, 1280x720, ...) or native, ` +
+             `not "${printable(text)}"`;
+    }
+  }
+  if (query.has('aspect') && !['4:3', '16:10', '16:9', 'native'].includes(query.get('aspect')))
+    return `glimmora: ?aspect= needs 4:3, 16:10, 16:9 or native, not "${printable(query.get('aspect'))}"`;
+  return null;
+}
+
+// The module's bytes, or null and what went wrong: the HTTP status, a size over the limit (from
+// Content-Length, or counted while it streams in), or why the request failed.
+async function fetchModule(name) {
+  const refused = problem => ({ name, bytes: null, problem });
+  try {
+    const controller = new AbortController();
+    const response = await fetch(encodeURIComponent(name), { cache: 'no-cache', signal: controller.signal });
+    if (!response.ok) return refused(`HTTP ${response.status}${response.statusText ? ' ' + response.statusText : ''}`);
+    const tooLarge = bytes => `HTTP ${response.status}, but it is larger than 64 MiB (${bytes} bytes), refused before it is read`;
+    const announced = Number(response.headers.get('Content-Length'));
+    if (announced > moduleLimitBytes) {
+      controller.abort();
+      return refused(tooLarge(announced));
+    }
+    if (!response.body) return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
+    const reader = response.body.getReader();
+    const chunks = [];
+    let length = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      length += value.length;
+      if (length > moduleLimitBytes) {
+        controller.abort();
+        return refused(tooLarge(`more than ${moduleLimitBytes}`));
+      }
+      chunks.push(value);
+    }
+    const bytes = new Uint8Array(length);
+    let at = 0;
+    for (const chunk of chunks) { bytes.set(chunk, at); at += chunk.length; }
+    return { name, bytes };
+  } catch (error) {
+    return refused(`the request failed (${printable(error.message)})`);
+  }
+}
+
 function makeAudioContext() {
   if (stepped || !window.AudioContext) return null;
   try {
@@ -171,6 +271,11 @@ function finished(code) {
 
 async function play() {
   if (show !== null) return;
+  if (badQuery) {
+    glimmora.errors = [badQuery];
+    finished(2);   // as a refused option: nothing ran
+    return;
+  }
   const startedAt = performance.now();
   const audioContext = makeAudioContext();
   const clock = makeClock();
@@ -180,7 +285,7 @@ async function play() {
   glimmora.pictures = 0;
   setState('playing');
   const module = await moduleFile;
-  if (!module.bytes) glimmora.errors.push(`glimmora: the page could not fetch the music module ${module.name}: ${module.problem}`);
+  if (!module.bytes) glimmora.errors.push(`glimmora: the page could not fetch the music module ${printable(module.name)}: ${module.problem}`);
   const masters = await mastersFile;
   if (masters && !masters.bytes) glimmora.errors.push(`glimmora: the page could not fetch ${masters.name}: ${masters.problem}`);
   if (warmUpRun && !stepped) warmUpRun.stopAsked = true;
@@ -211,7 +316,7 @@ async function play() {
       return {};
     },
     preRun: [instance => {
-      if (module.bytes) instance.FS.writeFile('/sonora.xm', module.bytes);
+      if (module.bytes) instance.FS.writeFile('/' + module.name, module.bytes);
       if (masters && masters.bytes) instance.FS.writeFile('/' + masters.name, masters.bytes);
     }],
     onPicture: () => {
@@ -276,18 +381,20 @@ window.addEventListener('keydown', event => {
 });
 panel.addEventListener('click', () => { if (show === null && !stepped) play(); });
 
-const program = compileProgram();
-const moduleFile = fetchFile(query.get('module') || 'sonora.xm');
+// A query the page refuses fetches nothing at all.
+const badQuery = queryProblem();
+const program = badQuery ? null : compileProgram();
+const moduleFile = badQuery ? null : fetchModule(query.get('module') || 'sonora.xm');
 // The pictures of the finer grids (two thirds of the show's data) only for a finer grid; the
 // program checks the file and says what is wrong with it.
 // A wider picture draws its background from the wider master in the same file.
 const finerGrid = (query.has('resolution') && query.get('resolution') !== '320x240') ||
                   (query.has('aspect') && query.get('aspect') !== '4:3');
-const mastersFile = finerGrid ? fetchFile('image-masters.bin') : Promise.resolve(null);
+const mastersFile = finerGrid && !badQuery ? fetchFile('image-masters.bin') : Promise.resolve(null);
 const settleMs = 400;
-const warmedUp = Promise.all([program, moduleFile]).then(([compiled, module]) => warmUp(compiled, module))
-  .catch(() => {});
-if (stepped) play();
+const warmedUp = badQuery ? Promise.resolve()
+  : Promise.all([program, moduleFile]).then(([compiled, module]) => warmUp(compiled, module)).catch(() => {});
+if (stepped || badQuery) play();
 else setState('start');
 
 // What the page's overlay (viewer.js: the pause mark, the control bar, the viewer's keys) reads.

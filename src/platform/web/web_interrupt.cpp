@@ -8,3 +8,5 @@ int interruptSignal() { return 0; }
 int interruptExitCode() { return 0; }
 
 const char* interruptSignalName() { return "SIGINT"; }
+
+int64_t interruptNanosecondsLeft(int64_t budget) { return budget; }

@@ -8,3 +8,5 @@ bool videoBegin(const char*, int32_t, int32_t, int32_t) { return false; }
 bool videoAddPicture(const uint32_t*) { return false; }
 bool videoFinish(const char*) { return false; }
 void videoAbandon() {}
+bool videoKindCarriesTheShow(const char*) { return false; }
+void videoTellEncoderLines() {}

@@ -46,6 +46,8 @@ TEST(WindowLayout, WholeMultiplesOfAFinerGridsPictureMapItsPixelsOneToOne)
         {3840, 2160, 2880, 2160, {480, 0, 2880, 2160}},   // 9x on a 4K screen
         {2560, 1440, 640, 480, {320, 0, 1920, 1440}},     // 2x shown three times over
         {1920, 1080, 1920, 1440, {0, -180, 1920, 1440}},  // at least once the picture's size
+        {1920, 1080, 0, 0, {240, 0, 1440, 1080}},         // no picture yet (native, before the first)
+        {1920, 1080, 1280, 0, {240, 0, 1440, 1080}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
@@ -77,7 +79,6 @@ TEST(WindowLayout, AWiderPictureTakesTheLargestAreaOfItsOwnShape)
         {1280, 1024, false, 16, 10, {0, 112, 1280, 800}},    // 16:10 letterboxed in 5:4
         {1920, 1080, false, 16, 10, {96, 0, 1728, 1080}},    // 16:10 pillarboxed in 16:9
         {1920, 1080, true, 424, 240, {112, 60, 1696, 960}},  // four times over
-        {1920, 1080, true, 0, 0, {320, 60, 1280, 960}},      // no picture yet: as 4:3
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " picture " << c.pictureWidth);

@@ -1,6 +1,7 @@
 // Resolutions the show cannot draw: a clear message naming the value, exit code 2, nothing run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -33,14 +34,18 @@ TEST(Resolution, BadValuesEndWithAClearMessageAndExitCodeTwo)
         const char* arguments;
         const char* environment;
         const char* message;
+        size_t lines = 2;  // the message, then the hint to --help
     };
     const Case cases[] = {
         {"--resolution 1000x700 --stats", "", "--resolution needs WxH of 320 x S by 240 x S"},
         {"--resolution 0x0 --stats", "", "not \"0x0\""},
         {"--resolution 4000x3000 --stats", "", "not \"4000x3000\""},
         {"--resolution", "", "--resolution needs WxH"},
+        // One line: not also the note of a picture drawn offscreen, which is never drawn.
         {"--resolution native --stats", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
-         "--resolution native needs a display to measure"},
+         "--resolution native needs a display to measure", 1},
+        {"--resolution native", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+         "--resolution native needs a display to measure", 1},
         {"--resolution 640x480 --display planar --stats", "", "the planar form is 320 x 200 only"},
         {"--display planar --resolution native", "", "cannot be used with --display planar"},
         {"--aspect 5:4 --stats", "", "--aspect needs 4:3, 16:10, 16:9 or native, not \"5:4\""},
@@ -49,7 +54,7 @@ TEST(Resolution, BadValuesEndWithAClearMessageAndExitCodeTwo)
         {"--aspect 16:10 --resolution 1280x720 --stats", "", "1280x720 is a 16:9 picture, not 16:10"},
         {"--resolution 1920x1080 --stats", "", "the nearest are 1704x960 and 2128x1200"},
         {"--aspect native --stats", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
-         "--aspect native needs a display to measure"},
+         "--aspect native needs a display to measure", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -57,6 +62,7 @@ TEST(Resolution, BadValuesEndWithAClearMessageAndExitCodeTwo)
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
+        EXPECT_EQ(static_cast<size_t>(std::count(run.err.begin(), run.err.end(), '\n')), c.lines) << run.err;
     }
     std::filesystem::remove_all(dir);
 }

@@ -181,7 +181,8 @@ TEST_F(FullDisk, AScreenshotThatCannotBeWrittenLeavesNothingAndSaysSoOnce)
         const ProgramRunResult run =
             runProgram(dir, "--module '" + module + "' --capture --shots " + c.shots + " --key 3:128 --key 6:27",
                        c.environment, 60);
-        EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
+        // The show goes on to its end, which then says that an output could not be written.
+        EXPECT_EQ(run.exitCode, 1) << c.what << ": " << run.err;
         static const std::regex line("glimmora: cannot write [^ ]+/glimmora-[0-9]{8}-[0-9]{6}\\.png: [^\n]+\n");
         EXPECT_TRUE(std::regex_match(run.err, line)) << c.what << ": " << run.err;
         EXPECT_TRUE(namesIn(dir + "/" + c.shots).empty()) << c.what << ": " << namesIn(dir + "/" + c.shots).size();

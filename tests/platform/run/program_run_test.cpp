@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -238,6 +239,37 @@ std::string digestOf(const std::string& statsOutput)
     return std::regex_search(statsOutput, match, digest) ? match[1].str() : "";
 }
 
+// The user's own text in a usage error is printed with its control characters escaped: an
+// escape sequence never reaches the terminal, a newline never splits the message.
+TEST_F(ProgramRun, UsageErrorsPrintTheUsersTextEscapedOnOneLine)
+{
+    struct Case {
+        const char* arguments;  // for the shell: printf makes the control characters
+        const char* shown;      // in the message, escaped
+    };
+    const Case cases[] = {
+        {"--from \"$(printf '1\\033')\"", "not \"1\\x1B\""},
+        {"\"$(printf -- '--x\\033[2J')\"", "glimmora: --x\\x1B[2J is not an option"},
+        {"\"$(printf 'stray\\033')\"", "glimmora: stray\\x1B is not an option"},
+        {"\"$(printf -- '--scale=\\0332')\"", "not \"\\x1B2\""},
+        {"--resolution \"$(printf '640\\n480')\"", "not \"640\\n480\""},
+        {"--threads \"$(printf '4\\nx')\"", "not \"4\\nx\""},
+        {"--capture --key \"$(printf '1:\\n27')\"", "not \"1:\\n27\""},
+        {"--display \"$(printf '3\\n2')\"", "not \"3\\n2\""},
+        {"--max-fps \"$(printf '6\\r0')\"", "not \"6\\r0\""},
+        {"--frames \"$(printf '1-\\t2')\"", "not \"1-\\t2\""},
+    };
+    for (const Case& c : cases) {
+        const Outcome bad = run(c.arguments);
+        EXPECT_EQ(bad.exitCode, 2) << c.arguments << ": " << bad.err;
+        EXPECT_NE(bad.err.find(c.shown), std::string::npos) << c.arguments << ": " << bad.err;
+        // The message and the hint to --help: two lines, no control character but their ends.
+        EXPECT_EQ(lines(bad.err).size(), 2u) << c.arguments << ": " << bad.err;
+        for (char byte : bad.err)
+            EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << c.arguments << ": " << bad.err;
+    }
+}
+
 TEST_F(ProgramRun, CaptureWritesFramesLogsAndMusicUntilEscape)
 {
     const Outcome capture = run("--capture cap --every 10 --frames 5-25 --key 30:27 --stats");
@@ -305,16 +337,19 @@ TEST_F(ProgramRun, PlanarCaptureIsThe600LinePictureAndTicksPerFrameStepTheClock)
 }
 
 // An ffmpeg on PATH that answers the start-up check at once and then either reads its pictures
-// and writes nothing ("sink") or never reads them at all ("stuck", as an encoder that hangs).
+// and writes nothing ("sink"), never reads them at all ("stuck", as an encoder that hangs), or
+// never reads them and ignores SIGTERM too ("deaf", as one that takes its time to finish).
 void writeFakeFfmpeg(const std::string& directory, const char* behaviour)
 {
     mkdir(directory.c_str(), 0755);
     const std::string path = directory + "/ffmpeg";
+    const std::string kind = behaviour;
     std::ofstream(path) << "#!/bin/sh\n"
                            "case \"$*\" in *lavfi*) exit 0 ;; esac\n"
                            "case \"$*\" in *rawvideo*) ;; *) exit 0 ;; esac\n"
-                           "echo $$ > \"$(dirname \"$0\")/started\"\n"
-                        << (std::string(behaviour) == "stuck" ? "exec sleep 600\n" : "exec cat > /dev/null\n");
+                        << (kind == "deaf" ? "trap '' TERM INT HUP\n" : "")
+                        << "echo $$ > \"$(dirname \"$0\")/started\"\n"
+                        << (kind == "sink" ? "exec cat > /dev/null\n" : "exec sleep 600\n");
     chmod(path.c_str(), 0755);
 }
 
@@ -374,6 +409,7 @@ TEST_F(ProgramRun, SignalsEndEveryRunWithTheirOwnExitCodeWithinASecond)
         int signal;
         int exitCode;
         const char* line;  // on stderr
+        double seconds = 2.0;  // from the signal to the end, at most
     };
     const Case cases[] = {
         {"capture, SIGINT", "--capture cap --every 0", nullptr, SIGINT, 130, "stopped by SIGINT at frame "},
@@ -383,6 +419,11 @@ TEST_F(ProgramRun, SignalsEndEveryRunWithTheirOwnExitCodeWithinASecond)
         {"video into an encoder that never reads", "--video show.mp4", "stuck", SIGTERM, 143,
          "stopped by SIGTERM at frame "},
         {"video, SIGHUP", "--video show.mp4", "stuck", SIGHUP, 129, "stopped by SIGHUP at frame "},
+        // The encoder gets what is left of the second, not a second of its own after it.
+        {"video into an encoder deaf to SIGTERM", "--video show.mp4", "deaf", SIGTERM, 143,
+         "stopped by SIGTERM at frame ", 1.0},
+        {"video into an encoder deaf to SIGINT", "--video show.mp4", "deaf", SIGINT, 130,
+         "stopped by SIGINT at frame ", 1.0},
         {"real-time play", "", nullptr, SIGTERM, 143, "stopped by SIGTERM"},
         {"real-time play, SIGHUP", "", nullptr, SIGHUP, 129, "stopped by SIGHUP"},
     };
@@ -403,7 +444,7 @@ TEST_F(ProgramRun, SignalsEndEveryRunWithTheirOwnExitCodeWithinASecond)
         const std::string err = readWholeFile(dir + "/err.txt");
         ASSERT_FALSE(run.endedBySignal) << c.what << ": " << err;
         EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << err;
-        EXPECT_LT(run.secondsToEnd, 2.0) << c.what;
+        EXPECT_LT(run.secondsToEnd, c.seconds) << c.what;
         EXPECT_NE(err.find(c.line), std::string::npos) << c.what << ": " << err;
         if (c.ffmpeg != nullptr) {
             EXPECT_FALSE(exists(dir + "/show.mp4")) << c.what;
@@ -452,6 +493,9 @@ TEST_F(ProgramRun, OutputThatCannotBeWrittenEndsWithAMessageAndExitCode1)
         {"--video onto a directory", "--video folder.mp4", "", true, "folder.mp4 is a directory", nullptr},
         {"--video of a kind ffmpeg cannot write", "--video show.nothing", "", true, "show.nothing", "show.nothing"},
         {"--video of H.264 into WebM", "--video show.webm", "", true, "show.webm", "show.webm"},
+        {"--video into AVI, which takes no copied H.264", "--video show.avi", "", true,
+         "H.264 and AAC are written only into", "show.avi"},
+        {"--video without an extension", "--video show", "", true, "not a name without one", "show"},
     };
     for (const Case& c : cases) {
         if (c.needsFfmpeg && !realFfmpeg) continue;
@@ -468,6 +512,77 @@ TEST_F(ProgramRun, OutputThatCannotBeWrittenEndsWithAMessageAndExitCode1)
             for (const std::string suffix : {"", ".pictures.mkv", ".music.wav"})
                 EXPECT_FALSE(exists(dir + "/" + c.leftOver + suffix)) << c.what << suffix;
         }
+    }
+}
+
+// Runs `shellCommand` in dir with standard output into a pipe whose reader is already gone, and
+// standard error read through a pipe.
+Outcome runIntoAClosedPipe(const std::string& dir, const std::string& shellCommand)
+{
+    Outcome outcome;
+    int err[2], out[2];
+    if (pipe(err) != 0 || pipe(out) != 0) return outcome;
+    close(out[0]);  // nobody will ever read
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    const std::string command = "cd '" + dir + "' && " + shellCommand;
+    const char* const shell[] = {"sh", "-c", command.c_str(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(shell), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) outcome.err.append(buffer, static_cast<size_t>(n));
+    close(err[0]);
+    int status = 0;
+    if (spawned == 0 && waitpid(pid, &status, 0) == pid)
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return outcome;
+}
+
+// A closed pipe on standard output is a write that failed (1), quietly, since its reader wanted
+// no more (not a death by SIGPIPE, 141). (A screenshot that cannot be written: full_disk_test.)
+TEST_F(ProgramRun, StandardOutputIntoAClosedPipeIsAFailedWriteWithoutNoise)
+{
+    for (const char* arguments : {"--help", "--version", "--stats --key 5:27"}) {
+        const Outcome outcome = runIntoAClosedPipe(dir, "exec '" + program + "' " + arguments);
+        EXPECT_EQ(outcome.exitCode, 1) << arguments << ": " << outcome.err;
+        EXPECT_EQ(outcome.err, "") << arguments;
+    }
+}
+
+// What ffmpeg says about a failure comes after the program's own line, each of its lines marked.
+TEST_F(ProgramRun, FfmpegsLinesComeAfterTheProgramsOwn)
+{
+    struct Case {
+        const char* what;
+        const char* failing;  // the shell pattern of the ffmpeg call that fails
+        const char* own;      // the program's line
+    };
+    const Case cases[] = {
+        {"the check before the show", "*lavfi*", "glimmora: ffmpeg cannot write an H.264 and AAC video named show.mp4"},
+        {"the last step, music and pictures together", "*copy*", "glimmora: ffmpeg could not write show.mp4"},
+    };
+    for (const Case& c : cases) {
+        const std::string bin = dir + "/bin";
+        mkdir(bin.c_str(), 0755);
+        std::ofstream(bin + "/ffmpeg") << "#!/bin/sh\n"
+                                          "case \"$*\" in " << c.failing << ") echo 'no such codec' >&2; exit 1 ;; esac\n"
+                                          "case \"$*\" in *rawvideo*) exec cat > /dev/null ;; esac\n"
+                                          "exit 0\n";
+        chmod((bin + "/ffmpeg").c_str(), 0755);
+        const Outcome outcome = run("--video show.mp4 --key 3:27", "PATH='" + bin + "':/usr/bin:/bin");
+        EXPECT_EQ(outcome.exitCode, 1) << c.what << ": " << outcome.err;
+        const size_t own = outcome.err.find(c.own);
+        const size_t theirs = outcome.err.find("ffmpeg: no such codec\n");
+        EXPECT_NE(own, std::string::npos) << c.what << ": " << outcome.err;
+        EXPECT_NE(theirs, std::string::npos) << c.what << ": " << outcome.err;
+        EXPECT_LT(own, theirs) << c.what << ": " << outcome.err;
+        EXPECT_EQ(temporaryFilesIn(dir), "") << c.what;
     }
 }
 
@@ -513,6 +628,40 @@ TEST_F(ProgramRun, VideoTemporaryFilesNeverTouchAUsersFiles)
         EXPECT_EQ(readWholeFile(dir + "/" + name), "the user's own " + name) << name;
     EXPECT_EQ(temporaryFilesIn(dir), "");
     EXPECT_EQ(temporaryFilesIn(dir + "/bin"), "");
+}
+
+// A link already standing where an output goes is replaced by the output; the file it points to
+// is never written.
+TEST_F(ProgramRun, OutputsReplaceALinkOfTheirNameInsteadOfWritingThroughIt)
+{
+    const bool ffmpeg = toolAvailable("ffmpeg", "the --video case of links in an output's place");
+    struct Case {
+        const char* link;  // made as a symbolic link to DIR/target
+        const char* arguments;
+        bool needsFfmpeg;
+    };
+    const Case cases[] = {
+        {"cap/frames.txt", "--capture cap --every 0 --key 3:27", false},
+        {"cap/clock.txt", "--capture cap --every 0 --key 3:27", false},
+        {"cap/sonora.wav", "--capture cap --every 0 --key 3:27", false},
+        {"cap/frame-000001.png", "--capture cap --key 3:27", false},
+        {"show.mp4", "--video show.mp4 --key 3:27", true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsFfmpeg && !ffmpeg) continue;
+        std::system(("rm -rf '" + dir + "/cap' '" + dir + "/show.mp4'").c_str());
+        mkdir((dir + "/cap").c_str(), 0755);
+        std::ofstream(dir + "/target") << "the user's own file";
+        ASSERT_EQ(symlink((dir + "/target").c_str(), (dir + "/" + c.link).c_str()), 0);
+        const Outcome outcome = run(c.arguments);
+        EXPECT_EQ(outcome.exitCode, 0) << c.link << ": " << outcome.err;
+        EXPECT_EQ(readWholeFile(dir + "/target"), "the user's own file") << c.link;
+        struct stat info;
+        ASSERT_EQ(lstat((dir + "/" + c.link).c_str(), &info), 0) << c.link;
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << c.link << " is still a link";
+        EXPECT_GT(info.st_size, 0) << c.link;
+        EXPECT_EQ(temporaryFilesIn(dir) + temporaryFilesIn(dir + "/cap"), "") << c.link;
+    }
 }
 
 TEST_F(ProgramRun, PicturesOfAnEarlierCaptureAreNamed)
