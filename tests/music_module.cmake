@@ -40,8 +40,10 @@ if(NOT rc EQUAL 0)
 endif()
 
 # The hits on the sync rows, the arrangement, the hook, the drums, the sounds, the mix, loudness,
-# true peak and the ending (python3 and ffmpeg: scripts/bootstrap).
+# true peak, the lead against the bass (renders of single voices by xm-check --solo), the returns,
+# the tracker's effects and the ending (python3 and ffmpeg: scripts/bootstrap).
 execute_process(COMMAND ${SOURCE_DIR}/scripts/measure-music --wav ${dir}/first.wav --module ${dir}/first.xm
+                        --build ${BINARY_DIR}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE figures ERROR_VARIABLE err)
 message(STATUS "${figures}")
 if(NOT rc EQUAL 0)

@@ -9,13 +9,13 @@
 # A change to what the show draws on a finer grid updates these values in the same commit and
 # says why.
 set(grids
-  "320x240|9d27d3ba393aca09"
-  "640x480|ce97de5cef529113"
-  "960x720|aea23310f81994c1"
-  "1920x1440|626de037e0e0f0c0"
-  "424x240|da69c859c8679cb8"
-  "848x480|c60914b7f052f00d"
-  "384x240|69a707033b60e865")
+  "320x240|c4fb7664ddd76150"
+  "640x480|ae81d323e2c4be7c"
+  "960x720|15221758a8932065"
+  "1920x1440|a522e6a0e5cffdff"
+  "424x240|efd6e9657c609c4d"
+  "848x480|33cadc86a969561c"
+  "384x240|f7143c633084a185")
 
 set(thread_counts 16 7 3 2 1)
 include(${SOURCE_DIR}/tests/support/show_runs.cmake)

@@ -8,7 +8,7 @@ set(expected_frames_opening 2305)
 set(expected_frames_flight 3456)
 set(expected_frames_interference 1537)
 set(expected_frames_finale 3224)
-set(expected_digest "9d27d3ba393aca09")
+set(expected_digest "c4fb7664ddd76150")
 include(${SOURCE_DIR}/cmake/skip_or_fail.cmake)
 include(${SOURCE_DIR}/tests/support/show_runs.cmake)
 

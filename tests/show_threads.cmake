@@ -1,7 +1,7 @@
 # The same show for any number of drawing threads: the stepped --stats digest for 1, 2, 3, 7 and 16
 # threads, and a whole capture (frames.txt, clock.txt, the music and the PNG files) on 1 and on 16
 # threads, byte for byte.
-set(expected_digest "9d27d3ba393aca09")
+set(expected_digest "c4fb7664ddd76150")
 
 include(${SOURCE_DIR}/tests/support/show_runs.cmake)
 

@@ -26,7 +26,7 @@ constexpr SyncRow thirdFlash{18, 0, "flash to the background", 4.0};
 constexpr SyncRow fourthFlash{18, 32, "flash to the background", 4.0};
 constexpr SyncRow finaleStarts{19, 0, "the finale", 6.0};
 constexpr SyncRow trailGone{21, 0, "the trail ends and the edge lines begin", 0.0};
-constexpr SyncRow edgesGone{23, 31, "the edge lines end", 0.0};
+constexpr SyncRow edgesGone{23, 31, "the edge lines end", 6.0};
 constexpr SyncRow textsShown{25, 0, "the texts", 0.0};
 constexpr SyncRow fadeStarts{26, 0, "the fade to black", 0.0};
 constexpr SyncRow showEnds{28, 0, "the last chord: the show ends", 0.0};

@@ -1,11 +1,9 @@
 // The snapshot store behind the jumps, and the rule for a hidden frame's pixels.
 #include "control/show_snapshots.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "control/cue_sheet.h"
 #include "control/music_clock.h"
@@ -14,7 +12,6 @@
 #include "core/arena.h"
 #include "core/band_pool.h"
 #include "core/display_description.h"
-#include "core/thread_support.h"
 #include "platform/run/show_steps.h"
 #include "video/present.h"
 
@@ -49,24 +46,28 @@ struct SnapshotStore {
 
 SnapshotStore store;
 
-// The store's slots whose pages a thread of their own has touched, in slot order: the system
-// hands out (and zeroes) the pages of so large a block only as they are first written, which takes
-// tens of milliseconds, so start-up goes on beside it rather than waiting, and no frame meets a
-// page not yet taken (the first snapshot waits for its slot, which is long done by then).
-std::atomic<int32_t> slotsTouched{0};
+// The system hands out (and zeroes) the pages of so large a block only as they are first written,
+// which takes tens of milliseconds for the whole store: they are taken a few at a time after each
+// frame, on the show's thread between frames, so that no frame takes them all at once and no other
+// thread competes with the show's for its core. A slot a snapshot was written into is passed over.
+constexpr size_t pageBytes = 4096;
+constexpr size_t pagesTakenAfterAFrame = 256;
+size_t pagesCursor = 0;  // bytes of the block taken so far, in order
+size_t blockBytes = 0;
 
-void touchSlots(uint8_t* block, size_t bytesEach, int32_t slots)
+void takeSomePages()
 {
-    for (int32_t i = 0; i < slots; ++i) {
-        std::memset(block + bytesEach * static_cast<size_t>(i), 0, bytesEach);
-        slotsTouched.store(i + 1, std::memory_order_release);
+    for (size_t taken = 0; taken < pagesTakenAfterAFrame && pagesCursor < blockBytes;) {
+        const size_t slot = pagesCursor / store.bytesEach;
+        const Snapshot& holder = store.snapshots[(slot + 1) * static_cast<size_t>(store.stride)];
+        if (holder.taken) {
+            pagesCursor = (slot + 1) * store.bytesEach;
+            continue;
+        }
+        store.block[pagesCursor] = 0;
+        pagesCursor += pageBytes;
+        ++taken;
     }
-}
-
-void waitUntilTouched(const Snapshot& snapshot)
-{
-    const size_t slot = static_cast<size_t>(snapshot.bytes - store.block) / store.bytesEach;
-    while (static_cast<size_t>(slotsTouched.load(std::memory_order_acquire)) <= slot) std::this_thread::yield();
 }
 
 // The memory the snapshots may take: all 28 at 320 x 240 (1.4 MB each) and 640 x 480, four at
@@ -80,7 +81,6 @@ void copyOut(Snapshot* snapshot)
 {
     // A part may have queued drawing after its frame was presented (the opening's halving).
     finishBands();
-    waitUntilTouched(*snapshot);
     uint8_t* to = snapshot->bytes;
     for (int32_t i = 0; i < carriedBufferCount; ++i, to += store.frameBytesEach)
         std::memcpy(to, *carriedBuffers[i], store.frameBytesEach);
@@ -122,13 +122,8 @@ void prepareShowSnapshots(uint8_t* sceneRecords, uint8_t* sceneRecordsEnd)
         store.block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(store.bytesEach) * saved));
         // Without the memory jumps still work, by replaying the show from its start.
         if (store.block == nullptr) return;
-#ifdef GLIMMORA_WITHOUT_THREADS
-        // The page has one thread: touched now.
-        touchSlots(store.block, static_cast<size_t>(store.bytesEach), saved);
-#else
-        // It runs on by itself: the process may end before it does, and it touches nothing else.
-        std::thread(touchSlots, store.block, static_cast<size_t>(store.bytesEach), saved).detach();
-#endif
+        blockBytes = static_cast<size_t>(store.bytesEach) * saved;
+        pagesCursor = 0;
     }
     for (int32_t i = 0; i < saved; ++i)
         store.snapshots[(i + 1) * store.stride].bytes =
@@ -137,6 +132,7 @@ void prepareShowSnapshots(uint8_t* sceneRecords, uint8_t* sceneRecordsEnd)
 
 void noteShowFrame()
 {
+    if (store.block != nullptr) takeSomePages();
     const int32_t position = showState.clock.songPosition;
     if (position == store.lastPosition) return;
     store.lastPosition = position;

@@ -121,7 +121,7 @@ void startUp()
     tellShowFade();
     selectDisplay();
     startupLogStep("display selected");
-    startBandPool(platformDrawingThreads());
+    platformStartDrawing();
     startupLogStep("band pool started");
     prepareShowData();
     startupLogStep("show data prepared");

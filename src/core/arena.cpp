@@ -22,6 +22,8 @@ ScreenVertex* screenVertices = nullptr;
 uint32_t* textureBank[textureSlotCount] = {};
 uint16_t* tunnelTable = nullptr;
 uint16_t* rippleTable = nullptr;
+uint16_t* tunnelFractions = nullptr;
+uint8_t* rippleFractions = nullptr;
 uint8_t* blendTable = nullptr;
 uint8_t* scaleTable = nullptr;
 uint8_t* frameView = nullptr;
@@ -60,6 +62,12 @@ void carveArena(uint8_t* block)
     rippleTable = reinterpret_cast<uint16_t*>(arenaTake(static_cast<uint64_t>(pixelCount) * 2));
     blendTable = arenaTake(64 * 64 * 64);
     scaleTable = arenaTake(64 * 256);
+    tunnelFractions = nullptr;
+    rippleFractions = nullptr;
+    if (showScale > 1) {
+        tunnelFractions = reinterpret_cast<uint16_t*>(arenaTake(static_cast<uint64_t>(pixelCount) * 2));
+        rippleFractions = arenaTake(static_cast<uint64_t>(pixelCount));
+    }
 
     frameView = reinterpret_cast<uint8_t*>(backBuffer);
     depthView = reinterpret_cast<uint8_t*>(depthBuffer);

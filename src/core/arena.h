@@ -10,15 +10,18 @@ struct ScreenVertex;
 // The arena of the 320 x 240 show; a finer grid of scale S needs arenaBytes(S), and a wider
 // picture of that grid arenaBytesFor(its pixels, S).
 constexpr uint32_t arenaSize = 0x1200000;
-// What grows with the picture: four frames and two screen tables (20 bytes a pixel); what grows
-// with the grid: the font's pixels (a 598 x 50 sheet at S = 1), S x S times as large.
+// What grows with the picture: four frames and two screen tables (20 bytes a pixel), and on a
+// finer or wider grid the fractions of its screen tables (3 bytes a pixel); what grows with the
+// grid: the font's pixels (a 598 x 50 sheet at S = 1), S x S times as large.
 constexpr uint64_t arenaBytesPerPixel = 20u;
+constexpr uint64_t screenFractionBytesPerPixel = 3;
 constexpr uint64_t fontSheetBytes = 598u * 50u * 4u;
 constexpr uint64_t arenaGrowthPerScaleSquare = 320u * 240u * arenaBytesPerPixel + fontSheetBytes;
 constexpr uint64_t arenaBytesFor(int64_t pixels, int32_t scale)
 {
     return arenaSize + static_cast<uint64_t>(pixels - 320 * 240) * arenaBytesPerPixel +
-           (static_cast<uint64_t>(scale) * static_cast<uint64_t>(scale) - 1) * fontSheetBytes;
+           (static_cast<uint64_t>(scale) * static_cast<uint64_t>(scale) - 1) * fontSheetBytes +
+           (scale > 1 ? static_cast<uint64_t>(pixels) * screenFractionBytesPerPixel : 0);
 }
 constexpr uint64_t arenaBytes(int32_t scale)
 {
@@ -39,6 +42,10 @@ extern ScreenVertex* screenVertices;             // screenVertexCapacity records
 extern uint32_t* textureBank[textureSlotCount];  // slot addresses, each a multiple of 262,144
 extern uint16_t* tunnelTable;
 extern uint16_t* rippleTable;
+// On a finer grid only (null at S = 1): the 8-bit fractions the tunnel's angle and depth (angle in
+// the high byte) and the ripple were rounded down from.
+extern uint16_t* tunnelFractions;
+extern uint8_t* rippleFractions;
 extern uint8_t* blendTable;  // 64 x 64 x 64
 extern uint8_t* scaleTable;  // 64 x 256
 

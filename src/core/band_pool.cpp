@@ -11,9 +11,17 @@
 
 #ifndef GLIMMORA_WITHOUT_THREADS
 #include <chrono>
+#include <climits>
 #include <thread>
 
+#include <pthread.h>
 #include <sched.h>
+#include <time.h>
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 #endif
 
 namespace {
@@ -39,12 +47,12 @@ constexpr uint32_t headerBytes = (sizeof(RecordHeader) + recordAlignment - 1) / 
 // processors with every record queued.
 struct BandQueue {
     alignas(64) uint8_t* bytes = nullptr;
-    int32_t threads = 1;
     alignas(64) uint32_t used = 0;
     int32_t sumsTaken = 0;
     uint32_t epoch = 0;        // the show's thread's copy of the current epoch
     uint32_t publishedAt = 0;  // the bytes last published
     bool publishNow = false;   // the record being queued is handed over at once
+    bool epochOpen = false;    // records or sums were taken since the last finish
 };
 BandQueue queue;
 
@@ -72,41 +80,76 @@ inline void cpuRelax()
 #endif
 }
 
-// A word that threads wait on: a short spin first (records and frames follow each other faster
-// than a futex wake-up), then the futex wait of std::atomic; the writer wakes only when someone
-// sleeps. Each on a cache line of its own.
+int64_t steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A word that threads wait on: a short spin first, then a futex sleep, so that a thread with
+// nothing to do costs nothing; the writer makes the system call only when someone sleeps. The
+// spin is a few microseconds, unless the run draws its frames back to back (setBandWaitSpin):
+// then the next records come sooner than a sleeping thread wakes. Each word on a cache line of
+// its own.
 struct alignas(64) WaitWord {
     std::atomic<uint32_t> value{0};
     std::atomic<int32_t> sleepers{0};
 };
-constexpr int32_t spinRounds = 256;
-constexpr int32_t yieldRounds = 256;
+constexpr int64_t pacedSpinNanoseconds = 3000;
+constexpr int64_t longestSpinNanoseconds = 50000;
+std::atomic<int64_t> spinNanoseconds{pacedSpinNanoseconds};
+
+#if defined(__linux__)
+void sleepWhile(std::atomic<uint32_t>& value, uint32_t seen)
+{
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&value), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+}
+void wakeSleepers(std::atomic<uint32_t>& value, int32_t count)
+{
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&value), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+}
+#else
+void sleepWhile(std::atomic<uint32_t>& value, uint32_t seen) { value.wait(seen, std::memory_order_acquire); }
+void wakeSleepers(std::atomic<uint32_t>& value, int32_t count)
+{
+    if (count == 1)
+        value.notify_one();
+    else
+        value.notify_all();
+}
+#endif
 
 void awaitChange(WaitWord& word, uint32_t seen)
 {
-    for (int32_t spin = 0; spin < spinRounds; ++spin) {
-        if (word.value.load(std::memory_order_acquire) != seen) return;
-        cpuRelax();
-    }
-    // Then giving the processor to whatever else is ready, as a busy machine needs, before sleeping.
-    for (int32_t round = 0; round < yieldRounds; ++round) {
-        if (word.value.load(std::memory_order_acquire) != seen) return;
-        sched_yield();
+    if (word.value.load(std::memory_order_acquire) != seen) return;
+    const int64_t start = steadyNanoseconds();
+    const int64_t spinUntil = start + spinNanoseconds.load(std::memory_order_relaxed);
+    for (int64_t now = start; now < spinUntil; now = steadyNanoseconds()) {
+        for (int32_t spin = 0; spin < 32; ++spin) {
+            if (word.value.load(std::memory_order_acquire) != seen) return;
+            cpuRelax();
+        }
+        // Past the first few microseconds of a long spin the processor is offered to anything
+        // else ready: on a machine with more threads than processors the thread this one waits for
+        // may be among them.
+        if (now - start > pacedSpinNanoseconds) sched_yield();
     }
     word.sleepers.fetch_add(1, std::memory_order_seq_cst);
-    while (word.value.load(std::memory_order_seq_cst) == seen) word.value.wait(seen, std::memory_order_acquire);
+    while (word.value.load(std::memory_order_seq_cst) == seen) sleepWhile(word.value, seen);
     word.sleepers.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void wake(WaitWord& word)
+// Wakes the threads asleep on the word: all of them, or the one that can be (the show's thread,
+// a band's own worker).
+void wake(WaitWord& word, int32_t count = INT_MAX)
 {
-    if (word.sleepers.load(std::memory_order_seq_cst) > 0) word.value.notify_all();
+    if (word.sleepers.load(std::memory_order_seq_cst) > 0) wakeSleepers(word.value, count);
 }
 
-void store(WaitWord& word, uint32_t value)
+void store(WaitWord& word, uint32_t value, int32_t count = INT_MAX)
 {
     word.value.store(value, std::memory_order_seq_cst);
-    wake(word);
+    wake(word, count);
 }
 
 // One epoch is the queue from empty to finished. `published` holds the bytes of records the
@@ -120,7 +163,6 @@ constexpr uint32_t publishBatchBytes = 1024;
 
 struct PoolSignals {
     WaitWord published;
-    WaitWord epochStart;  // the epoch, raised when a new one begins
     WaitWord done;
     alignas(64) std::atomic<bool> stopping{false};
     std::atomic<int32_t> bands{1};  // of the current epoch, written before it begins
@@ -132,8 +174,20 @@ struct alignas(64) BandClaim {
     std::atomic<uint32_t> epoch{0};
 };
 BandClaim bandClaims[maximumThreads];
-std::thread* workers = nullptr;
+
+// A worker sleeps on a word of its own, raised to the epoch only when the epoch has a band for it:
+// the workers a frame does not need are never woken.
+struct WorkerSlot {
+    WaitWord start;
+    uint32_t startedAt = 0;  // the start word's value when the thread was made
+    pthread_t thread{};
+    std::atomic<bool> held{false};
+    std::atomic<uint32_t> epochsJoined{0};
+};
+WorkerSlot workerSlots[maximumThreads];
 int32_t workerCount = 0;
+// The threads that draw the next epochs (1: at once, on the show's thread), at most workerCount.
+int32_t activeThreads = 1;
 
 // The band sums of the current epoch: each band adds its part, then counts itself in.
 struct alignas(64) BandSum {
@@ -153,12 +207,6 @@ struct alignas(64) BandTime {
 };
 BandTime bandTimes[maximumThreads];
 thread_local int64_t sumWaitNanoseconds = 0;
-
-int64_t steadyNanoseconds()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // The next epoch's edges from the last one's times; an epoch too short to time (a part way run of
 // the queue, a set-up step) leaves them as they are.
@@ -217,7 +265,7 @@ void runClaimedBand(int32_t band)
     }
     bandTimes[band].nanoseconds.store(drawing, std::memory_order_relaxed);
     signals.done.value.fetch_add(1, std::memory_order_acq_rel);
-    wake(signals.done);
+    wake(signals.done, 1);
 }
 
 bool claimBand(uint32_t epoch, int32_t band)
@@ -236,31 +284,56 @@ void runBandsOf(uint32_t epoch, int32_t own)
         if (claimBand(epoch, band)) runClaimedBand(band);
 }
 
-void workerLoop(int32_t index)
+void* workerLoop(void* argument)
 {
-    uint32_t seen = 0;
+    const int32_t index = static_cast<int32_t>(reinterpret_cast<intptr_t>(argument));
+    WorkerSlot& slot = workerSlots[index];
+    uint32_t seen = slot.startedAt;
     for (;;) {
-        awaitChange(signals.epochStart, seen);
-        seen = signals.epochStart.value.load(std::memory_order_acquire);
-        if (signals.stopping.load(std::memory_order_acquire)) return;
+        awaitChange(slot.start, seen);
+        seen = slot.start.value.load(std::memory_order_acquire);
+        if (signals.stopping.load(std::memory_order_acquire)) return nullptr;
+        while (slot.held.load(std::memory_order_acquire)) {
+            const timespec pause{0, 200000};
+            nanosleep(&pause, nullptr);
+        }
+        slot.epochsJoined.fetch_add(1, std::memory_order_relaxed);
         runBandsOf(seen, index);
     }
 }
 
-void beginEpoch()
+// Begins an epoch at its first record: the bands are cut for the threads that draw now, and only
+// their workers are woken.
+void openEpoch()
 {
-    queue.used = 0;
-    queue.publishedAt = 0;
-    queue.sumsTaken = 0;
     signals.published.value.store(0, std::memory_order_relaxed);
     signals.done.value.store(0, std::memory_order_relaxed);
-    const int32_t bands = bandCount(workerCount, screenHeight);
+    const int32_t bands = bandCount(activeThreads, screenHeight);
     balanceBandEdges(bands, screenHeight);
     signals.bands.store(bands, std::memory_order_relaxed);
     // Every band of the last epoch is done: each band of this one starts out claimable.
     for (int32_t b = 0; b < bands; ++b) bandClaims[b].epoch.store(queue.epoch, std::memory_order_relaxed);
     ++queue.epoch;
-    store(signals.epochStart, queue.epoch);
+    queue.epochOpen = true;
+    for (int32_t w = 0; w < bands; ++w) store(workerSlots[w].start, queue.epoch, 1);
+}
+
+void closeEpoch()
+{
+    queue.used = 0;
+    queue.publishedAt = 0;
+    queue.sumsTaken = 0;
+    queue.epochOpen = false;
+}
+
+// Ends the first `count` workers: each is woken with the stop flag set and joined.
+void endWorkers(int32_t count)
+{
+    signals.stopping.store(true, std::memory_order_seq_cst);
+    for (int32_t i = 0; i < count; ++i)
+        store(workerSlots[i].start, workerSlots[i].start.value.load(std::memory_order_relaxed) + 1, 1);
+    for (int32_t i = 0; i < count; ++i) pthread_join(workerSlots[i].thread, nullptr);
+    signals.stopping.store(false, std::memory_order_release);
 }
 #else
 // Without threads there is one band, the whole frame, and every sum is its only part.
@@ -350,60 +423,145 @@ void clearInBands(uint32_t* words, int32_t count)
     drawInBands<ClearDraw, clearRows>(ClearDraw{words, count}, 0, screenHeight - 1);
 }
 
-void startBandPool(int32_t threads)
+int32_t startBandPool(int32_t threads)
 {
     if (threads < 1) threads = 1;
     if (threads > maximumThreads) threads = maximumThreads;
 #ifdef GLIMMORA_WITHOUT_THREADS
     threads = 1;
 #endif
-    if (queue.threads > 1 || threads == 1) return;
+    if (queue.bytes != nullptr || threads == 1) return bandThreadCount();
     queue.bytes = static_cast<uint8_t*>(std::malloc(queueBytes));
-    if (queue.bytes == nullptr) return;  // draws at once, on one thread
+    if (queue.bytes == nullptr) return 1;  // draws at once, on one thread
 #ifndef GLIMMORA_WITHOUT_THREADS
     // One worker a band; the show's thread queues, and at the end of each epoch runs any band that
-    // no worker has taken.
-    workerCount = threads;
-    workers = new std::thread[static_cast<size_t>(workerCount)];
-    for (int32_t i = 0; i < workerCount; ++i) workers[i] = std::thread(workerLoop, i);
-    queue.threads = threads;
-    beginEpoch();
+    // no worker has taken. A thread the system will not make leaves the pool smaller: with fewer
+    // than two workers the show's thread draws at once, alone.
+    int32_t started = 0;
+    for (; started < threads; ++started) {
+        WorkerSlot& slot = workerSlots[started];
+        slot.startedAt = slot.start.value.load(std::memory_order_relaxed);
+        slot.held.store(false, std::memory_order_relaxed);
+        slot.epochsJoined.store(0, std::memory_order_relaxed);
+        if (!startHelperThread(&slot.thread, workerLoop, reinterpret_cast<void*>(static_cast<intptr_t>(started)),
+                               false))
+            break;
+    }
+    if (started < 2) {
+        endWorkers(started);
+        std::free(queue.bytes);
+        queue.bytes = nullptr;
+        return 1;
+    }
+    workerCount = started;
+    activeThreads = started;
+    closeEpoch();
 #endif
+    return bandThreadCount();
 }
 
 void stopBandPool()
 {
-    if (queue.threads <= 1) return;
+    if (queue.bytes == nullptr) return;
     finishBands();
 #ifndef GLIMMORA_WITHOUT_THREADS
-    // The empty epoch the workers wait in is closed, then they are woken to stop.
-    signals.stopping.store(true, std::memory_order_seq_cst);
-    store(signals.published, closedFlag);
     // The epoch only ever grows, so a worker of the next pool never mistakes an old one for new.
-    // No band of this last epoch can be claimed: the next pool's workers start out looking at it.
+    // No band of the epoch the workers last saw can be claimed: the next pool's workers start out
+    // looking at it.
     ++queue.epoch;
     for (BandClaim& claim : bandClaims) claim.epoch.store(queue.epoch, std::memory_order_relaxed);
-    store(signals.epochStart, queue.epoch);
-    signals.epochStart.value.notify_all();
-    for (int32_t i = 0; i < workerCount; ++i) workers[i].join();
-    delete[] workers;
-    workers = nullptr;
+    endWorkers(workerCount);
     workerCount = 0;
-    signals.stopping.store(false, std::memory_order_release);
+    activeThreads = 1;
 #endif
     std::free(queue.bytes);
     queue.bytes = nullptr;
-    queue.threads = 1;
 }
 
-int32_t bandThreadCount() { return queue.threads; }
+void setBandWaitSpin(bool framesBackToBack)
+{
+#ifndef GLIMMORA_WITHOUT_THREADS
+    spinNanoseconds.store(framesBackToBack ? longestSpinNanoseconds : pacedSpinNanoseconds, std::memory_order_relaxed);
+#else
+    (void)framesBackToBack;
+#endif
+}
 
-bool bandsAreQueued() { return queue.threads > 1; }
+void setBandThreads(int32_t threads)
+{
+#ifndef GLIMMORA_WITHOUT_THREADS
+    if (threads > workerCount) threads = workerCount;
+    if (threads < 1) threads = 1;
+    if (threads == activeThreads) return;
+    finishBands();
+    activeThreads = threads;
+#else
+    (void)threads;
+#endif
+}
+
+int32_t bandThreadCount()
+{
+#ifndef GLIMMORA_WITHOUT_THREADS
+    return activeThreads;
+#else
+    return 1;
+#endif
+}
+
+int32_t bandPoolCapacity()
+{
+#ifndef GLIMMORA_WITHOUT_THREADS
+    return workerCount > 1 ? workerCount : 1;
+#else
+    return 1;
+#endif
+}
+
+bool bandsAreQueued() { return bandThreadCount() > 1; }
+
+void holdBandWorker(int32_t worker, bool held)
+{
+#ifndef GLIMMORA_WITHOUT_THREADS
+    if (worker >= 0 && worker < maximumThreads) workerSlots[worker].held.store(held, std::memory_order_release);
+#else
+    (void)worker;
+    (void)held;
+#endif
+}
+
+int64_t bandWorkerCpuNanoseconds(int32_t worker)
+{
+#ifndef GLIMMORA_WITHOUT_THREADS
+    clockid_t clock;
+    timespec now{};
+    if (worker < 0 || worker >= workerCount || pthread_getcpuclockid(workerSlots[worker].thread, &clock) != 0 ||
+        clock_gettime(clock, &now) != 0)
+        return -1;
+    return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+#else
+    (void)worker;
+    return -1;
+#endif
+}
+
+uint32_t bandWorkerEpochsJoined(int32_t worker)
+{
+#ifndef GLIMMORA_WITHOUT_THREADS
+    if (worker >= 0 && worker < workerCount) return workerSlots[worker].epochsJoined.load(std::memory_order_relaxed);
+#else
+    (void)worker;
+#endif
+    return 0;
+}
 
 void* bandRecordRoom(BandWork work, uint32_t bytes, int32_t firstRow, int32_t lastRow)
 {
     const uint32_t size = roundUp(bytes);
     if (queue.used + headerBytes + size > queueBytes) finishBands();
+#ifndef GLIMMORA_WITHOUT_THREADS
+    if (!queue.epochOpen) openEpoch();
+#endif
     uint8_t* at = queue.bytes + queue.used;
     const RecordHeader header{work, size, firstRow, lastRow};
     std::memcpy(at, &header, sizeof header);
@@ -456,14 +614,16 @@ void awaitFrameBuffers()
 void finishBands()
 {
     awaitFrameBuffers();
-    if (queue.used == 0) return;
 #ifndef GLIMMORA_WITHOUT_THREADS
+    if (!queue.epochOpen) return;
     store(signals.published, closedFlag | queue.used);
     runBandsOf(queue.epoch, -1);
+    // Counted up to the bands and no further: a band run twice (a fault) ends the wait rather
+    // than holding it for ever.
     for (uint32_t done = signals.done.value.load(std::memory_order_acquire);
-         done != static_cast<uint32_t>(currentBands()); done = signals.done.value.load(std::memory_order_acquire))
+         done < static_cast<uint32_t>(currentBands()); done = signals.done.value.load(std::memory_order_acquire))
         awaitChange(signals.done, done);
-    beginEpoch();
+    closeEpoch();
 #else
     queue.used = 0;
 #endif
@@ -486,6 +646,9 @@ int32_t takeBandSum()
         return sum;
     }
     if (queue.sumsTaken == bandSumCapacity) finishBands();
+#ifndef GLIMMORA_WITHOUT_THREADS
+    if (!queue.epochOpen) openEpoch();
+#endif
     // Nothing queued reads this sum yet: it starts from nothing here.
     const int32_t sum = queue.sumsTaken++;
     bandSums[sum].total.store(0, std::memory_order_relaxed);
@@ -514,10 +677,10 @@ int64_t bandSumTotal(int32_t sum)
     if (bandsAreQueued()) {
         const uint32_t bands = static_cast<uint32_t>(currentBands());
         uint32_t arrived = s.arrived.value.load(std::memory_order_acquire);
-        if (arrived != bands) {
+        if (arrived < bands) {
             // Waiting for the other bands is not this band's drawing time.
             const int64_t start = steadyNanoseconds();
-            for (; arrived != bands; arrived = s.arrived.value.load(std::memory_order_acquire))
+            for (; arrived < bands; arrived = s.arrived.value.load(std::memory_order_acquire))
                 awaitChange(s.arrived, arrived);
             sumWaitNanoseconds += steadyNanoseconds() - start;
         }

@@ -13,14 +13,25 @@
 // Draws the part of one queued record that lies in the frame rows [rowBegin, rowEnd).
 using BandWork = void (*)(const void* record, int32_t rowBegin, int32_t rowEnd);
 
-// Starts threads - 1 workers beside the show's thread (once, at start-up; the queue's memory is
-// taken here, never while frames are drawn). With 1 nothing is queued: every drawing call draws
-// the whole frame at once, as before.
-void startBandPool(int32_t threads);
+// Starts `threads` workers beside the show's thread (once, at start-up; the queue's memory is
+// taken here, never while frames are drawn), each asleep until a frame has a band for it. With 1
+// nothing is queued: every drawing call draws the whole frame at once, as before. Returns the
+// threads that draw: fewer than asked when the system would not make them all (1 with fewer than
+// two workers).
+int32_t startBandPool(int32_t threads);
 // Ends the workers (the queue must be finished).
 void stopBandPool();
+// How many of the pool's workers draw from the next frame on, between 1 (at once on the show's
+// thread, the workers asleep) and bandPoolCapacity(); anything queued is finished first.
+void setBandThreads(int32_t threads);
+// How long a waiting thread spins before it sleeps: a few microseconds (the default, for a run
+// paced by a clock, whose threads sleep between frames), or, for frames drawn back to back, about
+// as long as a sleeping thread takes to wake.
+void setBandWaitSpin(bool framesBackToBack);
 // The number of threads that draw, 1 without a pool.
 int32_t bandThreadCount();
+// The workers the pool holds (1 without a pool).
+int32_t bandPoolCapacity();
 // True when drawing calls are queued rather than drawn at once.
 bool bandsAreQueued();
 // The threads available to the process (the default of --threads).
@@ -99,6 +110,12 @@ inline void drawInBands(const Record& record, int32_t firstRow, int32_t lastRow)
                 sizeof(Record));
     commitBandRecord();
 }
+
+// For tests of the pool itself: a held worker wakes but takes no band until let go; the CPU time
+// a worker's thread has used so far (-1 without it); how many epochs it has joined since it started.
+void holdBandWorker(int32_t worker, bool held);
+int64_t bandWorkerCpuNanoseconds(int32_t worker);
+uint32_t bandWorkerEpochsJoined(int32_t worker);
 
 // Sets `count` words of a frame-ordered array to zero, band by band.
 void clearInBands(uint32_t* words, int32_t count);

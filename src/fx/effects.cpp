@@ -66,14 +66,15 @@ struct InterferenceDraw {
     const uint32_t* texture;
 };
 
-// Per column of a finer or wider grid: x / S and 6x / S, the coordinate of the 320 x 240 grid
-// the pattern is defined on and the finer step of the sine index along the row. On a wider
-// picture x counts from the 4:3 picture's left edge, so the pattern keeps its centre; the
+// Per column of a finer or wider grid: 6x / S, the finer step of the sine index along the row, and
+// x / S in 1/128 and in 1/256 of a pixel of the 320 x 240 grid the pattern is defined on. On a
+// wider picture x counts from the 4:3 picture's left edge, so the pattern keeps its centre; the
 // columns left of it take x + 512 S, the same pattern (every index the pattern takes from x / S
 // repeats every 512 columns of the 320 x 240 grid, and 6 x 512 is three sine periods). Filled by
 // the show's thread before the first pattern of a grid is queued, read only afterwards.
-uint32_t columnOnBaseGrid[largestScreenWidth];
 uint32_t columnSineStep[largestScreenWidth];
+uint32_t columnIn128ths[largestScreenWidth];
+uint32_t columnIn256ths[largestScreenWidth];
 int32_t columnsFilledForWidth = 0;
 int32_t columnsFilledForScale = 0;
 
@@ -84,19 +85,71 @@ void fillInterferenceColumns()
     const uint32_t shift = 512u * scale - static_cast<uint32_t>(sideMargin);
     for (uint32_t x = 0; x < static_cast<uint32_t>(screenWidth); ++x) {
         const uint32_t column = sideMargin == 0 ? x : x + shift;
-        columnOnBaseGrid[x] = column / scale;
         columnSineStep[x] = 6u * column / scale;
+        columnIn128ths[x] = 128u * column / scale;
+        columnIn256ths[x] = 256u * column / scale;
     }
     columnsFilledForWidth = screenWidth;
     columnsFilledForScale = showScale;
 }
 
-// The pattern on the 320 x 240 grid is a formula of x and y. On a grid S times finer it is the
-// same formula of x / S and y / S: the sine indices (8y, 15y, 2y, 4y and 6x) take the fine
-// coordinates (8y / S rounded down, ...), and the texture offsets take x / S and y / S rounded
-// down, which is exactly the rounded-down half of (u + y / S) and of (x / S + v) as well.
-template <bool fine>
-void interferenceRowsOn(const InterferenceDraw& pattern, int32_t rowBegin, int32_t rowEnd)
+// The pattern on the 320 x 240 grid, row by row.
+void interferenceRowsOnBaseGrid(const InterferenceDraw& pattern, int32_t rowBegin, int32_t rowEnd)
+{
+    const uint32_t a = pattern.a;
+    const uint32_t b = pattern.b;
+    const uint32_t c3 = pattern.c3;
+    const uint32_t d4 = pattern.d4;
+    const uint32_t tunnelSlide = pattern.tunnelSlide;
+    const uint32_t* texture = pattern.texture;
+    const uint32_t width = static_cast<uint32_t>(screenWidth);
+    const uint32_t first = static_cast<uint32_t>(rowBegin);
+    const uint32_t end = static_cast<uint32_t>(rowEnd);
+
+    uint32_t* out = backBuffer + first * width;
+    const uint16_t* tunnel = tunnelTable + first * width;
+    const uint16_t* ripple = rippleTable + first * width;
+    for (uint32_t y = first; y < end; ++y) {
+        const uint32_t s1 = sineTable[(2u * a + 8u * y) & 1023];
+        const uint32_t t1 = sineTable[(c3 - 15u * y) & 1023];
+        const uint32_t s2 = sineTable[(b + 2u * y) & 1023] >> 1;
+        const uint32_t s3 = sineTable[(d4 + 4u * y) & 1023] >> 1;
+        const uint32_t v = sineTable[(s1 - s2) & 1023];
+        const uint32_t uBase = s3 + t1;
+        // The part of the ripple index that stays the same along the row.
+        const uint32_t secondRowOffset = ((y + (v >> 1)) & 255) + a;
+        // The row is walked with a pointer per table and the sine index and column stepped, not
+        // found from x, which leaves the page's compiler registers for the pixel's values. The
+        // texture rows are added unmasked: the index's final mask drops what they carry.
+        uint32_t* outPixel = out;
+        const uint16_t* tunnelPixel = tunnel;
+        const uint16_t* ripplePixel = ripple;
+        // A wider picture's columns count from the 4:3 picture's left edge, those left of it
+        // 512 further on (the same pattern, as on the finer grid).
+        uint32_t x = sideMargin == 0 ? 0u : 512u - static_cast<uint32_t>(sideMargin);
+        uint32_t sineIndex = uBase + 6u * x;
+        for (uint32_t n = width; n > 0; --n) {
+            const uint32_t u = sineTable[sineIndex & 1023];
+            const uint32_t firstIndex =
+                (*tunnelPixel++ + (((u + y) >> 1) << 8) + (((x + v) >> 1) & 255) + tunnelSlide) & 0xFFFF;
+            const uint32_t secondIndex = (*ripplePixel++ + (((u >> 1) + x) << 8) + secondRowOffset) & 0xFFFF;
+            *outPixel++ = ((texture[firstIndex] >> 1) & 0x7F7F7F) + ((texture[secondIndex] >> 2) & 0x3F3F3F);
+            sineIndex += 6;
+            ++x;
+        }
+        out += width;
+        tunnel += width;
+        ripple += width;
+    }
+}
+
+// On a grid S times finer the pattern is the same formula of x / S and y / S. The sine indices (8y,
+// 15y, 2y, 4y and 6x) take the fine coordinates rounded down (8y / S, ...). Each texture coordinate
+// is rounded down once, from the sum of its parts at the fine pixel's own position: the table's
+// angle, depth or ripple with the fraction it was rounded down from, the offsets x / S and y / S
+// and the halves u / 2 and v / 2, all in 1/256. Rounding x / S and y / S down on their own would
+// move every texture step to a multiple of S: a block grid over the pattern.
+void interferenceRowsOnFineGrid(const InterferenceDraw& pattern, int32_t rowBegin, int32_t rowEnd)
 {
     const uint32_t a = pattern.a;
     const uint32_t b = pattern.b;
@@ -112,53 +165,46 @@ void interferenceRowsOn(const InterferenceDraw& pattern, int32_t rowBegin, int32
     uint32_t* out = backBuffer + first * width;
     const uint16_t* tunnel = tunnelTable + first * width;
     const uint16_t* ripple = rippleTable + first * width;
+    const uint16_t* tunnelFraction = tunnelFractions + first * width;
+    const uint8_t* rippleFraction = rippleFractions + first * width;
     for (uint32_t y = first; y < end; ++y) {
-        const uint32_t baseY = fine ? y / scale : y;
-        const uint32_t s1 = sineTable[(2u * a + (fine ? 8u * y / scale : 8u * y)) & 1023];
-        const uint32_t t1 = sineTable[(c3 - (fine ? 15u * y / scale : 15u * y)) & 1023];
-        const uint32_t s2 = sineTable[(b + (fine ? 2u * y / scale : 2u * y)) & 1023] >> 1;
-        const uint32_t s3 = sineTable[(d4 + (fine ? 4u * y / scale : 4u * y)) & 1023] >> 1;
+        const uint32_t s1 = sineTable[(2u * a + 8u * y / scale) & 1023];
+        const uint32_t t1 = sineTable[(c3 - 15u * y / scale) & 1023];
+        const uint32_t s2 = sineTable[(b + 2u * y / scale) & 1023] >> 1;
+        const uint32_t s3 = sineTable[(d4 + 4u * y / scale) & 1023] >> 1;
         const uint32_t v = sineTable[(s1 - s2) & 1023];
         const uint32_t uBase = s3 + t1;
-        // The part of the ripple index that stays the same along the row.
-        const uint32_t secondRowOffset = ((baseY + (v >> 1)) & 255) + a;
-        // The row is walked with a pointer per table and the sine index and base column stepped,
-        // not found from x, which leaves the page's compiler registers for the pixel's values.
-        // The texture rows are added unmasked: the index's final mask drops what they carry.
+        const uint32_t rowIn128ths = 128u * y / scale;
+        const uint32_t rowIn256ths = 256u * y / scale;
+        const uint32_t vIn128ths = 128u * v;
         uint32_t* outPixel = out;
-        const uint16_t* tunnelPixel = tunnel;
-        const uint16_t* ripplePixel = ripple;
-        const uint32_t* baseColumn = columnOnBaseGrid;
-        const uint32_t* sineStep = columnSineStep;
-        uint32_t sineIndex = uBase;
-        uint32_t baseX = 0;
-        for (uint32_t n = width; n > 0; --n) {
-            if (fine) {
-                baseX = *baseColumn++;
-                sineIndex = uBase + *sineStep++;
-            }
-            const uint32_t u = sineTable[sineIndex & 1023];
-            const uint32_t firstIndex =
-                (*tunnelPixel++ + (((u + baseY) >> 1) << 8) + (((baseX + v) >> 1) & 255) + tunnelSlide) & 0xFFFF;
-            const uint32_t secondIndex = (*ripplePixel++ + (((u >> 1) + baseX) << 8) + secondRowOffset) & 0xFFFF;
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t u = sineTable[(uBase + columnSineStep[x]) & 1023];
+            const uint32_t fractions = tunnelFraction[x];
+            // (u + y / S) / 2 on the angle, (x / S + v) / 2 on the depth.
+            const uint32_t firstRow = ((fractions >> 8) + 128u * u + rowIn128ths) >> 8;
+            const uint32_t firstColumn = (((fractions & 255) + vIn128ths + columnIn128ths[x]) >> 8) & 255;
+            const uint32_t firstIndex = (tunnel[x] + (firstRow << 8) + firstColumn + tunnelSlide) & 0xFFFF;
+            // u / 2 + x / S on the row, y / S + v / 2 on the ripple.
+            const uint32_t secondRow = (128u * u + columnIn256ths[x]) >> 8;
+            const uint32_t secondColumn = ((rippleFraction[x] + rowIn256ths + vIn128ths) >> 8) & 255;
+            const uint32_t secondIndex = (ripple[x] + (secondRow << 8) + secondColumn + a) & 0xFFFF;
             *outPixel++ = ((texture[firstIndex] >> 1) & 0x7F7F7F) + ((texture[secondIndex] >> 2) & 0x3F3F3F);
-            if (!fine) {
-                sineIndex += 6;
-                ++baseX;
-            }
         }
         out += width;
         tunnel += width;
         ripple += width;
+        tunnelFraction += width;
+        rippleFraction += width;
     }
 }
 
 void interferenceRows(const InterferenceDraw& pattern, int32_t rowBegin, int32_t rowEnd)
 {
-    if (showScale == 1 && sideMargin == 0)
-        interferenceRowsOn<false>(pattern, rowBegin, rowEnd);
+    if (showScale == 1)
+        interferenceRowsOnBaseGrid(pattern, rowBegin, rowEnd);
     else
-        interferenceRowsOn<true>(pattern, rowBegin, rowEnd);
+        interferenceRowsOnFineGrid(pattern, rowBegin, rowEnd);
 }
 }  // namespace
 

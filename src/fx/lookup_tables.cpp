@@ -39,6 +39,15 @@ namespace {
 // The ripple depends on the distance alone: one value for each of the 256 S distances, made once
 // on the show's thread for every band of the table.
 uint8_t rippleOfDistance[256 * largestShowScale];
+uint8_t rippleFractionOfDistance[256 * largestShowScale];
+
+// The fraction a value was rounded down from, in 1/256 (0 for negative values, which are
+// truncated towards zero).
+uint8_t fractionOf(double value, int32_t whole)
+{
+    if (value < 0.0) return 0;
+    return static_cast<uint8_t>(static_cast<int32_t>((value - whole) * 256.0) & 255);
+}
 
 void fillRippleOfDistance()
 {
@@ -46,13 +55,16 @@ void fillRippleOfDistance()
     for (int32_t d = 0; d < 256 * scale; ++d) {
         const double distance = static_cast<double>(d) / scale;
         const double pushed = distance + std::sin(distance * 0.03125 * pi) * 40.0;
-        rippleOfDistance[d] = static_cast<uint8_t>(static_cast<int32_t>(pushed) & 255);
+        const int32_t whole = static_cast<int32_t>(pushed);
+        rippleOfDistance[d] = static_cast<uint8_t>(whole & 255);
+        rippleFractionOfDistance[d] = fractionOf(pushed, whole);
     }
 }
 
 // The rows [rowBegin, rowEnd) of the tunnel or ripple table: every entry depends on its own
 // position alone, so any cut into bands gives the same table.
-void fillScreenTableRows(uint16_t* table, ScreenTable variant, int32_t rowBegin, int32_t rowEnd)
+// `fractions` (null at S = 1) takes the fractions of the same entries.
+void fillScreenTableRows(uint16_t* table, void* fractions, ScreenTable variant, int32_t rowBegin, int32_t rowEnd)
 {
     // On a grid S times finer the distance d is counted in fine pixels and stands for d / S pixels
     // of the 320 x 240 grid: the depth 4048 / (d / S + 1) becomes 4048 S / (d + S), and the ripple
@@ -61,7 +73,10 @@ void fillScreenTableRows(uint16_t* table, ScreenTable variant, int32_t rowBegin,
     const int32_t scale = showScale;
     const int32_t halfWidth = screenWidth / 2;
     const int32_t halfHeight = screenHeight / 2;
-    uint16_t* entry = table + static_cast<int64_t>(rowBegin) * screenWidth;
+    const int64_t first = static_cast<int64_t>(rowBegin) * screenWidth;
+    uint16_t* entry = table + first;
+    uint16_t* tunnelFraction = fractions ? static_cast<uint16_t*>(fractions) + first : nullptr;
+    uint8_t* rippleFraction = fractions ? static_cast<uint8_t*>(fractions) + first : nullptr;
     for (int32_t j = rowBegin - halfHeight; j < rowEnd - halfHeight; ++j) {
         for (int32_t k = -halfWidth; k <= halfWidth - 1; ++k) {
             // Below 46340 x 46340 for every grid up to 3840 x 2880 (2400 fine pixels at most).
@@ -69,14 +84,24 @@ void fillScreenTableRows(uint16_t* table, ScreenTable variant, int32_t rowBegin,
             const int32_t d = integerSquareRoot(j * j + k * k) % (256 * scale);
             if (variant == ScreenTable::tunnel) {
                 int32_t angle = 0;
+                uint32_t angleFraction = 0;
                 if (k != 0) {
                     const double a = std::atan(static_cast<double>(j) / static_cast<double>(k));
-                    angle = static_cast<int32_t>(a * 256.0 * inversePi + 128.0) & 255;
+                    const double turned = a * 256.0 * inversePi + 128.0;
+                    angle = static_cast<int32_t>(turned);
+                    angleFraction = fractionOf(turned, angle);
+                    angle &= 255;
                 }
                 const int32_t depth = (4048 * scale / (d + scale)) & 255;
                 *entry++ = static_cast<uint16_t>((angle << 8) | depth);
+                if (tunnelFraction) {
+                    // 4048 S x 256 / (d + S): its low byte is the depth's fraction, the rest the depth.
+                    const uint32_t depthFraction = static_cast<uint32_t>(4048 * 256 * scale / (d + scale)) & 255;
+                    *tunnelFraction++ = static_cast<uint16_t>((angleFraction << 8) | depthFraction);
+                }
             } else {
                 *entry++ = rippleOfDistance[d];
+                if (rippleFraction) *rippleFraction++ = rippleFractionOfDistance[d];
             }
         }
     }
@@ -84,19 +109,20 @@ void fillScreenTableRows(uint16_t* table, ScreenTable variant, int32_t rowBegin,
 
 struct ScreenTableRows {
     uint16_t* table;
+    void* fractions;
     ScreenTable variant;
 };
 
 void fillScreenTableBand(const ScreenTableRows& rows, int32_t rowBegin, int32_t rowEnd)
 {
-    fillScreenTableRows(rows.table, rows.variant, rowBegin, rowEnd);
+    fillScreenTableRows(rows.table, rows.fractions, rows.variant, rowBegin, rowEnd);
 }
 }  // namespace
 
 void buildScreenTable(uint16_t* table, ScreenTable variant)
 {
     if (variant == ScreenTable::ripple) fillRippleOfDistance();
-    fillScreenTableRows(table, variant, 0, screenHeight);
+    fillScreenTableRows(table, nullptr, variant, 0, screenHeight);
 }
 
 void buildLookupTables()
@@ -106,10 +132,10 @@ void buildLookupTables()
     // The two screen tables are most of the work (1.3 million entries each at 1920 x 1440, an
     // arc tangent for each tunnel entry): drawn in bands, on every thread of the pool.
     fillRippleOfDistance();
-    drawInBands<ScreenTableRows, fillScreenTableBand>(ScreenTableRows{tunnelTable, ScreenTable::tunnel}, 0,
-                                                      screenHeight - 1);
-    drawInBands<ScreenTableRows, fillScreenTableBand>(ScreenTableRows{rippleTable, ScreenTable::ripple}, 0,
-                                                      screenHeight - 1);
+    drawInBands<ScreenTableRows, fillScreenTableBand>(
+        ScreenTableRows{tunnelTable, tunnelFractions, ScreenTable::tunnel}, 0, screenHeight - 1);
+    drawInBands<ScreenTableRows, fillScreenTableBand>(
+        ScreenTableRows{rippleTable, rippleFractions, ScreenTable::ripple}, 0, screenHeight - 1);
     buildSineTable();
     finishBands();
 }

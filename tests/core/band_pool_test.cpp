@@ -427,3 +427,116 @@ TEST(BandPool, APoolStartedAgainRunsEveryBandOnce)
     }
     EXPECT_EQ(wrong, 0);
 }
+
+namespace {
+int64_t workerCpu(int32_t worker) { return bandWorkerCpuNanoseconds(worker); }
+
+// One frame of a record that every band runs once, counted.
+int32_t countedFrame()
+{
+    std::atomic<int32_t> runs{0};
+    const CountedRun record{&runs};
+    queueBandWork(&countRun, &record, sizeof record, 0, screenHeight - 1);
+    finishBands();
+    return runs.load();
+}
+}  // namespace
+
+// Between frames the workers sleep: a pool given no frame for 100 ms costs each of its threads
+// under 1 ms of processor time (their own clocks), once the spin after the last frame is over.
+TEST(BandPool, WorkersWithNoFrameToDrawSleep)
+{
+    describeScreen(320, 240);
+    ASSERT_EQ(startBandPool(4), 4);
+    EXPECT_EQ(countedFrame(), 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    int64_t before[4];
+    for (int32_t w = 0; w < 4; ++w) before[w] = workerCpu(w);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int32_t w = 0; w < 4; ++w) {
+        SCOPED_TRACE(w);
+        ASSERT_GE(before[w], 0);
+        EXPECT_LT(workerCpu(w) - before[w], 1000000);
+    }
+    stopBandPool();
+}
+
+// A frame that needs fewer threads than the pool holds wakes only their workers: the others are
+// never woken and use nothing; on one thread the frame is drawn at once and no worker wakes.
+TEST(BandPool, AFrameWakesOnlyTheWorkersItNeeds)
+{
+    describeScreen(320, 240);
+    ASSERT_EQ(startBandPool(6), 6);
+    EXPECT_EQ(bandPoolCapacity(), 6);
+    for (const int32_t threads : {3, 1, 2}) {
+        SCOPED_TRACE(threads);
+        setBandThreads(threads);
+        EXPECT_EQ(bandThreadCount(), threads);
+        EXPECT_EQ(bandsAreQueued(), threads > 1);
+        // Workers woken for the last frames may join them late: they settle first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        uint32_t joined[6];
+        int64_t cpu[6];
+        for (int32_t w = 0; w < 6; ++w) {
+            joined[w] = bandWorkerEpochsJoined(w);
+            cpu[w] = workerCpu(w);
+        }
+        for (int32_t frame = 0; frame < 20; ++frame) {
+            if (threads > 1) {
+                EXPECT_EQ(countedFrame(), threads);
+            } else {
+                describeScreen(320, 240);
+                buildArena();
+                clearInBands(backBuffer, pixelCount);  // at once: nothing queued, nothing to finish
+            }
+        }
+        // The frames' own workers wake, if only after the show's thread has run their bands.
+        uint32_t joinedByNeeded = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (threads > 1 && joinedByNeeded == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int32_t w = 0; w < threads; ++w) joinedByNeeded += bandWorkerEpochsJoined(w) - joined[w];
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (int32_t w = 0; w < 6; ++w) {
+            SCOPED_TRACE(w);
+            if (w >= threads || threads == 1) {
+                EXPECT_EQ(bandWorkerEpochsJoined(w), joined[w]);
+                EXPECT_LT(workerCpu(w) - cpu[w], 1000000);
+            }
+        }
+        if (threads > 1) {
+            EXPECT_GT(joinedByNeeded, 0u);
+        }
+    }
+    setBandThreads(100);  // no more than the pool holds
+    EXPECT_EQ(bandThreadCount(), 6);
+    stopBandPool();
+}
+
+// A band that no worker takes (every worker held, as by a system that does not schedule them) is
+// run by the show's thread: the frame ends within a bound, with every band run once. Run on a
+// thread of its own standing in for the show's, so that a pool that waits for the workers fails
+// the bound instead of hanging; letting the workers go then ends that frame.
+TEST(BandPool, TheShowsThreadRunsTheBandsNoWorkerTakes)
+{
+    describeScreen(320, 240);
+    ASSERT_EQ(startBandPool(3), 3);
+    for (int32_t w = 0; w < 3; ++w) holdBandWorker(w, true);
+    std::atomic<bool> finished{false};
+    int32_t runs = 0;
+    std::thread show([&] {
+        runs = countedFrame();
+        finished = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!finished && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(finished.load()) << "the frame waited for held workers";
+    for (int32_t w = 0; w < 3; ++w) holdBandWorker(w, false);
+    show.join();
+    EXPECT_EQ(runs, 3);
+    // Let go, the workers take their bands again.
+    EXPECT_EQ(countedFrame(), 3);
+    stopBandPool();
+}

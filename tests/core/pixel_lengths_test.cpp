@@ -4,6 +4,7 @@
 // axes through the centre, where the finer grid's distances are exactly S times the coarse ones.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "control/timeline_steps.h"
@@ -176,6 +177,10 @@ TEST(PixelLengths, InterferenceTablesAndPatternAlongTheAxesAreTheCoarseOnesOnThe
         EXPECT_EQ(tunnelTable[3 * y * 960 + 480], tunnelColumn[y]) << y;
         EXPECT_EQ(rippleTable[3 * y * 960 + 480], rippleColumn[y]) << y;
     }
+    // The offsets (x / S, y / S, u / 2, v / 2 in 1/256) round down as the coarse grid's do: with the
+    // tables' fractions cleared, the pixels the two grids share take the coarse pattern's texels.
+    std::memset(tunnelFractions, 0, static_cast<size_t>(pixelCount) * 2);
+    std::memset(rippleFractions, 0, static_cast<size_t>(pixelCount));
     drawInterference(17, 33, 90, 190);
     for (int32_t x = 0; x < 320; ++x) EXPECT_EQ(backBuffer[360 * 960 + 3 * x], patternRow[x]) << x;
 }
@@ -238,5 +243,34 @@ TEST(PixelLengths, AWiderPictureHasThe4By3TablesPatternGlowAndInsetsAroundTheSam
                 glowMismatches += backBuffer[y * c.width + x] != 0 || backBuffer[y * c.width + c.width - 1 - x] != 0;
         }
         EXPECT_EQ(glowMismatches, 0);
+    }
+}
+
+// On a grid twice as fine, each texture coordinate is rounded down once from its parts at the fine
+// pixel's position. Rounding the offsets x / 2 and y / 2 down on their own instead puts every step
+// of them between an odd column and the next even one (and so for rows): a grid of 2 x 2 blocks,
+// whose edges step in brightness by far more than the steps within a block.
+TEST(PixelLengths, InterferenceOnATwiceFinerGridHasNoBlockGrid)
+{
+    prepareGrid(2);
+    prepareTextures();
+    const auto step = [](uint32_t p, uint32_t q) {
+        int32_t sum = 0;
+        for (int32_t shift : {0, 8, 16})
+            sum += std::abs(static_cast<int32_t>((p >> shift) & 255) - static_cast<int32_t>((q >> shift) & 255));
+        return sum;
+    };
+    for (const int32_t phase : {0, 37, 411}) {
+        drawInterference(17 + phase, 33 - phase, 90 + 2 * phase, 190 + phase);
+        // [0]: steps within a block, [1]: steps across a block edge, along the rows and down the columns.
+        int64_t alongRows[2] = {0, 0}, downColumns[2] = {0, 0};
+        for (int32_t y = 0; y + 1 < 480; ++y)
+            for (int32_t x = 0; x + 1 < 640; ++x) {
+                const uint32_t here = backBuffer[y * 640 + x];
+                alongRows[x % 2] += step(here, backBuffer[y * 640 + x + 1]);
+                downColumns[y % 2] += step(here, backBuffer[(y + 1) * 640 + x]);
+            }
+        EXPECT_LT(alongRows[1] * 100, alongRows[0] * 115) << phase;
+        EXPECT_LT(downColumns[1] * 100, downColumns[0] * 115) << phase;
     }
 }

@@ -35,31 +35,27 @@ enum Channel : int {
 constexpr int drumNote = 49;  // drums play at their own rate on C-4
 
 // The main theme in A minor: phrase one over Am F C G, phrase two over Am F G Am.
-// Its head, the hook, over C and over G: the same shape a tone lower the second time.
-constexpr const char* hookOverC = "A5:3 G5:3 E5:2 D5:2 E5:6 | r:16 | G5:3 F5:3 D5:2 C5:2 D5:6 | r:16";
 constexpr const char* mainOne =
     "A5:3 G5:3 E5:2 D5:2 E5:6 | C5:3 D5:3 E5:2 F5:4 E5:2 D5:2 | E5:3 D5:3 C5:2 G4:8 | B4:3 D5:3 E5:2 G5:8";
 constexpr const char* mainTwo =
     "A5:3 G5:3 E5:2 D5:2 E5:6 | C5:3 D5:3 E5:2 A5:4 G5:4 | G5:3 F5:3 E5:2 D5:4 E5:2 D5:2 | C5:3 B4:3 A4:8 r:2";
-// Its second time: reaching higher, the same harmony.
-constexpr const char* mainOneHigh =
-    "A5:3 G5:3 E5:2 D5:2 E5:4 A5:2 | C6:3 D6:3 C6:2 A5:4 G5:2 F5:2 | E5:3 D5:3 C5:2 G5:6 A5:2 | B5:3 D6:3 B5:2 G5:8";
-constexpr const char* mainTwoHigh =
-    "A5:3 G5:3 E5:2 D5:2 E5:4 G5:2 | A5:3 G5:3 A5:2 C6:4 A5:2 F5:2 | G5:3 F5:3 E5:2 D5:4 B4:2 D5:2 | C5:3 B4:3 A4:10";
+// Its second phrase the second time: resolving longer.
+constexpr const char* mainTwoAgain =
+    "A5:3 G5:3 E5:2 D5:2 E5:6 | C5:3 D5:3 E5:2 A5:4 G5:4 | G5:3 F5:3 E5:2 D5:4 E5:2 D5:2 | C5:3 B4:3 A4:10";
 
 // The finale theme in B minor: over Bm G D A, then Bm G Em F#.
 constexpr const char* finaleOne = "B4:4 D5:4 F#5:8 | G5:6 F#5:2 E5:4 D5:4 | F#5:8 A5:4 F#5:4 | E5:12 C#5:4";
 constexpr const char* finaleTwo = "B4:4 D5:4 F#5:8 | G5:6 A5:2 B5:4 G5:4 | B5:4 A5:4 G5:4 E5:4 | F#5:12 r:4";
 
 // The global volume up to the climax, and from it.
-constexpr int bodyLevel = 56;
+constexpr int bodyLevel = 54;
 constexpr int climaxLevel = 64;
 
 constexpr int kickVolume = 60;
 constexpr int snareVolume = 56;
 constexpr int bassVolume = 40;
 constexpr int padVolume = 20;
-constexpr int leadVolume = 44;
+constexpr int leadVolume = 54;
 constexpr int bellVolume = 36;
 constexpr int echoPercent = 40;
 
@@ -116,20 +112,26 @@ void hit(Score& s, int row, const char* pitch)
 // pulse (0.3 s).
 constexpr int breathRows = 3;
 
-// A landing on a downbeat the picture marks: the beat stops for a breath, the pads drop back, and
+// Kick, crash and the hit chord together at full level.
+void strike(Score& s, int row, const char* pitch)
+{
+    playNote(s, chKick, row, drumNote, insKick, 64);
+    playNote(s, chFx, row, pitchOf(pitch), insHit, 64);
+    crash(s, row, 64);
+}
+
+// A landing on a downbeat the picture marks: the beat, the lead and the arpeggio stop for a breath, the pads drop back, and
 // then kick, crash and the hit chord strike together at full level. Written after everything else,
 // because the breath clears what the other voices had put in those rows.
 void land(Score& s, int row, const char* pitch)
 {
     const int from = row - breathRows;
-    for (int ch : {chKick, chSnare, chHats, chCrash, chBass, chFx}) {
+    for (int ch : {chKick, chSnare, chHats, chCrash, chBass, chFx, chLead, chLeadEcho, chArp, chEcho}) {
         clearRows(s, ch, from, breathRows);
         releaseNote(s, ch, from);
     }
     for (int k = 0; k < 3; ++k) setVolume(s, chPad + k, from, padVolume / 4);
-    playNote(s, chKick, row, drumNote, insKick, 64);
-    playNote(s, chFx, row, pitchOf(pitch), insHit, 64);
-    crash(s, row, 64);
+    strike(s, row, pitch);
 }
 
 // A reversed cymbal that ends exactly on the row 16 rows later.
@@ -200,19 +202,20 @@ const char* pick(std::initializer_list<const char*> bars, int index)
     return bars.begin()[(size_t)index % bars.size()];
 }
 
-void playGroove(Score& s, int position, const Groove& g)
+// `phrase` picks the bars: a section that comes back plays the phrases it played the first time.
+void playGroove(Score& s, int position, const Groove& g, int phrase)
 {
     for (int bar = 0; bar < 4; ++bar) {
         int row = at(position, bar * rowsPerBar);
         bool last = bar == 3;
-        int turn = position + bar;
-        kick(s, row, last ? pick(g.kickFill, position) : pick(g.kick, turn));
-        snare(s, row, last ? pick(g.snareFill, position) : pick(g.snare, turn));
-        hats(s, row, last ? pick(g.hatFill, position) : pick(g.hats, turn * 3), g.hatVolume);
+        int turn = phrase + bar;
+        kick(s, row, last ? pick(g.kickFill, phrase) : pick(g.kick, turn));
+        snare(s, row, last ? pick(g.snareFill, phrase) : pick(g.snare, turn));
+        hats(s, row, last ? pick(g.hatFill, phrase) : pick(g.hats, turn * 3), g.hatVolume);
     }
 }
 
-void straightBeat(Score& s, int position) { playGroove(s, position, straight); }
+void straightBeat(Score& s, int position, int phrase) { playGroove(s, position, straight, phrase); }
 
 // A snare roll over the last `rows` rows of a position.
 void fill(Score& s, int position, int rows, int fromVolume, int toVolume)
@@ -237,14 +240,17 @@ void opening(Score& s, PadVoicing& pads)
 {
     const char* slowHarmony[2] = {"Am F", "C G"};
     for (int p = 0; p < 4; ++p) {
-        playPads(s, chPad, at(p, 0), slowHarmony[p % 2], 2 * rowsPerBar, padVolume + (p >= 2 ? 2 : 0), pads);
-        playBass(s, chBass, at(p, 0), slowHarmony[p % 2], 2 * rowsPerBar, held('R', 32), 28 + 2 * p);
+        // Under the hook at 1, a chord a bar, as the main theme has it.
+        const int rowsPerChord = p == 1 ? rowsPerBar : 2 * rowsPerBar;
+        const char* harmony = p == 1 ? "Am F C G" : slowHarmony[p % 2];
+        playPads(s, chPad, at(p, 0), harmony, rowsPerChord, padVolume + (p >= 2 ? 2 : 0), pads);
+        playBass(s, chBass, at(p, 0), harmony, rowsPerChord, held('R', rowsPerChord), 28 + 2 * p);
     }
     glints(s, 0);
     glints(s, 1);
 
-    // The hook, the head of the main theme, first heard softly on the lead over C and G.
-    playLine(s, chLead, at(1, 0), hookOverC, {insLead, 30});
+    // The hook, the first four bars of the main theme, first heard softly on the lead.
+    playLine(s, chLead, at(1, 0), mainOne, {insLead, 44});
     echo(s, chLead, chLeadEcho, at(1, 0), rowsPerPattern, 3, echoPercent);
 
     // The credits: the first phrase of the main theme at half speed on the bell.
@@ -276,7 +282,7 @@ void flight(Score& s, PadVoicing& pads)
                               "Am F G Am", "Am F C G", "Am F G Am", "F G Em"};
     for (int p = 6; p <= 13; ++p) {
         playPads(s, chPad, at(p, 0), harmony[p - 6], rowsPerBar, padVolume, pads);
-        straightBeat(s, p);
+        straightBeat(s, p, p >= 12 ? p - 2 : p);  // the theme's second time on the beat of its first
     }
 
     // The beat starts with a bass line on the downbeat, then off-beat octaves, then a rolling line
@@ -307,23 +313,26 @@ void flight(Score& s, PadVoicing& pads)
     playArpeggio(s, chArp, at(9, 0), harmony[3], rowsPerBar, "0 1 2 1", 1, pitchOf("A3"), insPluck, 16, 20);
     echo(s, chArp, chEcho, at(9, 0), rowsPerPattern, 3, echoPercent);
     playLine(s, chCounter, at(9, 0), "C5:16 | C5:16 | E5:16 | D5:12 r:4", {insPad, 26});
+    // The counter note shimmers as its chord by arpeggio: C5 as A minor, then F, C and G.
+    const uint8_t shimmer[4] = {0x49, 0x59, 0x38, 0x59};
+    for (int r = 0; r < 60; ++r)
+        if (!cellAt(s, chCounter, at(9, r)).note) setEffect(s, chCounter, at(9, r), xm::fxArpeggio, shimmer[r / rowsPerBar]);
     playLine(s, chLead, at(9, 60), "E5:2 G5:2", {insLead, leadVolume - 8});
 
     releaseNote(s, chArp, at(10, 0));
 
-    // The main theme, twice; the second time higher, with bell chimes and the arpeggio.
+    // The main theme, twice over the same beat; the second time with soft bell chimes above and its
+    // second phrase resolving longer.
     int row = playLine(s, chLead, at(10, 0), mainOne, {insLead, leadVolume});
     row = playLine(s, chLead, row, mainTwo, {insLead, leadVolume});
-    row = playLine(s, chLead, row, mainOneHigh, {insLead, leadVolume});
-    playLine(s, chLead, row, mainTwoHigh, {insLead, leadVolume});
+    row = playLine(s, chLead, row, mainOne, {insLead, leadVolume});
+    playLine(s, chLead, row, mainTwoAgain, {insLead, leadVolume});
     playLine(s, chBell, at(12, 0),
              "C6:8 E6:8 | C6:8 A5:8 | G5:8 C6:8 | B5:8 D6:8 | C6:8 E6:8 | C6:8 A5:8 | B5:8 D6:8 | C6:8 E6:6 r:2",
-             {insBell, 24});
-    playArpeggio(s, chArp, at(12, 0), "Am F C G Am F G Am", rowsPerBar, "0 1 2 3", 1, pitchOf("A3"), insPluck, 14, 16);
-    echo(s, chArp, chEcho, at(12, 0), 2 * rowsPerPattern, 3, echoPercent);
+             {insBell, 14});
     crash(s, at(10, 0));
     crash(s, at(12, 0));
-    fill(s, 11, 4, 30, 44);
+    fill(s, 11, 8, 24, 52);
     fill(s, 13, 8, 24, 52);
 
     // 14: a bridge over F G Em, then everything stops on row 47 but the pad; a swell leads into
@@ -348,26 +357,33 @@ void flight(Score& s, PadVoicing& pads)
 // lead calls from 16; hits on rows 0 and 32 of 17 and 18.
 void interference(Score& s, PadVoicing& pads)
 {
-    const char* harmony[4] = {"Dm Bb C A", "Dm Bb Gm A", "Dm Bb C A", "Dm Bb G F#"};
+    const char* harmony[4] = {"Dm Bb C A", "Dm Bb Gm A", "Dm Bb C A", "Dm Bb Gm F#"};
     for (int p = 15; p <= 18; ++p) {
         int row = at(p, 0);
         playPads(s, chPad, row, harmony[p - 15], rowsPerBar, padVolume - 4, pads);
         playBass(s, chBass, row, harmony[p - 15], rowsPerBar, "R-.R-.O-.RR-F-O-", bassVolume);
-        playGroove(s, p, broken);
-        int arpVolume = p == 15 ? 24 : 18;  // to the fore until the lead comes in
+        playGroove(s, p, broken, 15 + (p - 15) % 2);  // 17-18 on the phrases of 15-16
+        int arpVolume = p % 2 ? 24 : 18;  // to the fore where the lead rests
         playArpeggio(s, chArp, row, harmony[p - 15], rowsPerBar, "0 2 4", 1, pitchOf("D4"), insPluck, arpVolume,
                      arpVolume);
     }
     echo(s, chArp, chEcho, at(15, 0), 4 * rowsPerPattern, 3, echoPercent);
-    crash(s, at(interferenceStarts.position, interferenceStarts.row));
 
-    int row = playLine(s, chLead, at(16, 0), "A5:6 F5:2 D5:8 | F5:6 D5:2 Bb4:8 | Bb4:4 D5:4 G5:8 | E5:4 C#5:4 A4:8",
-                       {insLead, leadVolume - 2});
-    row = playLine(s, chLead, row, "D6:8 C6:4 A5:4 | Bb5:6 A5:2 F5:8 | G5:4 E5:4 C5:8 | C#6:8 E6:8",
-                   {insLead, leadVolume - 2});
-    playLine(s, chLead, row, "D6:8 C6:4 A5:4 | Bb5:6 A5:2 F5:8 | G5:6 A5:2 B5:8 | A#5:8 C#6:5 r:3",
-             {insLead, leadVolume - 2});
+    // The lead calls at 16, rests under the flashes of 17 and calls again at 18, turning at its end
+    // towards the finale's key.
+    playLine(s, chLead, at(16, 0), "A5:6 F5:2 D5:8 | F5:6 D5:2 Bb4:8 | Bb4:4 D5:4 G5:8 | E5:4 C#5:4 A4:8",
+             {insLead, leadVolume});
+    playLine(s, chLead, at(18, 0), "A5:6 F5:2 D5:8 | F5:6 D5:2 Bb4:8 | Bb4:4 D5:4 G5:8 | A#5:8 C#6:5 r:3",
+             {insLead, leadVolume});
     echo(s, chLead, chLeadEcho, at(16, 0), 3 * rowsPerPattern, 3, echoPercent);
+    // The ghost hats of the groove come a little late (a note delay of two ticks): a swing.
+    for (int r = at(15, 0); r < at(19, 0); ++r) {
+        xm::Cell& c = cellAt(s, chHats, r);
+        if (c.note && c.volume < 0x10 + 24 && c.effect == 0 && c.param == 0) {
+            c.effect = xm::fxExtended;
+            c.param = 0xD2;
+        }
+    }
 
     // The flashes on rows 0 and 32 of 17 and 18 are landings (see landings()); a roll leads into the
     // first and into the finale.
@@ -382,7 +398,9 @@ void interference(Score& s, PadVoicing& pads)
 // themes (24-25), the theme once more while the music fades (26 and the start of 27), and a last
 // chord with the hook on the bell (from row 6 of 27), heard while the picture fades out.
 constexpr int breakdownPosition = 22;
-constexpr int codaRow = 6;  // of position 27
+constexpr int codaPosition = 26;
+constexpr int codaRow = 48;
+constexpr int codaEnd = 27 * rowsPerPattern + 12;  // silent from here
 
 void finale(Score& s, PadVoicing& pads)
 {
@@ -392,14 +410,14 @@ void finale(Score& s, PadVoicing& pads)
         int row = at(p, 0);
         const bool climax = p == 24 || p == 25;
         const bool breakdown = p == breakdownPosition;
-        playPads(s, chPad, row, harmony[p - 19], rowsPerBar, climax ? padVolume + 22 : padVolume - (breakdown ? 6 : 0),
+        playPads(s, chPad, row, harmony[p - 19], rowsPerBar, climax ? padVolume + 40 : padVolume - (breakdown ? 6 : 0),
                  pads);
-        const char* bass = p <= 20 ? "R-R-..R-..R-..O-" : p <= 23 ? "..R-..O-..R-..O-" : climax ? "R-rRR-rO" : ".rRr";
+        const char* bass = p <= 20 || p == 26 ? "R-R-..R-..R-..O-" : p <= 23 ? "..R-..O-..R-..O-" : climax ? "R-rRR-rO" : ".rRr";
         if (!breakdown) playBass(s, chBass, row, harmony[p - 19], rowsPerBar, bass, climax ? 64 : bassVolume);
         if (climax) {
-            playGroove(s, p, driving);
+            playGroove(s, p, driving, p);
         } else if (p != 23 && !breakdown) {
-            straightBeat(s, p);
+            straightBeat(s, p, p == 26 ? 19 : p);  // the theme's return at 26 on the beat of 19
         }
         playArpeggio(s, chArp, row, harmony[p - 19], rowsPerBar, p <= 20 ? "0 1 2 3 2 1" : "0 1 2 3 4 3 2 1", 1,
                      pitchOf("F#3"), insPluck, breakdown ? 10 : 14, breakdown ? 10 : 14);
@@ -412,23 +430,24 @@ void finale(Score& s, PadVoicing& pads)
     // The variation: higher, in the dotted rhythm of the main theme.
     row = playLine(s, chLead, row,
                    "D6:3 B5:3 G5:2 A5:4 B5:4 | C#6:3 A5:3 E5:2 A5:8 | A5:3 F#5:3 C#5:2 E5:4 F#5:4 | F#5:6 D5:2 B4:8",
-                   {insLead, leadVolume - 2});
+                   {insLead, leadVolume});
     row = playLine(s, chLead, row,
                    "E5:3 G5:3 B5:2 A5:4 G5:4 | G5:3 B5:3 D6:2 B5:8 | C#6:3 B5:3 A5:2 E5:4 A5:4 | A#5:8 C#6:4 F#5:4",
-                   {insLead, leadVolume - 2});
-    playLine(s, chLead, row, "B5:6 A5:2 G5:4 F#5:4 | E5:6 F#5:2 G5:4 A5:4 | B5:16 | A#5:8 r:8",
-             {insLead, leadVolume - 2});
+                   {insLead, leadVolume});
+    playLine(s, chLead, row, "B5:6 A5:2 G5:4 F#5:4 | E5:6 F#5:2 G5:4 r:3 A5:1 | B5:16 | A#5:8 r:8",
+             {insLead, leadVolume});
     playLine(s, chBell, at(21, 0),
              "B5:8 D6:8 | C#6:8 E6:8 | C#6:8 A5:8 | D6:8 F#6:8 | G5:8 B5:8 | B5:8 D6:8 | C#6:8 E6:8 | C#6:8 A#5:6 r:2",
              {insBell, 22});
 
-    // 23: the edges go at row 31; the beat thins to kick and a rising snare roll.
+    // 23: the beat thins to kick and snare while a riser climbs to row 31, where the edges go: a
+    // landing there, pushed a row ahead of the bar on the next chord, then a rising snare roll.
     kick(s, at(23, 0), repeated("X...X...X...X...", 4));
     snare(s, at(23, 0), repeated("....X.......X...", 2));
     hats(s, at(23, 0), repeated("cgo.cgo.cgo.cgo.", 2));
     playRoll(s, chSnare, at(23, 32), 16, 2, insSnare, drumNote, 18, 36);
     playRoll(s, chSnare, at(23, 48), 16, 1, insSnare, drumNote, 36, 58);
-    riser(s, at(23, 32), 32, 0x02, 6, 34);
+    riser(s, at(23, 4), 24, 0x02, 6, 30);
     // The piece has played below full level so far; the build of 23 raises it for the climax.
     rampGlobalVolume(s, chControl, at(23, 0), rowsPerPattern, bodyLevel, climaxLevel);
 
@@ -444,21 +463,20 @@ void finale(Score& s, PadVoicing& pads)
     playLine(s, chCounter, at(24, 0),
              "B3:4 D4:4 F#4:8 | G4:8 E4:4 D4:4 | F#4:8 A4:4 F#4:4 | E4:12 C#4:4 |"
              " B3:4 D4:4 F#4:8 | G4:6 A4:2 B4:4 G4:4 | A4:4 G4:4 F#4:4 E4:4 | F#4:14 r:2",
-             {insPad, 30});
+             {insPad, 40});
     fill(s, 25, 8, 28, 54);
     // The drums keep the level they had before the global volume rose: the climax grows in its
     // held voices, not in its peaks.
     for (int r = at(24, 0); r < at(26, 0); ++r)
         for (int ch : {(int)chKick, (int)chSnare, (int)chHats, (int)chCrash, (int)chFx}) {
             xm::Cell& c = cellAt(s, ch, r);
-            if (c.volume >= 0x10 && c.volume <= 0x50) c.volume = (uint8_t)(0x10 + (c.volume - 0x10) * 4 / 5);
+            if (c.volume >= 0x10 && c.volume <= 0x50) c.volume = (uint8_t)(0x10 + (c.volume - 0x10) * 9 / 10);
         }
 
-    // The fade: the finale theme once more, the global volume falling over 26 and the first rows
-    // of 27 to a quarter, where every voice is let go for the last chord.
-    crash(s, at(26, 0));
-    row = playLine(s, chLead, at(26, 0), finaleOne, {insLead, leadVolume});
-    playLine(s, chLead, row, finaleTwo, {insLead, leadVolume});
+    // The fade: the finale theme's first three bars once more, the global volume falling over them
+    // to a quarter, where every voice is let go for the last chord.
+    land(s, at(fadeStarts.position, 0), "B3");
+    playLine(s, chLead, at(26, 0), finaleOne, {insLead, leadVolume});
     echo(s, chLead, chLeadEcho, at(19, 0), 9 * rowsPerPattern, 3, echoPercent);
     // The breakdown: the voices left in it play softer.
     for (int r = at(breakdownPosition, 0); r < at(breakdownPosition + 1, 0); ++r)
@@ -467,24 +485,37 @@ void finale(Score& s, PadVoicing& pads)
             xm::Cell& c = cellAt(s, ch, r);
             if (c.volume >= 0x10 && c.volume <= 0x50) c.volume = (uint8_t)(0x10 + (c.volume - 0x10) * 2 / 5);
         }
-    const int coda = at(27, codaRow);
-    rampGlobalVolume(s, chControl, at(26, 0), coda - at(26, 0), climaxLevel, climaxLevel / 4);
+    // Its pad chords swell in: each starts at half its level and slides up over its first rows.
+    for (int bar = 0; bar < 4; ++bar)
+        for (int k = 0; k < 3; ++k) {
+            const int first = at(breakdownPosition, bar * rowsPerBar);
+            xm::Cell& c = cellAt(s, chPad + k, first);
+            if (c.volume >= 0x10 && c.volume <= 0x50) c.volume = (uint8_t)(0x10 + (c.volume - 0x10) / 2);
+            for (int r = 1; r <= 4; ++r) {
+                xm::Cell& next = cellAt(s, chPad + k, first + r);
+                if (next.effect == 0 && next.param == 0 && !next.note) setEffect(s, chPad + k, first + r, xm::fxVolumeSlide, 0x10);
+            }
+        }
+    const int coda = at(codaPosition, codaRow);
+    rampGlobalVolume(s, chControl, at(26, 0), coda - at(26, 0), climaxLevel, climaxLevel / 3);
     for (int ch = 0; ch < chControl; ++ch) {
         clearRows(s, ch, coda, at(showEnds.position, 0) + rowsPerPattern - coda);
         releaseNote(s, ch, coda);
     }
     pads.valid = false;
 
-    // The coda: a chord of B minor with the hook on the bell, its last note struck on row 20 of 27
-    // (174.8 s; its echo on row 23, 175.1 s), before the picture has faded out (175.4 s); it dies
-    // away over 28.
+    // The coda: a chord of B minor with the hook on the bell, its last note struck on row 62 of 26
+    // (172.6 s; its echo on row 1 of 27), rung out by row 12 of 27 (174.0 s), before the picture is
+    // black (174.1 s): the global volume falls to nothing over the last note's ring, and stays there.
     setEffect(s, chControl, coda, xm::fxGlobalVolume, 30);
-    playPads(s, chPad, coda, "Bm", rowsPerPattern, padVolume + 4, pads);
-    releasePads(s, chPad, at(showEnds.position, 24), pads);
-    playBass(s, chBass, coda, "Bm", 40, held('R', 39) + ".", 30);
-    playLine(s, chBell, coda, "B5:3 A5:3 F#5:2 E5:2 F#5:4 B4:18", {insBell, 34});
-    echo(s, chBell, chEcho, coda, 24, 3, 45);
-    rampGlobalVolume(s, chControl, at(showEnds.position, 0), 40, 30, 0);
+    playPads(s, chPad, coda, "Bm", 30, padVolume + 4, pads);
+    releasePads(s, chPad, coda + 30, pads);
+    playBass(s, chBass, coda, "Bm", 30, held('R', 29) + ".", 30);
+    playLine(s, chBell, coda, "B5:3 A5:3 F#5:2 E5:2 F#5:4 B4:14", {insBell, 34});
+    echo(s, chBell, chEcho, coda, 20, 3, 45);
+    const int ringOut = coda + 14;
+    rampGlobalVolume(s, chControl, ringOut, codaEnd - ringOut, 30, 0);
+    for (int ch = 0; ch < chControl; ++ch) releaseNote(s, ch, codaEnd);
 }
 
 // Where a part or section begins, and the flashes, at the show's sync rows: each lands (after
@@ -496,9 +527,18 @@ void landings(Score& s)
         const SyncRow& cue;
         const char* pitch;
     };
-    const Landing landings[] = {{flightStarts, "A3"}, {windowPulse, "A3"}, {wordsGone, "D4"},   {secondFlash, "C4"},
-                                {thirdFlash, "D4"},   {fourthFlash, "G3"}, {finaleStarts, "B3"}};
+    const Landing landings[] = {{flightStarts, "A3"}, {windowPulse, "A3"}, {wordsGone, "D4"}, {secondFlash, "C4"},
+                                {thirdFlash, "D4"},   {fourthFlash, "G3"}, {finaleStarts, "B3"}, {edgesGone, "A3"}};
     for (const Landing& landing : landings) land(s, at(landing.cue.position, landing.cue.row), landing.pitch);
+    // The groove strikes on the same rows before the flashes come, so 17-18 return to 15-16 (the
+    // picture's flashes make those the strongest).
+    strike(s, at(interferenceStarts.position, 0), "D4");  // the swell of the break leads in instead of a breath
+    land(s, at(interferenceStarts.position, flashRowPeriod), "C4");
+    land(s, at(interferenceStarts.position + 1, 0), "D4");
+    land(s, at(interferenceStarts.position + 1, flashRowPeriod), "G3");
+    // Where the edges go, the accent has the snare with it, and the pads hush for its breath.
+    playNote(s, chSnare, at(edgesGone.position, edgesGone.row), drumNote, insSnare, 64);
+    for (int k = 0; k < 3; ++k) setVolume(s, chPad + k, at(edgesGone.position, edgesGone.row) - breathRows, 2);
 }
 
 // The mix: every volume a channel's cells set, scaled by that channel's level in percent (at most 64).
@@ -509,13 +549,13 @@ void mixLevels(Score& s)
     int percent[channelCount];
     for (int& p : percent) p = 100;
     percent[chKick] = 110;
-    percent[chSnare] = 140;
+    percent[chSnare] = 125;
     percent[chHats] = 210;
     percent[chBass] = 180;
-    percent[chPad] = percent[chPad + 1] = percent[chPad + 2] = percent[chCounter] = 150;
+    percent[chPad] = percent[chPad + 1] = percent[chPad + 2] = percent[chCounter] = 85;
     percent[chLead] = percent[chLeadEcho] = 118;
-    percent[chArp] = percent[chEcho] = 115;
-    percent[chBell] = 130;
+    percent[chArp] = percent[chEcho] = 85;
+    percent[chBell] = 105;
     for (size_t i = 0; i < s.cells.size(); ++i) {
         xm::Cell& c = s.cells[i];
         if (c.volume < 0x10 || c.volume > 0x50) continue;  // no volume, or a volume-column effect

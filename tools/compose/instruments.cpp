@@ -63,7 +63,7 @@ std::vector<xm::Instrument> buildInstruments()
     set.push_back(pad);
 
     xm::Instrument lead = make("lead", synth::lead(), 128);
-    lead.volumeEnvelope = shape({{0, 0}, {2, 64}, {10, 54}, {40, 46}}, 3);
+    lead.volumeEnvelope = shape({{0, 0}, {2, 64}, {10, 60}, {40, 56}}, 3);
     lead.fadeout = 0x500;
     lead.vibratoType = 0;
     lead.vibratoSweep = 40;

@@ -147,9 +147,9 @@ xm::Sample kick()
     double phase = 0.0;
     for (int i = 0; i < n; ++i) {
         double t = seconds(i, rate);
-        double freq = 58.0 + 110.0 * det::exp(-t / 0.03) + 500.0 * det::exp(-t / 0.003);
+        double freq = 66.0 + 110.0 * det::exp(-t / 0.03) + 500.0 * det::exp(-t / 0.003);
         phase += freq / rate;
-        double body = det::tanh(1.8 * sinTurns(phase)) * det::exp(-t / 0.35);
+        double body = det::tanh(1.8 * sinTurns(phase)) * det::exp(-t / 0.4);
         double click = clickFilter.low(noise.next()) * det::exp(-t / 0.003);
         s[i] = body + 0.8 * click;
     }
@@ -270,11 +270,11 @@ xm::Sample bass()
 {
     // Eight cycles of 256 points in one loop of 2048 (C-4 plays a cycle at 66904 Hz, so relative
     // note 36): long enough that no player's loop handling shortens it; a round, dark tone whose
-    // weight sits in the fundamental and the first few partials.
+    // weight sits in the fundamental and its octave, which carries the line on small speakers.
     const int cycles = 8, cycle = 256;
     Signal s = additiveLoop(
-        cycles * cycle, {cycles}, 40, [](int h) { return h == 1 ? 1.0 : 0.5 / h / (1.0 + (h / 5.0) * (h / 5.0)); },
-        nullptr);
+        cycles * cycle, {cycles}, 40,
+        [](int h) { return h == 1 ? 1.0 : h == 2 ? 0.55 : 0.75 / h / (1.0 + (h / 5.0) * (h / 5.0)); }, nullptr);
     removeMean(s);
     xm::Sample out = looped(quantise(s, 0.9, true));
     out.relativeNote = 36;
@@ -293,16 +293,19 @@ xm::Sample pad()
     return looped(tonal(quantise(s, 0.9, true)));
 }
 
+// A narrow pulse with a presence lift around its fourth to seventh partials (2-6 kHz over the
+// theme's range): a voice that cuts through the pads rather than sitting among them.
 xm::Sample lead()
 {
     const int cycles = 256;
-    const double duty = 0.3;
+    const double duty = 0.18;
     det::Noise phases{0x1EADu};
     Signal s = additiveLoop(
-        cycles * tonalCycle, {cycles, cycles + 1}, 18,
+        cycles * tonalCycle, {cycles, cycles + 1}, 28,
         [duty](int h) {
             double pulse = 2.0 / (h * det::pi) * sinTurns(0.5 * h * duty);
-            return std::fabs(pulse) / (1.0 + (h / 9.0) * (h / 9.0));
+            double presence = 1.0 + 1.2 * det::exp(-((h - 5.0) / 2.5) * ((h - 5.0) / 2.5));
+            return std::fabs(pulse) * presence / (1.0 + (h / 16.0) * (h / 16.0));
         },
         &phases);
     removeMean(s);

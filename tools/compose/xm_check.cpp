@@ -1,13 +1,16 @@
-// xm-check FILE [--wav OUT.wav]: loads a module with libxmp, checks the layout the show relies on
-// (29 positions of stored 64-row patterns, speed 6 at 150 BPM, each position starting on its nominal
-// tick) and measures a full render at libxmp's default mixing: peak, RMS per position, DC, clipping
-// and silences. Prints a report; the exit status is 0 only when every check passes.
+// xm-check FILE [--wav OUT.wav] [--solo CHANNEL,...]: loads a module with libxmp, checks the layout
+// the show relies on (29 positions of stored 64-row patterns, speed 6 at 150 BPM, each position
+// starting on its nominal tick) and measures a full render at libxmp's default mixing: peak, RMS per
+// position, DC, clipping and silences. Prints a report; the exit status is 0 only when every check
+// passes. With --solo only the listed channels (counted from 0) sound: a render of one voice of the
+// mix, written to --wav, for measuring that voice; the checks of the whole mix are left out then.
 #include <xmp.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -116,16 +119,32 @@ int main(int argc, char** argv)
 {
     const char* path = nullptr;
     const char* wavPath = nullptr;
+    std::vector<int> solo;
+    bool soloGiven = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) {
             wavPath = argv[++i];
-        else if (!path && argv[i][0] != '-')
+        } else if (std::strcmp(argv[i], "--solo") == 0 && i + 1 < argc) {
+            soloGiven = true;
+            for (const char* p = argv[++i]; *p;) {
+                char* end = nullptr;
+                long channel = std::strtol(p, &end, 10);
+                if (end == p || channel < 0 || channel > 63 || (*end && *end != ',')) {
+                    path = nullptr, i = argc;
+                    break;
+                }
+                solo.push_back((int)channel);
+                p = *end ? end + 1 : end;
+            }
+            if (solo.empty()) path = nullptr, i = argc;
+        } else if (!path && argv[i][0] != '-') {
             path = argv[i];
-        else
+        } else {
             path = nullptr, i = argc;
+        }
     }
     if (!path) {
-        std::fprintf(stderr, "usage: xm-check FILE [--wav OUT.wav]\n");
+        std::fprintf(stderr, "usage: xm-check FILE [--wav OUT.wav] [--solo CHANNEL,...]\n");
         return 2;
     }
 
@@ -166,6 +185,9 @@ int main(int argc, char** argv)
     std::vector<int> firstTick(positionsNeeded, -1);
     int16_t chunk[framesPerTick * 2];
     xmp_start_player(ctx, rate, 0);
+    if (soloGiven)
+        for (int channel = 0; channel < mod->chn; ++channel)
+            xmp_channel_mute(ctx, channel, std::find(solo.begin(), solo.end(), channel) == solo.end() ? 1 : 0);
     for (int tick = 0; tick < 60 * 60 * 10; ++tick) {
         if (xmp_play_buffer(ctx, chunk, sizeof chunk, 1) != 0) break;
         xmp_frame_info fi;
@@ -179,6 +201,11 @@ int main(int argc, char** argv)
     xmp_free_context(ctx);
 
     long frames = (long)pcm.size() / 2;
+    if (soloGiven) {
+        if (wavPath) writeWav(wavPath, pcm);
+        std::printf("rendered %ld ticks of %zu channels\n", frames / framesPerTick, solo.size());
+        return 0;
+    }
     double seconds = (double)frames / rate;
     std::printf("rendered: %ld ticks, %.3f s\n", frames / framesPerTick, seconds);
     fail.check(std::fabs(seconds - expectedSeconds) < 0.02, "rendered length is not 185.6 s");

@@ -14,12 +14,14 @@ inline constexpr uint8_t volSlideDown = 0x60, volSlideUp = 0x70, volFineDown = 0
 
 // Effect numbers of the effect column.
 enum Effect : uint8_t {
+    fxArpeggio = 0x0,  // with a non-zero parameter
     fxPortamentoUp = 0x1,
     fxTonePortamento = 0x3,
     fxVibrato = 0x4,
     fxSetPanning = 0x8,
     fxSampleOffset = 0x9,
     fxVolumeSlide = 0xA,
+    fxExtended = 0xE,  // Exy: x the command (D: note delay of y ticks)
     fxGlobalVolume = 16,  // Gxx
 };
 

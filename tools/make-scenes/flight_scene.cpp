@@ -6,8 +6,8 @@
 // position adds 480 (75 units per second; a beat is 30, a bar 120). Every object comes and goes on
 // a beat, and those that come in ahead of the camera come in far off and small, so that the flight
 // brings them up rather than their popping up large: the gates rise one beat after another in the
-// last bar of 6 (860), the arch behind the last of them at 1310, the spheres at the start of 8
-// (1460) and the cluster at 1700, ahead before the camera has passed the last object, so that
+// last bar of 6 (860), the arch behind the last of them at 1310, the spheres a beat before it
+// (1280) and the cluster at 1700, ahead before the camera has passed the last object, so that
 // something is always in view; on the hit of position 9 (1940) the camera is heading into the
 // shard swarm, which the first ring and the shard pairs join on the hit (the pairs then blink out
 // and in again on alternate beats), the second ring three beats later; the swarm goes out in
@@ -205,29 +205,35 @@ SceneDesign flightScene()
     // Out on the beat once the break has begun: rows 48, 52 and 56 of position 14.
     auto out = [](int n) { return static_cast<int32_t>(at(14, 48) + 30 * n); };
 
+    // The avenue's objects stand all through the flight: drawn large, and set out nearly as far
+    // again as they grow, so the course keeps its clearance. Those that come in on a beat are
+    // sized to come in small all the same (at most 6% of the picture).
+    constexpr double standing = 2.8, standingOut = 2.4;
     const Mesh gate = washer(34, 24, 4, 8);
     const Mesh ring = torus(30, 6, 6, 4);
     const int32_t hit = frameAt(9);
     scene.objects = {
-        placed("tower", tower(10, 6, 75, 3, 0.08), 0, 2.6, lap1(40), -48, -70, {out(0)}),
-        placed("arch", squareArch(72, 10, 7), 0, 2.4, lap1(1080), 0, -48, {0, frameAt(7, 44)}),
+        placed("tower", tower(10, 6, 75, 3, 0.08), 0, 2.6 * standing, lap1(40), -48 * standingOut, -70 * standing,
+               {out(0)}),
+        placed("arch", squareArch(72, 10, 7), 0, 3.0, lap1(1080), 0, -60, {0, frameAt(7, 44)}),
         // The nearest gate goes out only once the letterbox has shut, on the beat after (row 60).
-        placed("gate", gate, 1, 2.0, lap1(600), 0, 0, {0, frameAt(6, 48), frameAt(14, 60)}),
-        placed("gate", gate, 1, 2.0, lap1(720), 0, 0, {0, beat(frameAt(6, 48), 1), out(2)}),
-        placed("gate", gate, 1, 2.0, lap1(840), 0, 0, {0, beat(frameAt(6, 48), 2), out(1)}),
-        placed("blocks", pairOf(box({9, 9, 9}), box({6, 6, 14}), {-16, 8, 4}, axisAngle({0, 0, 1}, 0.4)), 0, 3.0,
-               lap1(170), -62, -12, {out(1)}),
-        placed("shard cluster", cluster(), 2, 3.0, lap1(1400), 64, 10, {0, frameAt(8, 32)}),
+        placed("gate", gate, 1, 2.5, lap1(600), 0, 0, {0, frameAt(6, 48), frameAt(14, 60)}),
+        placed("gate", gate, 1, 2.5, lap1(720), 0, 0, {0, beat(frameAt(6, 48), 1), out(2)}),
+        placed("gate", gate, 1, 2.5, lap1(840), 0, 0, {0, beat(frameAt(6, 48), 2), out(1)}),
+        placed("blocks", pairOf(box({9, 9, 9}), box({6, 6, 14}), {-16, 8, 4}, axisAngle({0, 0, 1}, 0.4)), 0,
+               3.0 * standing, lap1(170), -62 * standingOut, -12, {out(1)}),
+        placed("shard cluster", cluster(), 2, 4.2, lap1(1400), 76, 10, {0, frameAt(8, 32)}),
         placed("crystals", pairOf(spindleCrystal(7, 18), spindleCrystal(5, 13), {16, 4, 0}, axisAngle({1, 0, 0}, 0.5)),
-               2, 3.0, lap1(320), 52, 5, {out(2)}),
-        placed("spheres", pairOf(icosahedron(11), icosahedron(7), {20, 8, 10}, {}), 0, 4.0, lap1(1200), -72, 20,
-               {0, frameAt(8)}),
+               2, 3.0 * standing, lap1(320), 52 * standingOut, 5, {out(2)}),
+        placed("spheres", pairOf(icosahedron(11), icosahedron(7), {20, 8, 10}, {}), 0, 6.4, lap1(1200), -80, 20,
+               {0, frameAt(7, 40)}),
         placed("shard swarm", swarm(), 2, 1.0, lap1(1540), 0, 0, {0, hit, lap2(1380), lap2(1440)}),
         placed("ring", ring, 2, 2.2, lap1(1660), 0, 0, {0, hit}),
         placed("ring", ring, 2, 2.2, lap1(1790), 0, 0, {0, beat(hit, 3)}),
-        placed("pillars", pairOf(cappedPrism(8, 30, 8), cappedPrism(6, 20, 8), {30, 0, -10}, {}), 0, 3.0, lap1(500), 40,
-               0, {out(0)}),
-        placed("tower", tower(10, 6, 75, 3, -0.08), 0, 2.6, lap1(40), 48, -70, {out(1)}),
+        placed("pillars", pairOf(cappedPrism(8, 30, 8), cappedPrism(6, 20, 8), {30, 0, -10}, {}), 0, 3.0 * standing,
+               lap1(500), 40 * standingOut, 0, {out(0)}),
+        placed("tower", tower(10, 6, 75, 3, -0.08), 0, 2.6 * standing, lap1(40), 48 * standingOut, -70 * standing,
+               {out(1)}),
         placed("shard pair", pairOf(tetrahedron(8), tetrahedron(5), {12, 0, 6}, axisAngle({0, 1, 0}, 1)), 2, 3.5,
                lap1(1500), 34, 8, {0, hit, beat(hit, 2), beat(hit, 4)}),
         placed("shard pair", pairOf(tetrahedron(8), tetrahedron(5), {12, 0, -6}, axisAngle({0, 1, 0}, 2)), 2, 3.5,

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <thread>
 
+#include "core/band_pool.h"
+#include "core/thread_support.h"
+
 #include "platform/music/audio_stream.h"
 
 namespace {
@@ -87,8 +90,15 @@ void showLengthBegin(const uint8_t* bytes, size_t size)
     scan.size = size;
     scan.begun = true;
 #ifndef __EMSCRIPTEN__
-    // Detached: a process that ends meanwhile need not wait for it.
-    std::thread(runScan).detach();
+    // Detached: a process that ends meanwhile need not wait for it. Without a thread, or with one
+    // processor (where it would take the show's core from its first frames), at once.
+    if (availableThreads() < 2 || !startDetachedThread(
+            [](void*) -> void* {
+                runScan();
+                return nullptr;
+            },
+            nullptr))
+        runScan();
 #else
     runScan();
 #endif

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/band_pool.h"
 #include "core/display_description.h"
 #include "platform/machine/display_scanout.h"
 #include "platform/machine/display_state.h"
@@ -60,6 +61,7 @@ constexpr int32_t pendingCapacity = 64;
 
 struct CaptureRun {
     int32_t frameIndex = 0;
+    CaptureJob* preparedJob = nullptr;  // acquired for the next frame, its copy made by the present
     bool jobInFlight = false;         // the frame being completed handed a hash-only job to the pipeline
     int32_t retiredThrough = -1;      // the last frame whose job came back from the pipeline
     PendingFrame pending[pendingCapacity];
@@ -297,15 +299,6 @@ void addVideoPicture(const uint32_t* shown, int32_t width, int32_t height)
     showVideoProgress();
 }
 
-// The capture's own threads: enough that hashing (about 0.3 ms a frame at 320 x 240) and encoding
-// keep up with the drawing, few enough not to crowd the drawing threads: half as many as draw,
-// from 2 to 8.
-int32_t captureThreads()
-{
-    const int32_t threads = platformDrawingThreads() / 2;
-    return threads < 2 ? 2 : (threads > 8 ? 8 : threads);
-}
-
 // Frame pictures of an earlier capture are not removed (they may be wanted), but they would sit
 // among this run's pictures without a line in frames.txt: say so.
 void warnOfEarlierPictures()
@@ -355,7 +348,13 @@ void openOutputs()
         // The shown picture: the frame's size, or the planar form's 320 x 600 scan lines.
         constexpr size_t planarWords = static_cast<size_t>(vgaScanWidth) * vgaScanLines;
         const size_t pictureWords = static_cast<size_t>(pixelCount) > planarWords ? pixelCount : planarWords;
-        pipelineStart(captureThreads(), static_cast<size_t>(pixelCount), pictureWords);
+        const int32_t wanted = platformCaptureThreads();
+        const int32_t started = pipelineStart(wanted, static_cast<size_t>(pixelCount), pictureWords);
+        if (pipelineStarted() && started < wanted)
+            std::fprintf(stderr,
+                         "glimmora: the system made %d of the %d capture threads asked for; the show's thread does "
+                         "the rest\n",
+                         started, wanted);
     }
 }
 
@@ -425,6 +424,15 @@ bool captureStart(int* exitCode)
     return true;
 }
 
+uint32_t* captureFrameRoom()
+{
+    if (run.framesLog.file == nullptr || !pipelineStarted() || !bandsAreQueued() || seekHidesFrames() ||
+        static_cast<size_t>(pixelCount) > pipelineFrameWords())
+        return nullptr;
+    if (run.preparedJob == nullptr) run.preparedJob = pipelineAcquire(retireJob);
+    return run.preparedJob->frame;
+}
+
 void captureFrame(const uint32_t* frame, uint32_t frameBytes)
 {
     const int32_t index = run.frameIndex++;
@@ -450,12 +458,15 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
     const uint32_t* shown = nullptr;
     int32_t width = 0, height = 0;
     if (log || png) {
-        CaptureJob* job = pipelineAcquire(retireJob);
+        // The present's copy holds this very frame when it was made for a frame of this size.
+        const bool copied = run.preparedJob != nullptr && words == static_cast<size_t>(pixelCount);
+        CaptureJob* job = run.preparedJob != nullptr ? run.preparedJob : pipelineAcquire(retireJob);
+        run.preparedJob = nullptr;
         job->index = index;
         if (log) {
             job->hashWanted = true;
             job->words = words;
-            std::memcpy(job->frame, frame, words * 4);
+            if (!copied) std::memcpy(job->frame, frame, words * 4);
         }
         if (png && scanOutDisplay(job->picture, &width, &height) &&
             static_cast<size_t>(width) * static_cast<size_t>(height) <= pipelinePictureWords()) {

@@ -37,21 +37,43 @@ struct Pipeline {
     std::mutex lock;
     std::condition_variable workWaiting;
     std::condition_variable jobFinished;
-    int32_t workerCount = 0;
 #endif
+    int32_t workerCount = 0;
 };
 // Never destroyed: the process may end (platformExit) while workers still wait on it.
 Pipeline* pipeline = nullptr;
 
-void runJob(CaptureJob* job)
+void writeJobPicture(CaptureJob* job)
 {
-    if (job->hashWanted) job->hash = fnv1a64Words(job->frame, job->words);
-    if (job->pngWanted) {
-        errno = 0;
-        job->pngWritten = writePng(job->path, job->picture, job->width, job->height);
-        job->pngError = job->pngWritten ? 0 : (errno != 0 ? errno : EIO);
-    }
+    if (!job->pngWanted) return;
+    errno = 0;
+    job->pngWritten = writePng(job->path, job->picture, job->width, job->height);
+    job->pngError = job->pngWritten ? 0 : (errno != 0 ? errno : EIO);
 }
+
+// Jobs taken together: their frames hashed side by side (all of a run's frames have the same
+// size), then their pictures written.
+void runJobs(CaptureJob* const* jobs, int32_t count)
+{
+    const uint32_t* frames[framesHashedTogether];
+    uint64_t hashes[framesHashedTogether];
+    CaptureJob* hashed[framesHashedTogether];
+    int32_t hashCount = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        if (!jobs[k]->hashWanted) continue;
+        if (hashCount > 0 && jobs[k]->words != hashed[0]->words) {
+            jobs[k]->hash = fnv1a64Words(jobs[k]->frame, jobs[k]->words);
+            continue;
+        }
+        frames[hashCount] = jobs[k]->frame;
+        hashed[hashCount++] = jobs[k];
+    }
+    if (hashCount > 0) fnv1a64WordsOfFrames(frames, hashCount, hashed[0]->words, hashes);
+    for (int32_t k = 0; k < hashCount; ++k) hashed[k]->hash = hashes[k];
+    for (int32_t k = 0; k < count; ++k) writeJobPicture(jobs[k]);
+}
+
+void runJob(CaptureJob* job) { runJobs(&job, 1); }
 
 #ifndef GLIMMORA_WITHOUT_THREADS
 void workerLoop()
@@ -60,20 +82,28 @@ void workerLoop()
     std::unique_lock<std::mutex> hold(p.lock);
     for (;;) {
         p.workWaiting.wait(hold, [&] { return p.taken < p.submitted; });
-        const int32_t slot = static_cast<int32_t>(p.taken++ % static_cast<uint64_t>(p.jobCount));
+        // As many waiting jobs as hash together, the oldest first.
+        int32_t slots[framesHashedTogether];
+        CaptureJob* jobs[framesHashedTogether];
+        int32_t count = 0;
+        while (count < framesHashedTogether && p.taken < p.submitted) {
+            slots[count] = static_cast<int32_t>(p.taken++ % static_cast<uint64_t>(p.jobCount));
+            jobs[count] = &p.jobs[slots[count]];
+            ++count;
+        }
         hold.unlock();
-        runJob(&p.jobs[slot]);
+        runJobs(jobs, count);
         hold.lock();
-        p.finished[slot] = true;
+        for (int32_t k = 0; k < count; ++k) p.finished[slots[k]] = true;
         p.jobFinished.notify_all();
     }
 }
 #endif
 }  // namespace
 
-void pipelineStart(int32_t threads, size_t frameWords, size_t pictureWords)
+int32_t pipelineStart(int32_t threads, size_t frameWords, size_t pictureWords)
 {
-    if (pipeline != nullptr) return;
+    if (pipeline != nullptr) return pipeline->workerCount;
     pipeline = new Pipeline;
     Pipeline& p = *pipeline;
 #ifdef GLIMMORA_WITHOUT_THREADS
@@ -81,9 +111,9 @@ void pipelineStart(int32_t threads, size_t frameWords, size_t pictureWords)
 #endif
     if (threads > maximumWorkers) threads = maximumWorkers;
     if (threads < 0) threads = 0;
-    // Two jobs a worker keep each one busy while the show's thread fills the next.
+    // Two groups of jobs a worker keep each one busy while the show's thread fills the next.
     const size_t jobBytes = (frameWords + pictureWords) * 4;
-    int32_t jobs = threads > 0 ? 2 * threads + 2 : 1;
+    int32_t jobs = threads > 0 ? 2 * framesHashedTogether * threads + 2 : 1;
     if (jobs > maximumJobs) jobs = maximumJobs;
     while (jobs > 2 && static_cast<size_t>(jobs) * jobBytes > ringBudgetBytes) --jobs;
     for (int32_t i = 0; i < jobs; ++i) {
@@ -97,16 +127,27 @@ void pipelineStart(int32_t threads, size_t frameWords, size_t pictureWords)
             break;
         }
     }
-    if (jobs == 0) return;  // not started: the capture hashes on its own thread
+    if (jobs == 0) return 0;  // not started: the capture hashes on its own thread
     if (jobs == 1) threads = 0;
     p.jobCount = jobs;
     p.frameWords = frameWords;
     p.pictureWords = pictureWords;
 #ifndef GLIMMORA_WITHOUT_THREADS
-    for (int32_t i = 0; i < threads; ++i) std::thread(workerLoop).detach();
-    p.workerCount = threads;
+    // The workers the system makes; with none every job runs at once in pipelineSubmit.
+    int32_t started = 0;
+    while (started < threads && startDetachedThread(
+                                    [](void*) -> void* {
+                                        workerLoop();
+                                        return nullptr;
+                                    },
+                                    nullptr))
+        ++started;
+    p.workerCount = started;
+#else
+    const int32_t started = 0;
 #endif
     p.started = true;
+    return started;
 }
 
 bool pipelineStarted() { return pipeline != nullptr && pipeline->started; }

@@ -21,8 +21,9 @@ struct CaptureJob {
 };
 
 // Takes the ring's memory and starts `threads` workers (at start-up, not while frames are drawn).
-// Without threads (or when the memory cannot be had) every job runs at once in pipelineSubmit.
-void pipelineStart(int32_t threads, size_t frameWords, size_t pictureWords);
+// Without threads (or when the memory or the threads cannot be had) every job runs at once in
+// pipelineSubmit. Returns the workers started.
+int32_t pipelineStart(int32_t threads, size_t frameWords, size_t pictureWords);
 bool pipelineStarted();
 size_t pipelineFrameWords();
 size_t pipelinePictureWords();

@@ -7,6 +7,10 @@
 bool captureStart(int* exitCode);
 // A frame was presented: logs and hashes it, writes its PNG, hands it to the video encoder.
 void captureFrame(const uint32_t* frame, uint32_t frameBytes);
+// Room for the next frame in the job that will hash it, for the present to copy the frame into as
+// it converts it (every band its rows), so that the show's thread need not copy it afterwards;
+// null when the frame is not hashed beside the show (or is drawn on one thread).
+uint32_t* captureFrameRoom();
 // The frame's music has been stepped too: the frame is complete (for the timing).
 void captureFrameComplete();
 void captureBeginPart(const char* name);

@@ -3,6 +3,7 @@
 #include "platform/run/digest_stream.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -143,8 +144,14 @@ void digestStreamStart(ShowDigest* digest, size_t frameWords)
         copies = stream->slots[i].copy != nullptr;
     }
     if (copies) stream->copyWords = frameWords;
-    stream->started = true;
-    std::thread(digestLoop).detach();
+    // Without a thread of its own the digest is worked out on the show's thread.
+    stream->started = startDetachedThread(
+        [](void*) -> void* {
+            digestLoop();
+            return nullptr;
+        },
+        nullptr);
+    if (!stream->started) std::fprintf(stderr, "glimmora: the system made no thread for the digest; the show's thread works it out\n");
 #endif
 }
 

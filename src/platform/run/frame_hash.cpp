@@ -27,6 +27,45 @@ uint64_t fnv1a64Words(const uint32_t* words, size_t count)
 }
 
 namespace {
+// N frames at once: each hash is a chain of multiplications that waits on the one before, so one
+// frame uses a fraction of what the processor can multiply; N chains side by side fill it, each
+// with the value it has alone.
+template <int N>
+void fnv1a64WordsSideBySide(const uint32_t* const* frames, size_t count, uint64_t* hashes)
+{
+    uint64_t hash[N];
+    for (int k = 0; k < N; ++k) hash[k] = fnvOffsetBasis;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t word[N];
+        for (int k = 0; k < N; ++k) word[k] = frames[k][i];
+        for (int shift = 0; shift < 32; shift += 8)
+            for (int k = 0; k < N; ++k) hash[k] = (hash[k] ^ ((word[k] >> shift) & 0xFF)) * fnvPrime;
+    }
+    for (int k = 0; k < N; ++k) hashes[k] = hash[k];
+}
+}  // namespace
+
+void fnv1a64WordsOfFrames(const uint32_t* const* frames, int32_t frameCount, size_t count, uint64_t* hashes)
+{
+    for (int32_t done = 0; done < frameCount;) {
+        const int32_t left = frameCount - done;
+        if (left >= 4) {
+            fnv1a64WordsSideBySide<4>(frames + done, count, hashes + done);
+            done += 4;
+        } else if (left == 3) {
+            fnv1a64WordsSideBySide<3>(frames + done, count, hashes + done);
+            done += 3;
+        } else if (left == 2) {
+            fnv1a64WordsSideBySide<2>(frames + done, count, hashes + done);
+            done += 2;
+        } else {
+            hashes[done] = fnv1a64Words(frames[done], count);
+            done += 1;
+        }
+    }
+}
+
+namespace {
 constexpr uint64_t mixMultiplier = 0x9E3779B97F4A7C15ull;
 
 uint64_t rotateLeft(uint64_t value, int bits) { return (value << bits) | (value >> (64 - bits)); }

@@ -11,6 +11,10 @@ constexpr uint64_t fnvPrime = 0x100000001b3ull;
 uint64_t fnv1a64(const uint8_t* bytes, size_t count, uint64_t hash = fnvOffsetBasis);
 // FNV-1a of 0x00RRGGBB words taken as little-endian bytes, whatever the host's byte order.
 uint64_t fnv1a64Words(const uint32_t* words, size_t count);
+// The same for several frames of `count` words each, hashes[k] that of frames[k]: worked out side
+// by side, several times as fast on one thread as one frame after another.
+constexpr int32_t framesHashedTogether = 4;
+void fnv1a64WordsOfFrames(const uint32_t* const* frames, int32_t frameCount, size_t count, uint64_t* hashes);
 
 // The digest: one 64-bit value mixed from 64-bit pieces, fast enough to run on every frame of a
 // timed run. Feeding the same values in the same order gives the same digest, however the calls

@@ -298,8 +298,9 @@ extern const OptionRow optionRows[] = {
     // The program
     // Drawing
     {"--threads", nullptr, "N", OptionValue::required, OptionGroup::drawing, false,
-     "draw each frame in N bands of rows on N threads, the same picture for any N (default: the processors "
-     "available)",
+     "draw each frame in N bands of rows on N threads (1 to 256, at most the frame's rows), the same picture "
+     "for any N (default: as many as the run needs: in real time as keep each frame within half a tick, in a "
+     "stepped run one for each processor left free)",
      [](const char* v, PlatformOptions* o) -> const char* {
          return parseWhole(v, 1, 256, &o->threads) ? nullptr : "needs a whole number from 1 to 256";
      }},

@@ -17,17 +17,6 @@
 #include "platform/run/option_table.h"
 #include "platform/run/program.h"
 
-int32_t platformDrawingThreads()
-{
-    if (platformOptions.threads > 0) return platformOptions.threads;
-    // Bands of fewer than about 30 rows cost more to hand over than they save: at 320 x 240 eight
-    // threads draw faster than fifteen. (The frame's size is known once the display is chosen.)
-    constexpr int32_t rowsPerThread = 30;
-    const int32_t useful = screenHeight / rowsPerThread;
-    const int32_t available = availableThreads();
-    return useful < available ? (useful > 1 ? useful : 1) : available;
-}
-
 namespace {
 constexpr int outputFailure = 1;
 constexpr int badUsage = 2;

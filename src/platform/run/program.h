@@ -16,8 +16,17 @@ void platformBeginPart(const char* name);
 int32_t platformShowScale();
 // The picture's width on that grid at the aspect asked for (--aspect; 320 S unless told).
 int32_t platformShowWidth();
-// The threads that draw each frame in bands: --threads, else the processors available.
-int32_t platformDrawingThreads();
+// Starts the threads that draw each frame in bands, once the frame's size is known: --threads, else
+// as many as the run needs (drawing_threads.cpp). A thread the system will not make leaves fewer,
+// with one line saying so.
+void platformStartDrawing();
+// A real-time frame drawn in `nanoseconds` (from its start to its presentation): frames late for
+// half a tick raise the drawing threads.
+void platformNoteFrameDrawn(int64_t nanoseconds, int64_t tickNanoseconds);
+// The threads a stepped run keeps busy beside the drawing ones (the digest, the capture's hashing
+// and pictures, the encoder), and how many hash and write the capture's frames.
+int32_t platformSteppedBusyThreads();
+int32_t platformCaptureThreads();
 // Ends the process: finishes any capture (logs, PNG, WAV, video, statistics) first.
 [[noreturn]] void platformExit(int code);
 // Ends the run for the signal that arrived: one line on stderr (in a stepped run, the frame and

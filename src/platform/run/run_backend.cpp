@@ -15,7 +15,9 @@ const RunBackend& runBackend() { return *chosen; }
 uint32_t* displayFrameBegin()
 {
     digestStreamAwaitDisplay();
-    return digestStreamFrameRoom();
+    uint32_t* digestRoom = digestStreamFrameRoom();
+    if (digestRoom != nullptr || runBackend().frameRoom == nullptr) return digestRoom;
+    return runBackend().frameRoom();
 }
 
 void displayFrameDone(const uint32_t* frame, uint32_t frameBytes) { runBackend().frameDone(frame, frameBytes); }

@@ -22,6 +22,9 @@ struct RunBackend {
     // After every presentation (displayFrameDone): shows or records the frame and moves the
     // clock on by the frame's ticks.
     void (*frameDone)(const uint32_t* frame, uint32_t frameBytes);
+    // Before a presentation: room for a copy of the frame that the present makes as it converts
+    // it, for an output that would otherwise copy it afterwards (null, or no function: none).
+    uint32_t* (*frameRoom)();
 
     // ---- Between frames (show_run.cpp) ----------------------------------------------------
     // Gathers the input that came since the last frame into the keyboard queues.

@@ -125,6 +125,7 @@ extern const RunBackend steppedRunBackend = {
     .reportSignal = captureReportStop,
     .finish = finish,
     .frameDone = frameDone,
+    .frameRoom = captureFrameRoom,
     .pollInput = pollInput,
     .frameDue = frameDue,
     .holdPicture = holdPicture,

@@ -16,6 +16,7 @@
 #include "platform/music/music_kit_failures.h"
 #include "platform/run/frame_pacer.h"
 #include "platform/run/hidden_frames.h"
+#include "platform/run/program.h"
 #include "platform/run/run_backend.h"
 #include "platform/run/screenshot.h"
 #include "platform/run/show_position.h"
@@ -154,8 +155,25 @@ bool frameDue()
     return !fasterThanTicks || musicNewTickHeard();
 }
 
+// When the frame being drawn began: the end of the last pass, shown or held.
+int64_t frameBeganAt = 0;
+
+int64_t steadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void holdPictureAndPace(bool paused);
+
 // The picture stays up: shown again and paced like a frame, neither drawn nor logged.
 void holdPicture(bool paused)
+{
+    holdPictureAndPace(paused);
+    frameBeganAt = steadyNow();
+}
+
+void holdPictureAndPace(bool paused)
 {
     viewerNoteStatus();
     windowShowDisplay();
@@ -175,12 +193,16 @@ void frameDone(const uint32_t* /*frame*/, uint32_t /*frameBytes*/)
         musicStepFrame(1);  // a fast-forward: computed, not shown
         viewerNoteStatus();
         windowShowJumpProgress();
+        frameBeganAt = steadyNow();
         return;
     }
+    // Drawn: how long it took tells whether the frames want more drawing threads.
+    if (frameBeganAt != 0) platformNoteFrameDrawn(steadyNow() - frameBeganAt, 1000000000 / 60);
     viewerNoteStatus();
     windowShowDisplay();
     logPresent();
     paceFrame();
+    frameBeganAt = steadyNow();
 }
 }  // namespace
 
@@ -191,6 +213,7 @@ extern const RunBackend windowRunBackend = {
     .reportSignal = reportSignal,
     .finish = finish,
     .frameDone = frameDone,
+    .frameRoom = nullptr,
     .pollInput = pollInput,
     .frameDue = frameDue,
     .holdPicture = holdPicture,

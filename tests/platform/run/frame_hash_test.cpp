@@ -26,6 +26,27 @@ TEST(FrameHash, WordsAreHashedAsLittleEndianBytes)
     EXPECT_NE(fnv1a64Words(words, 3), fnv1a64Words(words, 2));
 }
 
+// Frames hashed side by side give each the hash it has alone, for any number of them (the
+// groups of four and what is left over) and any length, none included.
+TEST(FrameHash, FramesHashedTogetherHaveTheirOwnHashes)
+{
+    constexpr int32_t most = 9;
+    for (const size_t words : {size_t{0}, size_t{1}, size_t{7}, size_t{1000}}) {
+        std::vector<std::vector<uint32_t>> frames(most, std::vector<uint32_t>(words));
+        uint32_t state = 12345;
+        for (auto& frame : frames)
+            for (uint32_t& word : frame) word = (state = state * 1664525u + 1013904223u) >> 8;
+        const uint32_t* pointers[most];
+        for (int32_t k = 0; k < most; ++k) pointers[k] = frames[k].data();
+        for (int32_t count = 1; count <= most; ++count) {
+            SCOPED_TRACE(testing::Message() << words << " words, " << count << " frames");
+            uint64_t hashes[most] = {};
+            fnv1a64WordsOfFrames(pointers, count, words, hashes);
+            for (int32_t k = 0; k < count; ++k) EXPECT_EQ(hashes[k], fnv1a64Words(pointers[k], words)) << k;
+        }
+    }
+}
+
 TEST(FrameHash, DigestDependsOnContentAndOrderNotOnChunking)
 {
     std::vector<int16_t> samples(2940);

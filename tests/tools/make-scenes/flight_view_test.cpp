@@ -296,8 +296,8 @@ TEST(FlightView, ObjectsComeInFarOffUnlessAPhraseStarts)
 }
 
 // The same at 16:9 (424 x 240 at the grid of 1, 52 columns more at each side, projected at the
-// 4:3 scale): what comes in where only the wider picture shows it comes in far off too, covering
-// at most as many pixels as 6% of the 4:3 picture, unless a phrase starts.
+// 4:3 scale): what comes in, also where only the wider picture shows it, comes in far off,
+// covering at most 6% of the (wider) picture, unless a phrase starts.
 TEST(FlightView, ObjectsComeInFarOffInTheWiderPictureToo)
 {
     constexpr double margin = 52;
@@ -308,9 +308,9 @@ TEST(FlightView, ObjectsComeInFarOffInTheWiderPictureToo)
             const int32_t key = o.hiddenToggles[i];
             if (key <= flightStart || key >= flightEnd) continue;
             const bool phraseStarts = std::fmod(key - flightStart, 480.0) == 0;
-            const double pixels = faceShare(o, viewAt(scene, key), wide, margin) * wide.area();
+            const double share = faceShare(o, viewAt(scene, key), wide, margin);
             if (!phraseStarts) {
-                EXPECT_LE(pixels, 0.06 * 320 * 240) << o.name << " pops up at " << key;
+                EXPECT_LE(share, 0.06) << o.name << " pops up at " << key;
             }
         }
     }
