@@ -43,7 +43,8 @@ deb: build
 # module into the build tree as $(BUILD)/sonora.xm.
 data: build
 	$(BUILD)/tools/make-scenes/make-scenes src/data/scene_blobs.cpp
-	$(BUILD)/tools/make-images/make-images src/data/images.cpp --masters src/data/image_masters.cpp
+	$(BUILD)/tools/make-images/make-images src/data/images.cpp --masters src/data/image_masters.cpp \
+		--overlay-font src/data/overlay_font.cpp
 
 $(SANITIZE_BUILD)/build.ninja: | bootstrap
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMORA_SANITIZE=ON \

@@ -45,15 +45,32 @@ if(glimmora_date STREQUAL "")
 endif()
 string(REGEX MATCH "[0-9][0-9][0-9][0-9]" glimmora_year "${glimmora_date}")
 
-# The package's documents and the compressed man page.
+# The package's documents and the compressed man page. Of the repository's documents, the ones
+# for the people who play the show (not those about building and changing it).
 set(GLIMMORA_DOCS ${CMAKE_BINARY_DIR}/package-docs)
+set(GLIMMORA_USER_DOCS README.md docs/glimmora.png docs/viewer.md docs/capture.md docs/finer-grid.md
+    docs/realtime-and-sound.md docs/web.md)
+set(GLIMMORA_USER_DOC_FILES)
+set(GLIMMORA_USER_DOC_SOURCES)
+foreach(doc ${GLIMMORA_USER_DOCS})
+  list(APPEND GLIMMORA_USER_DOC_SOURCES ${CMAKE_SOURCE_DIR}/${doc})
+  if(doc MATCHES "\\.png$")
+    list(APPEND GLIMMORA_USER_DOC_FILES ${doc})
+  else()
+    list(APPEND GLIMMORA_USER_DOC_FILES ${doc}.gz)
+  endif()
+endforeach()
+list(TRANSFORM GLIMMORA_USER_DOC_FILES PREPEND ${GLIMMORA_DOCS}/ OUTPUT_VARIABLE glimmora_user_doc_outputs)
+string(REPLACE ";" "," glimmora_user_docs "${GLIMMORA_USER_DOCS}")
 add_custom_command(OUTPUT ${GLIMMORA_DOCS}/changelog.gz ${GLIMMORA_DOCS}/copyright ${GLIMMORA_DOCS}/CHANGELOG.md.gz
-                          ${GLIMMORA_DOCS}/glimmora.6.gz
+                          ${GLIMMORA_DOCS}/glimmora.6.gz ${glimmora_user_doc_outputs}
   COMMAND ${CMAKE_COMMAND} -DOUTPUT_DIR=${GLIMMORA_DOCS} -DVERSION=${PROJECT_VERSION}
           "-DMAINTAINER=${glimmora_maintainer}" "-DDATE=${glimmora_date}" -DYEAR=${glimmora_year}
           -DCHANGELOG_MD=${CMAKE_SOURCE_DIR}/CHANGELOG.md -DMANPAGE=${GLIMMORA_MANPAGE}
+          -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DUSER_DOCS=${glimmora_user_docs}
           -P ${CMAKE_SOURCE_DIR}/cmake/package-docs.cmake
   DEPENDS ${GLIMMORA_MANPAGE} ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/cmake/package-docs.cmake
+          ${GLIMMORA_USER_DOC_SOURCES}
   COMMENT "Writing the package's changelog and copyright, compressing the man page"
   VERBATIM)
 add_custom_target(package-docs ALL DEPENDS ${GLIMMORA_DOCS}/changelog.gz)
@@ -76,6 +93,10 @@ install(FILES ${GLIMMORA_MODULE} DESTINATION ${CMAKE_INSTALL_DATADIR}/glimmora)
 install(FILES ${GLIMMORA_DOCS}/glimmora.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${GLIMMORA_DOCS}/changelog.gz ${GLIMMORA_DOCS}/copyright ${GLIMMORA_DOCS}/CHANGELOG.md.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+foreach(doc ${GLIMMORA_USER_DOC_FILES})
+  get_filename_component(folder ${doc} DIRECTORY)
+  install(FILES ${GLIMMORA_DOCS}/${doc} DESTINATION ${CMAKE_INSTALL_DOCDIR}/${folder})
+endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/glimmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size ${GLIMMORA_ICON_SIZES})
   install(FILES ${CMAKE_BINARY_DIR}/icons/glimmora-${size}.png

@@ -1,7 +1,9 @@
 # Writes the files Debian wants in usr/share/doc/glimmora of the package, into OUTPUT_DIR:
 # changelog.gz (a Debian changelog of this native package: one entry for VERSION by MAINTAINER
 # at DATE, pointing at CHANGELOG.md beside it) and copyright, and a compressed copy of the man
-# page MANPAGE as MANPAGE.gz. gzip -9n: the smallest file, without a time stamp in it.
+# page MANPAGE as MANPAGE.gz; and the user's documents USER_DOCS (paths under SOURCE_DIR,
+# separated by commas) compressed in the same folders, the README's picture beside them as it is.
+# gzip -9n: the smallest file, without a time stamp in it.
 find_program(GZIP gzip REQUIRED)
 file(MAKE_DIRECTORY ${OUTPUT_DIR})
 file(WRITE ${OUTPUT_DIR}/changelog
@@ -26,3 +28,16 @@ foreach(file ${OUTPUT_DIR}/changelog ${CHANGELOG_MD} ${MANPAGE})
   endif()
 endforeach()
 file(REMOVE ${OUTPUT_DIR}/changelog)
+string(REPLACE "," ";" user_docs "${USER_DOCS}")
+foreach(doc IN LISTS user_docs)
+  get_filename_component(folder ${OUTPUT_DIR}/${doc} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  if(doc MATCHES "\\.png$")
+    configure_file(${SOURCE_DIR}/${doc} ${OUTPUT_DIR}/${doc} COPYONLY)
+    continue()
+  endif()
+  execute_process(COMMAND ${GZIP} -9nc ${SOURCE_DIR}/${doc} OUTPUT_FILE ${OUTPUT_DIR}/${doc}.gz RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "gzip ${doc} failed: ${result}")
+  endif()
+endforeach()

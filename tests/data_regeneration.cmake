@@ -20,10 +20,12 @@ foreach(pair ${pairs})
   endif()
 endforeach()
 
-# The masters of the finer grids, from the same generator.
+# The masters of the finer grids and the viewer's overlay font, from the same generator.
 set(fresh_images ${BINARY_DIR}/regenerated-with-masters-images.cpp)
 set(fresh_masters ${BINARY_DIR}/regenerated-image_masters.cpp)
+set(fresh_overlay_font ${BINARY_DIR}/regenerated-overlay_font.cpp)
 execute_process(COMMAND ${BINARY_DIR}/tools/make-images/make-images ${fresh_images} --masters ${fresh_masters}
+                        --overlay-font ${fresh_overlay_font}
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   list(APPEND failed "make-images --masters failed (${result})")
@@ -32,6 +34,11 @@ else()
                   RESULT_VARIABLE different)
   if(NOT different EQUAL 0)
     list(APPEND failed "src/data/image_masters.cpp differs from what make-images --masters writes now: run `make data` and commit src/data")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${fresh_overlay_font} ${SOURCE_DIR}/src/data/overlay_font.cpp
+                  RESULT_VARIABLE different)
+  if(NOT different EQUAL 0)
+    list(APPEND failed "src/data/overlay_font.cpp differs from what make-images --overlay-font writes now: run `make data` and commit src/data")
   endif()
 endif()
 if(failed)

@@ -16,8 +16,15 @@ set(expected
   bin/glimmora
   share/applications/glimmora.desktop
   share/doc/glimmora/CHANGELOG.md.gz
+  share/doc/glimmora/README.md.gz
   share/doc/glimmora/changelog.gz
   share/doc/glimmora/copyright
+  share/doc/glimmora/docs/capture.md.gz
+  share/doc/glimmora/docs/finer-grid.md.gz
+  share/doc/glimmora/docs/glimmora.png
+  share/doc/glimmora/docs/realtime-and-sound.md.gz
+  share/doc/glimmora/docs/viewer.md.gz
+  share/doc/glimmora/docs/web.md.gz
   share/glimmora/sonora.xm
   share/icons/hicolor/128x128/apps/glimmora.png
   share/icons/hicolor/256x256/apps/glimmora.png

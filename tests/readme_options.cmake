@@ -1,15 +1,21 @@
-# The option block of README.md (the first fenced block under "## Options") is exactly what
-# `glimmora --help` prints, so the two never drift apart.
+# The documents never tell other options or keys than the program has:
+# - the option block of docs/options.md (the first fenced block under "## Options") is exactly what
+#   `glimmora --help` prints;
+# - every option README.md names (--name) is an option of `glimmora --help`;
+# - every key of the README's key table (the first column under "## Keys") is one entry of the
+#   help's "Keys:" group, spelled the same way.
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 execute_process(COMMAND ${BINARY_DIR}/glimmora --help OUTPUT_VARIABLE help RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "glimmora --help failed (${result})")
 endif()
-file(READ ${SOURCE_DIR}/README.md readme)
-string(FIND "${readme}" "## Options\n\n```\n" start)
+
+file(READ ${SOURCE_DIR}/docs/options.md options_doc)
+string(FIND "${options_doc}" "## Options\n\n```\n" start)
 if(start LESS 0)
-  message(FATAL_ERROR "README.md has no \"## Options\" section with a fenced block")
+  message(FATAL_ERROR "docs/options.md has no \"## Options\" section with a fenced block")
 endif()
-string(SUBSTRING "${readme}" ${start} -1 rest)
+string(SUBSTRING "${options_doc}" ${start} -1 rest)
 string(LENGTH "## Options\n\n```\n" opening)
 string(SUBSTRING "${rest}" ${opening} -1 rest)
 string(FIND "${rest}" "```" end)
@@ -17,7 +23,59 @@ string(SUBSTRING "${rest}" 0 ${end} block)
 if(NOT block STREQUAL help)
   file(WRITE ${BINARY_DIR}/help.txt "${help}")
   file(WRITE ${BINARY_DIR}/readme-options.txt "${block}")
-  message(FATAL_ERROR "README.md's option block differs from `glimmora --help`: compare "
+  message(FATAL_ERROR "docs/options.md's option block differs from `glimmora --help`: compare "
           "${BINARY_DIR}/readme-options.txt with ${BINARY_DIR}/help.txt and copy the program's text")
 endif()
-message(STATUS "README.md's option block is glimmora --help")
+
+# The help's option names ("  --scale N", "  --help, -h" ...) and its key entries (the label of
+# each line of the "Keys:" group, before the gap that starts its text).
+string(REGEX MATCHALL "\n  --[a-z0-9-]+" help_options "${help}")
+string(REPLACE "\n  " "" help_options "${help_options}")
+string(FIND "${help}" "\nKeys:\n" keys_start)
+string(FIND "${help}" "\nExit status:\n" keys_end)
+math(EXPR keys_length "${keys_end} - ${keys_start}")
+string(SUBSTRING "${help}" ${keys_start} ${keys_length} keys_group)
+string(REGEX MATCHALL "\n  ([^ \n]|[^ \n][^\n]*[^ \n])  " key_lines "${keys_group}")
+set(help_keys "")
+foreach(line IN LISTS key_lines)
+  string(REGEX REPLACE "^\n  ([^ ]|.*[^ ]) +$" "\\1" key "${line}")
+  list(APPEND help_keys "${key}")
+endforeach()
+if(NOT help_keys)
+  message(FATAL_ERROR "no key entries found in the \"Keys:\" group of glimmora --help")
+endif()
+
+file(READ ${SOURCE_DIR}/README.md readme)
+set(problems "")
+string(REGEX MATCHALL "--[a-z][a-z0-9-]+" readme_options "${readme}")
+list(REMOVE_DUPLICATES readme_options)
+foreach(option IN LISTS readme_options)
+  if(NOT option IN_LIST help_options)
+    string(APPEND problems "  README.md names ${option}, which is not an option of glimmora --help\n")
+  endif()
+endforeach()
+
+string(FIND "${readme}" "\n## Keys\n" table_start)
+if(table_start LESS 0)
+  message(FATAL_ERROR "README.md has no \"## Keys\" section")
+endif()
+string(SUBSTRING "${readme}" ${table_start} -1 rest)
+string(SUBSTRING "${rest}" 1 -1 rest)
+string(FIND "${rest}" "\n## " table_end)
+string(SUBSTRING "${rest}" 0 ${table_end} table)
+string(REGEX MATCHALL "\n\\| `[^`]+` \\|" readme_key_cells "${table}")
+if(NOT readme_key_cells)
+  message(FATAL_ERROR "README.md's \"## Keys\" section has no table rows of the form | `KEYS` | ... |")
+endif()
+foreach(cell IN LISTS readme_key_cells)
+  string(REGEX REPLACE "^\n\\| `([^`]+)` \\|$" "\\1" key "${cell}")
+  if(NOT key IN_LIST help_keys)
+    string(APPEND problems "  README.md's key table has \"${key}\", which is no entry of the help's Keys: group\n")
+  endif()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "README.md tells what the program does not have:\n${problems}"
+          "The help's options: ${help_options}\nIts keys: ${help_keys}")
+endif()
+message(STATUS "docs/options.md's option block is glimmora --help; README.md's ${readme_options} and "
+        "keys are the program's")

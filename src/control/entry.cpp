@@ -12,6 +12,13 @@ int main(int argc, char** argv)
     int exitCode = 0;
     // The cue sheet's end bounds --from, so the platform has it before reading the options.
     platformSetShowEnd(showEndPosition);
+    const char* partNames[showPartCount];
+    int32_t partStarts[showPartCount];
+    for (int32_t i = 0; i < showPartCount; ++i) {
+        partNames[i] = showCues[i].name;
+        partStarts[i] = i == 0 ? 0 : showCues[i - 1].endPosition;
+    }
+    platformSetShowParts(partNames, partStarts, showPartCount);
     if (!platformConfigure(argc, argv, &exitCode)) return exitCode;
     startUp();
     platformRunShow(showSteps);

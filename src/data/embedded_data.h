@@ -20,6 +20,11 @@ extern const uint8_t fontImage[];
 // The background picture and the font sheet drawn on a grid 12 times finer (3840 x 2880 and
 // 7176 x 600), palette images as runs of bytes ((count 1..255, byte) pairs): the show at
 // S x 320 x 240 expands and reduces them.
+// The window's overlay font (the viewer's, not the show's): runs of bytes, laid out as
+// tools/make-images/overlay_font.h says.
+extern const uint8_t overlayFont[];
+extern const uint32_t overlayFontSize;
+
 constexpr int32_t masterGrid = 12;
 extern const uint8_t backgroundMaster[];
 extern const uint32_t backgroundMasterSize;

@@ -53,8 +53,10 @@ inline ProgramRunResult runProgram(const std::string& directory, const std::stri
         ADD_FAILURE() << "the program " << program << " is not built";
         return {};
     }
-    const std::string command = "cd '" + directory + "' && timeout -k 5 " + std::to_string(seconds) + " env " +
-                                environment + " '" + program + "' " + arguments + " > run-stdout.txt 2> run-stderr.txt";
+    // The viewer's settings go into the run's own folder, never the user's (environment may say otherwise).
+    const std::string command = "cd '" + directory + "' && timeout -k 5 " + std::to_string(seconds) +
+                                " env XDG_CONFIG_HOME='" + directory + "/.config' env " + environment + " '" + program +
+                                "' " + arguments + " > run-stdout.txt 2> run-stderr.txt";
     const int status = std::system(command.c_str());
     ProgramRunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

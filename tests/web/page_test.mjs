@@ -347,6 +347,8 @@ check('touch and keys: the control bar, the pause mark, the position bar, double
   const tapOn = async selector => { const [x, y] = await centreOf(selector); await page.touchscreen.tap(x, y); };
   const status = () => page.evaluate(() => window.glimmoraPage.show().viewerStatus);
   const note = () => page.evaluate(() => document.getElementById('note').textContent);
+  // The volume at the top right, as the window shows it.
+  const volume = () => page.evaluate(() => document.getElementById('volume').textContent);
 
   expect(!(await shown('bar')), 'the control bar shows before any tap');
   await page.touchscreen.tap(400, 200);
@@ -359,6 +361,12 @@ check('touch and keys: the control bar, the pause mark, the position bar, double
   await tapOn('#bar [data-act="pause"]');
   await waitFor('the mark gone after play', async () => !(await shown('pause-mark')), 1000);
 
+  // The bar shows the time and names the parts at their first positions, as the window's does.
+  const barTime = await page.evaluate(() => document.getElementById('time').textContent);
+  expect(/^\d+:\d\d \/ 2:55$/.test(barTime), `the bar's time reads "${barTime}"`);
+  const parts = await page.evaluate(() => [...document.querySelectorAll('#track .part')].map(
+    label => `${label.textContent}@${label.dataset.first}`).join(' '));
+  expect(parts === 'opening@0 flight@6 interference@15 finale@19', `the bar's parts: "${parts}"`);
   const [, y, left, width] = await centreOf('#track');
   const last = (await status()).last;
   expect(last === 27, `the position bar ends at position ${last}, expected 27 (the finale's last)`);
@@ -380,7 +388,7 @@ check('touch and keys: the control bar, the pause mark, the position bar, double
 
   for (const [key, text] of [['ArrowDown', 'volume 90%'], ['m', 'muted'], ['m', 'volume 90%'], ['ArrowUp', 'volume 100%']]) {
     await page.keyboard.press(key);
-    await waitFor(`"${text}" after ${key}`, async () => (await note()) === text, 2000);
+    await waitFor(`"${text}" after ${key}`, async () => (await volume()) === text, 2000);
   }
   await page.keyboard.press('i');
   await waitFor('the position line after i', async () => /position \d+ row \d+ {2}\d+:\d\d \/ 2:55/.test(await note()), 2000);
@@ -430,6 +438,45 @@ check('real time: Escape while paused ends the show', async (browser, base) => {
   await page.keyboard.press('Escape');
   await waitFor('the end after Escape while paused', async () => (await pageState(page)) === 'ended', 2000);
   expect(await page.evaluate(() => window.glimmora.exitCode) === 0, 'Escape did not end the show with code 0');
+  await page.close();
+});
+
+// At 320 x 240, on a machine that keeps up, the page says nothing of its speed (it never advises a
+// picture smaller than the smallest); after Escape the end screen's text is legible over the last
+// picture: the picture dimmed under it, the text large and bright (WCAG's contrast of 4.5 at least
+// over a white picture).
+check('real time: no speed note at 320 x 240, and a readable end screen', async (browser, base) => {
+  const page = await browser.newPage();
+  const console = [];
+  page.on('console', message => console.push(message.text()));
+  await page.goto(`${base}/index.html`);
+  await page.click('#panel');
+  await waitFor('a picture that is not black', async () => (await canvasSample(page)).lit > 0, 2000);
+  await sleep(2500);  // more than the second of frames the note is judged on
+  const speed = console.filter(line => /too slow|frames are missed|keeps up/.test(line));
+  expect(speed.length === 0, `a speed note at 320 x 240: ${speed.join(' | ')}`);
+  expect((await page.evaluate(() => document.getElementById('note').textContent)) === '', 'the note shows text');
+  await page.keyboard.press('Escape');
+  await waitFor('the end after Escape', async () => (await pageState(page)) === 'ended', 5000);
+  expect((await canvasSample(page)).lit > 0, 'the last picture is gone from under the end screen');
+  const look = await page.evaluate(() => {
+    const panel = getComputedStyle(document.getElementById('panel'));
+    const action = getComputedStyle(document.getElementById('action'));
+    return { background: panel.backgroundColor, colour: action.color, size: parseFloat(action.fontSize),
+             text: document.getElementById('action').textContent };
+  });
+  const channels = text => (text.match(/[0-9.]+/g) || []).map(Number);
+  const [br, bg, bb, alpha = 1] = channels(look.background);
+  const [tr, tg, tb] = channels(look.colour);
+  const linear = c => { const v = c / 255; return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+  const luminance = (r, g, b) => 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+  // The scrim over the brightest picture there can be.
+  const over = c => c * alpha + 255 * (1 - alpha);
+  const contrast = (luminance(tr, tg, tb) + 0.05) / (luminance(over(br), over(bg), over(bb)) + 0.05);
+  expect(/has ended/.test(look.text), `the end screen says "${look.text}"`);
+  expect(look.size >= 18, `the end screen's text is ${look.size} px`);
+  expect(contrast >= 4.5, `the end screen's contrast over a white picture is ${contrast.toFixed(2)} ` +
+                          `(${look.colour} on ${look.background})`);
   await page.close();
 });
 

@@ -1,8 +1,9 @@
-// make-images OUTPUT.cpp [--preview DIR] [--report] [--masters MASTERS.cpp]
+// make-images OUTPUT.cpp [--preview DIR] [--report] [--masters MASTERS.cpp] [--overlay-font FONT.cpp]
 // Draws the embedded pictures and writes them as a C++ source. The same bytes on every run.
 // --masters also draws the background picture and the font sheet on a grid 12 times finer, for
 // the show at S x 320 x 240, and the background drawn wider (16:9) on that grid, for the wider
 // show, and writes them run-length encoded into a second source.
+// --overlay-font writes the viewer's overlay font (not part of the show) into a source of its own.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "font_sheet.h"
 #include "png_preview.h"
 #include "quantise.h"
+#include "overlay_font.h"
 #include "source_writer.h"
 #include "surfaces.h"
 #include "type_face.h"
@@ -20,6 +22,7 @@
 namespace {
 
 const char* usage = "usage: make-images OUTPUT.cpp [--preview DIR] [--report] [--masters MASTERS.cpp]\n"
+                    "                   [--overlay-font FONT.cpp]\n"
                     "  writes imageA, imageB, backgroundImage and fontImage as PaletteImage byte arrays;\n"
                     "  --preview DIR also writes PNG pictures of them into DIR, --report prints the font fit\n"
                     "  --masters MASTERS.cpp writes backgroundMaster and fontMaster (12 times finer,\n"
@@ -101,12 +104,15 @@ int main(int argc, char** argv)
     const char* output = nullptr;
     const char* previewDir = nullptr;
     const char* mastersOutput = nullptr;
+    const char* overlayFontOutput = nullptr;
     bool report = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--preview") == 0 && i + 1 < argc)
             previewDir = argv[++i];
         else if (std::strcmp(argv[i], "--masters") == 0 && i + 1 < argc)
             mastersOutput = argv[++i];
+        else if (std::strcmp(argv[i], "--overlay-font") == 0 && i + 1 < argc)
+            overlayFontOutput = argv[++i];
         else if (std::strcmp(argv[i], "--report") == 0)
             report = true;
         else if (argv[i][0] != '-' && !output)
@@ -162,6 +168,23 @@ int main(int argc, char** argv)
     }
     closeTypeFace(&titleFace);
     closeTypeFace(&letterFace);
+    if (overlayFontOutput) {
+        TypeFace overlayFace;
+        std::vector<uint8_t> overlay;
+        if (!openTypeFace(GLIMMORA_FONT_DIR "/DejaVuSans.ttf", &overlayFace)) return 1;
+        const bool drawn = drawOverlayFont(&overlayFace, &overlay);
+        closeTypeFace(&overlayFace);
+        if (!drawn) {
+            std::fprintf(stderr, "make-images: the overlay face lacks a character\n");
+            return 1;
+        }
+        const std::vector<EmbeddedArray> font = {
+            {"overlayFont",
+             "overlayFont: the viewer's overlay font, DejaVu Sans, ASCII 32-126 for overlay pixels 1 to 6, runs of bytes",
+             runLengthEncoded(overlay)},
+        };
+        if (!writeEmbeddedSource(overlayFontOutput, font, true)) return 1;
+    }
 
     const std::vector<EmbeddedArray> arrays = {
         {"imageA", "imageA: 64 x 64, amber stone plates, tiles seamlessly", encodePaletteImage(imageA)},

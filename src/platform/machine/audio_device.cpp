@@ -236,7 +236,8 @@ void SDLCALL fillDeviceBuffer(void* slotRecord, Uint8* bytes, int length)
     slot->lastPullNs.store(now);
 }
 
-// The default device, paused, its callback given the slot; 0 when there is none.
+// The device --audio-device names (else the system's default), paused, its callback given the
+// slot; 0 when there is none.
 SDL_AudioDeviceID openDefaultDevice(DeviceSlot* slot, int64_t* queuedFrames)
 {
     SDL_AudioSpec wanted{};
@@ -248,7 +249,7 @@ SDL_AudioDeviceID openDefaultDevice(DeviceSlot* slot, int64_t* queuedFrames)
     wanted.userdata = slot;
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts if the hardware wants another format.
-    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(platformOptions.audioDevice, 0, &wanted, &obtained, 0);
     // The buffer just filled waits behind the one the device is playing.
     *queuedFrames = 2 * static_cast<int64_t>(obtained.samples);
     return id;
@@ -530,6 +531,34 @@ int SDLCALL closeDevices(void*)
     return 0;
 }
 }  // namespace
+
+bool audioDeviceNames(void (*each)(const char* name, void* context), void* context, char* problem, size_t size)
+{
+    // Before the show starts, on its only thread: the sound libraries' probing noise (alsa-lib
+    // writes to stderr itself) goes nowhere while SDL's audio starts.
+    std::fflush(stderr);
+    const int savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedStderr >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) close(nowhere);
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (savedStderr >= 0) {
+        dup2(savedStderr, STDERR_FILENO);
+        close(savedStderr);
+    }
+    if (!started) {
+        std::snprintf(problem, size, "%s", SDL_GetError());
+        return false;
+    }
+    const int count = SDL_GetNumAudioDevices(0);
+    for (int i = 0; i < count; ++i) {
+        const char* name = SDL_GetAudioDeviceName(i, 0);
+        if (name != nullptr) each(name, context);
+    }
+    if (count < 0) std::snprintf(problem, size, "the sound driver %s cannot list its devices", SDL_GetCurrentAudioDriver());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return count >= 0;
+}
 
 bool audioDeviceOpen(const AudioFeed& feed)
 {

@@ -2,6 +2,7 @@
 // stalls or goes away), a steady 60 Hz timer thread that plays it silently. Either one is the
 // source of refresh ticks.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // What the device and the timer play: the music stream, handed over by the music kit's tick
@@ -13,11 +14,14 @@ struct AudioFeed {
     uint32_t (*ticksRendered)();
 };
 
-// Starts opening the audio device to play feed, on a thread of its own, and returns at once: the
-// timer plays feed from audioDeviceStart on, and the device takes it over at the heard position
-// once it pulls steadily. False when no open could even start. That no device plays is said on
-// stderr once the show plays: at once when there is none, else when none plays after a grace of
-// a few seconds.
+// Calls each with the name of every sound output SDL knows (the names --audio-device takes);
+// false, with problem set, when SDL's audio cannot start or cannot list them.
+bool audioDeviceNames(void (*each)(const char* name, void* context), void* context, char* problem, size_t size);
+// Starts opening the audio device (--audio-device, else the default) to play feed, on a thread of
+// its own, and returns at once: the timer plays feed from audioDeviceStart on, and the device takes
+// it over at the heard position once it pulls steadily. False when no open could even start. That
+// no device plays is said on stderr once the show plays: at once when there is none, else when none
+// plays after a grace of a few seconds.
 bool audioDeviceOpen(const AudioFeed& feed);
 // Starts pulling the stream: unpauses the device, or starts the timer thread. False when the
 // timer thread cannot be created. A pause made while it was suspended holds: the clock starts

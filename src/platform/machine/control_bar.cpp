@@ -21,16 +21,18 @@ ControlBarLayout controlBarLayout(const PictureRect& picture)
     layout.pixel = pixel;
     const int32_t height = 15 * pixel;  // a line of text with room around it
     layout.band = {picture.x, picture.y + picture.height - height, picture.width, height};
-    // Five buttons of six letters' width on the left, the track taking the rest.
-    const int32_t buttonWidth = 34 * pixel;
+    // Five buttons on the left, the time on the right, the track taking the rest.
+    const int32_t buttonWidth = 30 * pixel;
     const int32_t gap = 2 * pixel;
     int32_t x = picture.x + gap;
     for (PictureRect& button : layout.buttons) {
         button = {x, layout.band.y + gap, buttonWidth, height - 2 * gap};
         x += buttonWidth + gap;
     }
+    const int32_t timeWidth = 44 * pixel;
     const int32_t trackLeft = x + 2 * gap;
-    const int32_t trackRight = picture.x + picture.width - 3 * gap;
+    const int32_t trackRight = picture.x + picture.width - timeWidth - 2 * gap;
+    layout.time = {trackRight + gap, layout.band.y + gap, timeWidth, height - 2 * gap};
     layout.track = {trackLeft, layout.band.y + gap, trackRight > trackLeft ? trackRight - trackLeft : 1,
                     height - 2 * gap};
     return layout;

@@ -11,6 +11,7 @@ struct ControlBarLayout {
     PictureRect band;  // the whole bar
     PictureRect buttons[static_cast<int>(BarButton::count)];
     PictureRect track;  // the position bar: song positions 0 to lastPosition from left to right
+    PictureRect time;   // "m:ss / m:ss" at the bar's right end
     int32_t pixel;      // the size of one font pixel
 };
 

@@ -31,6 +31,9 @@ struct PlatformOptions {
     bool vsync = true;
     int32_t maxFps = -1;         // frame limiter without vsync; -1: the display's rate (or 60), 0: none
     int32_t audioLatencyMs = 0;  // added to the audio device's own buffering
+    int32_t volumePercent = -1;  // --volume 0-100; -1: the one kept from the last run (or 100)
+    const char* audioDevice = nullptr;  // --audio-device NAME (null: the system's default)
+    bool listAudioDevices = false;      // --list-audio-devices
     // stepped clock (capture, statistics, video)
     bool stepped = false;
     const char* captureDir = nullptr;  // --capture DIR (null: a stepped run without files)
@@ -44,6 +47,9 @@ struct PlatformOptions {
     // on the grid of the next 240 S lines up and the video's pictures scaled to this size.
     int32_t videoWidth = 0;
     int32_t videoHeight = 0;
+    int32_t videoQuality = 18;        // --video-quality CRF: x264's constant rate factor, 0 (lossless) to 51
+    bool captureGiven = false;        // --capture, with or without a directory
+    bool quiet = false;               // --quiet: no progress on stderr
     // keys pressed at given frames of a stepped run: --key FRAME:CODE (repeatable)
     int32_t scriptedKeyCount = 0;
     int32_t scriptedKeyFrame[64] = {};

@@ -37,6 +37,9 @@ struct Window {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    // Native fullscreen: the picture enlarged by a whole factor, then scaled smoothly to the screen.
+    SDL_Texture* prescaled = nullptr;
+    int32_t prescaledFactor = 0;
     uint32_t textureFormat = 0;
     int32_t textureWidth = 0;
     int32_t textureHeight = 0;
@@ -63,9 +66,10 @@ struct Window {
     FILE* overlayLog = nullptr;
     char overlayLogged[512] = {};
     bool overlayLogChecked = false;
-    WindowOverlayStatus status{"0:00", "", 0, 28, 0};
+    WindowOverlayStatus status{"0:00", "", 0, 28, 0, 0, {}, {}};
     bool paused = false;
     char titleNote[4096] = {};  // shown in the title until titleUntil
+    char partName[32] = {};     // the part being played, for the title
     uint32_t titleUntil = 0;
 };
 
@@ -254,13 +258,13 @@ void timePresentForVsync()
     if (seconds < presentsTimedForVsync / (rate * 1.02)) win.vsyncClaimed = false;
 }
 
-// "glimmora", then "(paused)" while paused, then a passing note.
+// "glimmora", the part being played, "(paused)" while paused, then a passing note.
 void updateTitle()
 {
     if (win.window == nullptr) return;
-    char title[sizeof win.titleNote + 32];
-    std::snprintf(title, sizeof title, "glimmora%s%s%s", win.paused ? " (paused)" : "",
-                  win.titleNote[0] != '\0' ? " - " : "", win.titleNote);
+    char title[sizeof win.titleNote + sizeof win.partName + 32];
+    std::snprintf(title, sizeof title, "glimmora%s%s%s%s%s", win.partName[0] != '\0' ? " - " : "", win.partName,
+                  win.paused ? " (paused)" : "", win.titleNote[0] != '\0' ? " - " : "", win.titleNote);
     SDL_SetWindowTitle(win.window, title);
 }
 
@@ -331,9 +335,11 @@ bool pictureRect(PictureRect* rect)
     if (!pictureSize(&width, &height)) return false;
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(win.renderer, &outputWidth, &outputHeight);
-    // The native resolution maps the picture 1:1 (or by a whole factor) to the screen's pixels,
-    // windowed and fullscreen alike.
-    const bool wholeMultiples = platformOptions.integerScale || platformOptions.resolutionNative;
+    // The native resolution in a window maps the picture 1:1 (or by a whole factor) to the screen's
+    // pixels; fullscreen it fills the screen's height as every other picture does, through the
+    // sharp scaling of presentPicture.
+    const bool wholeMultiples =
+        platformOptions.integerScale || (platformOptions.resolutionNative && !win.fullscreen);
     // Scaled freely, a wider picture takes its aspect's own shape: its width is rounded down to a
     // multiple of 8 (1704 x 960 at 16:9), and so would leave bars of a pixel or two on a screen of
     // that aspect.
@@ -373,17 +379,38 @@ void drawControlBar(const PictureRect& rect)
         drawCentredLine(labels[i], button.x + button.width / 2,
                         button.y + (button.height - overlayLineHeight(pixel)) / 2, pixel);
     }
-    // The track: one stretch per song position, those played so far lit.
+    // The time heard and the show's length, right of the track.
+    const PictureRect& time = layout.time;
+    drawOverlayText(win.renderer, win.status.time, time.x, time.y + (time.height - overlayLineHeight(pixel)) / 2,
+                    pixel, SDL_Color{255, 255, 255, 255});
+    // The track: one stretch per song position, those played so far lit, each part's start marked
+    // from top to bottom and named above the track in a smaller size.
     const int32_t last = win.status.lastPosition;
     const PictureRect& track = layout.track;
-    const int32_t y = track.y + track.height / 2 - 2 * pixel;
-    fillRect({track.x, y, track.width, 4 * pixel}, 90, 90, 90, 220);
+    const int32_t lineHeight = 3 * pixel;
+    const int32_t y = track.y + track.height - lineHeight - pixel;
+    auto xOf = [&](int32_t p) { return track.x + static_cast<int32_t>(static_cast<int64_t>(track.width) * p / (last + 1)); };
+    fillRect({track.x, y, track.width, lineHeight}, 90, 90, 90, 220);
     const int32_t position = win.status.position;
-    const int32_t lit = static_cast<int32_t>(static_cast<int64_t>(track.width) * (position + 1) / (last + 1));
-    fillRect({track.x, y, lit, 4 * pixel}, 230, 190, 90, 255);
-    for (int32_t p = 1; p <= last; ++p) {
-        const int32_t x = track.x + static_cast<int32_t>(static_cast<int64_t>(track.width) * p / (last + 1));
-        fillRect({x, y, pixel, 4 * pixel}, 0, 0, 0, 255);
+    fillRect({track.x, y, xOf(position + 1) - track.x, lineHeight}, 230, 190, 90, 255);
+    for (int32_t p = 1; p <= last; ++p) fillRect({xOf(p), y, pixel, lineHeight}, 0, 0, 0, 255);
+    const int32_t labelPixel = pixel > 1 ? pixel - 1 : 1;
+    for (int32_t i = 0; i < win.status.partCount; ++i) {
+        const int32_t start = win.status.partStarts[i];
+        if (start > last) break;
+        const int32_t x = xOf(start);
+        const int32_t end = i + 1 < win.status.partCount && win.status.partStarts[i + 1] <= last ? xOf(win.status.partStarts[i + 1])
+                                                                                          : track.x + track.width;
+        if (i > 0) fillRect({x - pixel / 2, track.y, pixel > 1 ? pixel : 1, track.height}, 230, 230, 230, 255);
+        const char* name = win.status.partNames[i];
+        // The name where it fits in its stretch; its first letters where it does not.
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%s", name);
+        for (size_t length = std::strlen(shown); length > 0; shown[--length] = '\0')
+            if (overlayLineWidth(shown, labelPixel) <= end - x) break;
+        const bool current = position >= start && (i + 1 >= win.status.partCount || position < win.status.partStarts[i + 1]);
+        const SDL_Color colour = current ? SDL_Color{255, 220, 130, 255} : SDL_Color{200, 200, 200, 255};
+        drawOverlayText(win.renderer, shown, x + pixel, y - overlayLineHeight(labelPixel), labelPixel, colour);
     }
 }
 
@@ -436,6 +463,27 @@ void drawOverlay(const PictureRect& rect)
 }
 
 // The picture last uploaded, with the overlay, cleared around.
+// The picture enlarged by whole pixels (nearest) to at least the area's height, for a smooth
+// scaling down to it: a 1280 x 960 picture fills a 1080-row screen with square-edged pixels. The
+// plain texture where no enlargement is needed or a target texture cannot be had.
+SDL_Texture* sharplyEnlarged(const PictureRect& area)
+{
+    const int32_t factor = sharpPrescale(win.textureHeight, area.height);
+    if (factor <= 1) return win.texture;
+    if (win.prescaled == nullptr || win.prescaledFactor != factor) {
+        if (win.prescaled != nullptr) SDL_DestroyTexture(win.prescaled);
+        win.prescaled = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          win.textureWidth * factor, win.textureHeight * factor);
+        win.prescaledFactor = factor;
+        if (win.prescaled == nullptr) return win.texture;
+        SDL_SetTextureScaleMode(win.prescaled, SDL_ScaleModeLinear);
+    }
+    if (SDL_SetRenderTarget(win.renderer, win.prescaled) != 0) return win.texture;
+    SDL_RenderCopy(win.renderer, win.texture, nullptr, nullptr);
+    SDL_SetRenderTarget(win.renderer, nullptr);
+    return win.prescaled;
+}
+
 void presentPicture(bool picture)
 {
     SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
@@ -444,7 +492,9 @@ void presentPicture(bool picture)
     if (pictureRect(&rect)) {
         if (picture) {
             const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
-            SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
+            SDL_Texture* shown = win.texture;
+            if (platformOptions.resolutionNative && !platformOptions.integerScale) shown = sharplyEnlarged(rect);
+            SDL_RenderCopy(win.renderer, shown, nullptr, &target);
         }
         drawOverlay(rect);
     }
@@ -488,6 +538,8 @@ bool prepareTexture(uint32_t format, int32_t width, int32_t height)
         win.textureHeight == height)
         return true;
     if (win.texture != nullptr) SDL_DestroyTexture(win.texture);
+    if (win.prescaled != nullptr) SDL_DestroyTexture(win.prescaled);
+    win.prescaled = nullptr;
     win.texture = SDL_CreateTexture(win.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (win.texture == nullptr) return false;
     SDL_SetTextureScaleMode(win.texture, SDL_ScaleModeNearest);
@@ -549,6 +601,7 @@ void windowOpen()
         return;
     }
     win.openFailed = false;
+    updateTitle();  // the part may have begun before the window opened
     startupLogStep("window created");
     // Without a renderer the window still takes keys and closing, it only shows nothing.
     // Nobody sees an offscreen picture: it is not drawn at all, which saves most of a core.
@@ -663,8 +716,13 @@ void windowAwaitVideo() { awaitVideoStarter(); }
 void windowClose()
 {
     awaitVideoStarter();
+    if (win.prescaled != nullptr) SDL_DestroyTexture(win.prescaled);
+    win.prescaled = nullptr;
     if (win.texture != nullptr) SDL_DestroyTexture(win.texture);
-    if (win.renderer != nullptr) SDL_DestroyRenderer(win.renderer);
+    if (win.renderer != nullptr) {
+        overlayRendererGone(win.renderer);
+        SDL_DestroyRenderer(win.renderer);
+    }
     if (win.window != nullptr) SDL_DestroyWindow(win.window);
     win.texture = nullptr;
     win.renderer = nullptr;
@@ -681,6 +739,13 @@ int32_t windowRefreshRate()
     const int display = SDL_GetWindowDisplayIndex(win.window);
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
     return mode.refresh_rate;
+}
+
+void windowSetPartName(const char* name)
+{
+    if (std::strcmp(win.partName, name) == 0) return;
+    std::snprintf(win.partName, sizeof win.partName, "%s", name);
+    updateTitle();
 }
 
 void windowShowTitleNote(const char* text)

@@ -25,6 +25,8 @@ bool windowWaitsForVsync();
 int32_t windowRefreshRate();
 // A note in the window's title for a second (a screenshot was saved).
 void windowShowTitleNote(const char* text);
+// The part being played, named in the window's title ("glimmora - flight").
+void windowSetPartName(const char* name);
 bool windowIsOpen();
 // What the overlay says about where the show is, given by the run before each picture (and each
 // note of a jump's progress) is shown.
@@ -34,6 +36,10 @@ struct WindowOverlayStatus {
     int32_t position;        // the song position, and the last one the show plays
     int32_t lastPosition;
     int32_t jumpTarget;  // the song position a jump goes to
+    // The show's parts: their names and first song positions, marked on the position bar.
+    int32_t partCount;
+    const char* partNames[8];
+    int32_t partStarts[8];
 };
 void windowSetOverlayStatus(const WindowOverlayStatus& status);
 // The position line over the picture for two seconds, as the status gives it for every picture

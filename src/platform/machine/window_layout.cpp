@@ -26,3 +26,9 @@ PictureRect letterboxRect(int32_t outputWidth, int32_t outputHeight, bool wholeM
     }
     return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
 }
+
+int32_t sharpPrescale(int32_t pictureHeight, int32_t areaHeight)
+{
+    if (pictureHeight <= 0 || areaHeight <= pictureHeight || areaHeight % pictureHeight == 0) return 1;
+    return (areaHeight + pictureHeight - 1) / pictureHeight;
+}

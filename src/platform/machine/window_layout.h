@@ -12,3 +12,10 @@ struct PictureRect {
 // a picture whose size is not known yet (0) gets the 4:3 area.
 PictureRect letterboxRect(int32_t outputWidth, int32_t outputHeight, bool wholeMultiples, int32_t pictureWidth = 320,
                           int32_t pictureHeight = 240);
+
+// How many times a picture of pictureHeight rows is enlarged by whole pixels before it is scaled
+// smoothly to areaHeight rows: the smallest whole factor that reaches the area, so that each pixel
+// keeps hard edges and only the edges' last screen pixel is blended. 1 when the area is the
+// picture or a whole multiple of it (no smoothing: every pixel is a square of screen pixels) or
+// smaller than it.
+int32_t sharpPrescale(int32_t pictureHeight, int32_t areaHeight);

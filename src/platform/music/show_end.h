@@ -10,5 +10,13 @@ void platformSetShowEnd(int32_t lastPosition);
 // as the show's total time).
 void platformSetShowFade(int32_t firstPosition, int32_t ticks);
 
+// Where the show's parts begin: their names and first order positions, in order, given by the
+// show before its music starts (the control bar marks them on its position bar).
+constexpr int32_t platformPartCapacity = 8;
+void platformSetShowParts(const char* const* names, const int32_t* firstPositions, int32_t count);
+extern int32_t platformPartCount;
+extern const char* platformPartNames[platformPartCapacity];
+extern int32_t platformPartStarts[platformPartCapacity];
+
 // The end position as the show gave it (platformSetShowEnd); 0 until then.
 extern int32_t platformShowEnd;

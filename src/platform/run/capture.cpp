@@ -24,12 +24,14 @@
 #include "platform/machine/vga_emulation.h"
 #include "platform/music/printable_name.h"
 #include "platform/music/show_end.h"
+#include "platform/music/show_length.h"
 #include "platform/run/capture_pipeline.h"
 #include "platform/run/capture_session.h"
 #include "platform/run/digest_stream.h"
 #include "platform/run/frame_hash.h"
 #include "platform/run/hidden_frames.h"
 #include "platform/run/png_writer.h"
+#include "platform/run/progress_line.h"
 #include "platform/run/program.h"
 #include "platform/run/show_stats.h"
 #include "platform/run/temporary_file.h"
@@ -82,8 +84,18 @@ struct CaptureRun {
     int32_t songPosition = 0;
     int32_t patternRow = 0;
     const char* partName = "";
-    int32_t shownPercent = -1;
-    bool progressLineEnded = false;
+    // The progress line of --capture and --video on stderr (none with --quiet or for --stats
+    // alone): updated in place on a terminal, else a plain line at every tenth.
+    bool progressWanted = false;
+    bool progressOnTerminal = false;
+    bool progressPlanned = false;
+    bool progressLineOpen = false;  // a terminal line without its newline yet
+    ProgressPlan progressPlan{};
+    int32_t framesDone = 0;
+    int32_t picturesDone = 0;
+    double progressStart = 0;
+    double progressShownAt = -1;
+    int32_t progressTenthShown = -1;
     bool outputsOpen = false;
     bool finished = false;
     bool failed = false;  // a write failed: the files are cut back, the failure told
@@ -103,9 +115,92 @@ const char* capturePath(const char* name)
 // Messages of a run that ends begin on a line of their own, not after the video's progress.
 void endProgressLine()
 {
-    if (run.shownPercent < 0 || run.progressLineEnded) return;
+    if (!run.progressLineOpen) return;
     std::fputc('\n', stderr);
-    run.progressLineEnded = true;
+    run.progressLineOpen = false;
+}
+
+}  // namespace
+
+void captureEndProgressLine() { endProgressLine(); }
+
+namespace {
+const char* progressName() { return platformOptions.videoFile != nullptr ? "video" : "capture"; }
+
+// At the first frame the run shows (after --from's fast-forward): what it has to do from there.
+void planProgress(int32_t firstFrame)
+{
+    run.progressPlanned = true;
+    run.progressStart = secondsSinceStart();
+    const PlatformOptions& options = platformOptions;
+    const ShowLength* length = showLengthWait();
+    int32_t escapeFrame = -1;
+    for (int32_t i = 0; i < options.scriptedKeyCount; ++i)
+        if (options.scriptedKeyCode[i] == 27 && (escapeFrame < 0 || options.scriptedKeyFrame[i] < escapeFrame))
+            escapeFrame = options.scriptedKeyFrame[i];
+    ProgressInputs inputs{};
+    inputs.firstFrame = firstFrame;
+    inputs.endTick = length != nullptr ? length->endTick : int64_t{platformShowEnd} * 64 * 6;
+    inputs.ticksPerFrame = options.ticksPerFrame;
+    inputs.escapeFrame = escapeFrame;
+    inputs.pictures = options.captureDir != nullptr;
+    inputs.every = options.every;
+    inputs.picturesFrom = options.firstFrame;
+    inputs.picturesTo = options.lastFrame;
+    run.progressPlan = planProgress(inputs);
+}
+
+// A line at most four times a second on a terminal. Elsewhere (a log) a plain line at each tenth
+// of the frames, once the run has taken 10 s: a short run says nothing there.
+void showProgress()
+{
+    if (!run.progressWanted || !run.progressPlanned) return;
+    const double now = secondsSinceStart();
+    const int32_t toDo = run.progressPlan.frameCount > 0 ? run.progressPlan.frameCount : 1;
+    const int32_t done = run.framesDone < toDo ? run.framesDone : toDo;
+    if (run.progressOnTerminal) {
+        if (run.progressShownAt >= 0 && now - run.progressShownAt < 0.25) return;
+    } else {
+        if (now - run.progressStart < 10) return;
+        const int32_t tenth = static_cast<int32_t>(int64_t{done} * 10 / toDo);
+        if (tenth == run.progressTenthShown || tenth == 10) return;  // the last line is the result
+        run.progressTenthShown = tenth;
+    }
+    run.progressShownAt = now;
+    char line[256];
+    formatProgress(line, sizeof line, progressName(), run.framesDone, run.progressPlan, run.picturesDone,
+                   now - run.progressStart);
+    if (run.progressOnTerminal) {
+        std::fprintf(stderr, "\r%s\033[K", line);
+        run.progressLineOpen = true;
+    } else {
+        std::fprintf(stderr, "%s\n", line);
+    }
+    std::fflush(stderr);
+}
+
+// The last line of a run that wrote everything: what it did, in how long.
+void showProgressResult(const char* sizeText)
+{
+    // In a log, only a run that printed its progress prints its result (a video always does).
+    if (!run.progressWanted) return;
+    if (!run.progressOnTerminal && run.progressShownAt < 0 && platformOptions.videoFile == nullptr) return;
+    const double seconds = run.progressPlanned ? secondsSinceStart() - run.progressStart : 0;
+    char frames[32], elapsed[32], pictures[64] = "";
+    formatCount(frames, sizeof frames, run.framesDone);
+    formatDuration(elapsed, sizeof elapsed, seconds);
+    if (run.picturesDone > 0) {
+        char count[32];
+        std::snprintf(pictures, sizeof pictures, ", %s pictures", formatCount(count, sizeof count, run.picturesDone));
+    }
+    if (run.progressLineOpen) std::fputs("\r\033[K", stderr);
+    run.progressLineOpen = false;
+    if (platformOptions.videoFile != nullptr)
+        std::fprintf(stderr, "video: wrote %s (%d frames), %s, in %s\n", printableName(platformOptions.videoFile),
+                     run.videoFrames, sizeText, elapsed);
+    else
+        std::fprintf(stderr, "capture: %s frames%s in %s, %.0f frames/s\n", frames, pictures, elapsed,
+                     seconds > 0 ? run.framesDone / seconds : 0.0);
 }
 
 // "the capture in DIR is complete up to frame N" and the like, for the line of a failed write.
@@ -266,21 +361,11 @@ void digestFrame(const uint32_t* frame, size_t words)
     digestStreamFrame(&run.digest, frame, words, runs, runCount);
 }
 
-void showVideoProgress()
-{
-    const int32_t rowsToTheEnd = (platformShowEnd > 0 ? platformShowEnd : 1) * 64;
-    int32_t percent = (run.songPosition * 64 + run.patternRow) * 100 / rowsToTheEnd;
-    if (percent > 100) percent = 100;
-    if (percent == run.shownPercent) return;
-    run.shownPercent = percent;
-    std::fprintf(stderr, "\rvideo: %3d%% of the show (%s)   ", percent, run.partName);
-    std::fflush(stderr);
-}
-
 void addVideoPicture(const uint32_t* shown, int32_t width, int32_t height)
 {
     if (!run.videoStarted) {
-        if (!videoBegin(platformOptions.videoFile, width, height, platformOptions.ticksPerFrame)) {
+        if (!videoBegin(platformOptions.videoFile, width, height, platformOptions.ticksPerFrame,
+                        platformOptions.videoQuality)) {
             std::fprintf(stderr, "glimmora: cannot start ffmpeg for %s\n", printableName(platformOptions.videoFile));
             videoTellEncoderLines();
             platformExit(outputFailure);
@@ -296,7 +381,6 @@ void addVideoPicture(const uint32_t* shown, int32_t width, int32_t height)
         platformExit(outputFailure);
     }
     ++run.videoFrames;
-    showVideoProgress();
 }
 
 // Frame pictures of an earlier capture are not removed (they may be wanted), but they would sit
@@ -325,6 +409,8 @@ void warnOfEarlierPictures()
 void openOutputs()
 {
     run.outputsOpen = true;
+    run.progressWanted = !platformOptions.quiet && (platformOptions.captureGiven || platformOptions.videoFile != nullptr);
+    run.progressOnTerminal = isatty(STDERR_FILENO) != 0;
     if (platformOptions.captureDir != nullptr) {
         warnOfEarlierPictures();
         if (!openLog(&run.framesLog) || !openLog(&run.clockLog)) {
@@ -438,7 +524,11 @@ void captureFrame(const uint32_t* frame, uint32_t frameBytes)
     const int32_t index = run.frameIndex++;
     run.frameShown = !seekHidesFrames();
     if (!run.frameShown) return;  // counted, so later frames keep the index of a whole run
-    if (run.firstShownFrame < 0) run.firstShownFrame = index;
+    if (run.firstShownFrame < 0) {
+        run.firstShownFrame = index;
+        if (run.progressWanted) planProgress(index);
+    }
+    if (pngWanted(index)) ++run.picturesDone;
     const size_t words = frameBytes / 4;
     if (platformOptions.stats) digestFrame(frame, words);
     const bool log = run.framesLog.file != nullptr;
@@ -547,6 +637,8 @@ void captureFrameComplete()
         commitFrame();
         run.lastCompleteFrame = index;
     }
+    ++run.framesDone;
+    showProgress();
     statsFrameDone(&showStats, secondsSinceStart());
 }
 
@@ -631,8 +723,10 @@ void captureFinish(int exitCode)
             videoAbandon();
             std::fprintf(stderr, "glimmora: the video %s was not written\n", printableName(platformOptions.videoFile));
         } else if (videoFinish(run.wavPath)) {
-            std::fprintf(stderr, "\rvideo: wrote %s (%d frames)                    \n",
-                         printableName(platformOptions.videoFile), run.videoFrames);
+            struct stat status;
+            char size[32] = "its size unknown";
+            if (stat(platformOptions.videoFile, &status) == 0) formatFileSize(size, sizeof size, status.st_size);
+            showProgressResult(size);
         } else {
             endProgressLine();
             std::fprintf(stderr, "glimmora: ffmpeg could not write %s\n", printableName(platformOptions.videoFile));
@@ -641,6 +735,7 @@ void captureFinish(int exitCode)
         }
     }
     if (run.wavIsTemporary && run.wavPath[0] != '\0') std::remove(run.wavPath);
+    if (complete && exitCode == 0 && !run.videoStarted) showProgressResult("");
     if (platformOptions.stats && exitCode == 0) {
         digestStreamFinish();
         statsPrint(showStats, digestResult(run.digest), stdout);

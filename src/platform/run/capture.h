@@ -15,5 +15,7 @@ void captureSkipFrames(int32_t count);
 int32_t captureFrameIndex();
 // The line on stderr of a run that a signal ends: the frame and song position it stopped at.
 void captureReportStop(const char* signalName);
+// A message of the run goes on a line of its own, not after the progress line.
+void captureEndProgressLine();
 // Writes everything that is still open; called once by platformExit.
 void captureFinish(int exitCode);

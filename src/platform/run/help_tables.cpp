@@ -17,7 +17,7 @@ extern const KeyRow keyRows[] = {
     {"F12", ViewerAction::screenshot, "save the picture as shown in glimmora-YYYYMMDD-HHMMSS.png (see --shots)"},
     {"mouse", ViewerAction::mouse,
      "a double-click toggles fullscreen; a click shows a control bar (pause, previous and next position, "
-     "fullscreen, exit, and a position bar to click) that hides after 2 s without input"},
+     "fullscreen, exit, a position bar to click, marked by part, and the time) that hides after 2 s without input"},
 };
 extern const int32_t keyRowCount = sizeof keyRows / sizeof keyRows[0];
 

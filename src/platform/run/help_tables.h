@@ -1,6 +1,6 @@
 // The tables the program's documentation comes from: the options (which the parser also reads),
 // the keys and mouse actions of the window, and the exit codes. `--help` prints all three; the
-// README's option block and the man page are made from that text, so none can drift apart.
+// option block of docs/options.md and the man page are made from that text, so none can drift apart.
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The options as one table: each row's name, value, place in the help and how its value is read.
-// The parser (options.cpp), `--help` (help_tables.cpp) and, through the help text, the README's
+// The parser (options.cpp), `--help` (help_tables.cpp) and, through the help text, docs/options.md's
 // option block and the man page all come from it.
 #include "platform/run/option_table.h"
 
@@ -179,6 +179,26 @@ extern const OptionRow optionRows[] = {
          o->shotsDir = v;
          return nullptr;
      }},
+    {"--volume", nullptr, "PERCENT", OptionValue::required, OptionGroup::music, false,
+     "start at this volume, 0-100 (default: the volume and mute of the last run, kept in "
+     "$XDG_CONFIG_HOME/glimmora/settings or ~/.config/glimmora/settings; 100 the first time)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         return parseWhole(v, 0, 100, &o->volumePercent) ? nullptr : "needs a whole number from 0 to 100";
+     }},
+    {"--audio-device", nullptr, "NAME", OptionValue::required, OptionGroup::music, false,
+     "play the sound on the output device NAME, as --list-audio-devices names it (default: the system's own "
+     "choice)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         if (v == nullptr || *v == '\0') return "needs the name of a sound device (see --list-audio-devices)";
+         o->audioDevice = v;
+         return nullptr;
+     }},
+    {"--list-audio-devices", nullptr, nullptr, OptionValue::none, OptionGroup::music, false,
+     "print the names of the sound output devices, one a line, and end",
+     [](const char*, PlatformOptions* o) -> const char* {
+         o->listAudioDevices = true;
+         return nullptr;
+     }},
     // Display
     {"--display", nullptr, "32|16|15|planar", OptionValue::required, OptionGroup::display, false,
      "offer only this form of the display (default: 32, 16 and 15; the show takes the first it can use)",
@@ -248,6 +268,7 @@ extern const OptionRow optionRows[] = {
      [](const char* v, PlatformOptions* o) -> const char* {
          if (v != nullptr && *v == '\0') return "needs a directory name";
          o->captureDir = v;
+         o->captureGiven = true;
          o->stepped = true;
          return nullptr;
      }},
@@ -281,6 +302,19 @@ extern const OptionRow optionRows[] = {
          if (v == nullptr || *v == '\0') return "needs the name of the video file to write";
          o->videoFile = v;
          o->stepped = true;
+         return nullptr;
+     }},
+    {"--video-quality", nullptr, "CRF", OptionValue::required, OptionGroup::stepped, true,
+     "the video's quality as x264's constant rate factor: 0 keeps every pixel, 51 is the smallest file; each 6 "
+     "more about halves the size (default 18, which looks the same as the pictures)",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         return parseWhole(v, 0, 51, &o->videoQuality) ? nullptr : "needs a whole number from 0 to 51";
+     }},
+    {"--quiet", nullptr, nullptr, OptionValue::none, OptionGroup::stepped, true,
+     "print no progress (--capture and --video print their frames done, the time elapsed and left, and the speed "
+     "on stderr: one updating line on a terminal, else a line at every tenth)",
+     [](const char*, PlatformOptions* o) -> const char* {
+         o->quiet = true;
          return nullptr;
      }},
     {"--key", nullptr, "FRAME:CODE", OptionValue::required, OptionGroup::stepped, true,

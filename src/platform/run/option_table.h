@@ -1,4 +1,4 @@
-// The options as one table, which the parser, `--help`, the README's option block and the man
+// The options as one table, which the parser, `--help`, docs/options.md's option block and the man
 // page all come from.
 #pragma once
 #include <cstdint>

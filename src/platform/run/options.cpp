@@ -11,6 +11,7 @@
 #include "core/band_pool.h"
 #include "core/display_description.h"
 #include "glimmora_version.h"
+#include "platform/machine/audio_device.h"
 #include "platform/machine/platform_options.h"
 #include "platform/music/printable_name.h"
 #include "platform/run/help_tables.h"
@@ -178,6 +179,51 @@ int flushStandardOutput(const char* what)
     return outputFailure;
 }
 
+// The names of the sound devices, for --list-audio-devices and to check --audio-device.
+struct DeviceNames {
+    char names[32][128];
+    int32_t count = 0;
+};
+
+void noteDeviceName(const char* name, void* context)
+{
+    DeviceNames* list = static_cast<DeviceNames*>(context);
+    if (list->count == 32) return;
+    std::snprintf(list->names[list->count++], sizeof list->names[0], "%s", name);
+}
+
+// --list-audio-devices: the names on standard output, 0; none is no failure (one line says why).
+int listAudioDevices()
+{
+    static DeviceNames list;
+    char problem[256] = "";
+    const bool listed = audioDeviceNames(noteDeviceName, &list, problem, sizeof problem);
+    errno = 0;
+    for (int32_t i = 0; i < list.count; ++i) std::printf("%s\n", list.names[i]);
+    if (!listed)
+        std::fprintf(stderr, "glimmora: no sound devices to list (%s)\n", problem);
+    else if (list.count == 0)
+        std::fprintf(stderr, "glimmora: the sound driver names no output devices; the default one is used\n");
+    return flushStandardOutput("the sound devices");
+}
+
+// --audio-device in a run in a window: a name SDL knows, else a bad option (nothing has run yet).
+bool audioDeviceKnown(const char* wanted)
+{
+    static DeviceNames list;
+    char problem[256] = "";
+    if (!audioDeviceNames(noteDeviceName, &list, problem, sizeof problem)) {
+        std::fprintf(stderr, "glimmora: --audio-device %s: no sound devices here (%s)\n", printableName(wanted),
+                     problem);
+        return false;
+    }
+    for (int32_t i = 0; i < list.count; ++i)
+        if (std::strcmp(list.names[i], wanted) == 0) return true;
+    std::fprintf(stderr, "glimmora: --audio-device %s is not a sound device here; they are:\n", printableName(wanted));
+    for (int32_t i = 0; i < list.count; ++i) std::fprintf(stderr, "  %s\n", printableName(list.names[i]));
+    if (list.count == 0) std::fprintf(stderr, "  (none: the sound driver names no devices)\n");
+    return false;
+}
 }  // namespace
 
 int32_t platformShowScale() { return platformOptions.resolutionScale; }
@@ -211,6 +257,16 @@ bool readPlatformOptions(int argc, char** argv, int* exitCode)
         errno = 0;
         std::printf("glimmora %s\n", glimmoraVersion);
         *exitCode = flushStandardOutput("the version");
+        return false;
+    }
+    if (platformOptions.listAudioDevices) {
+        *exitCode = listAudioDevices();
+        return false;
+    }
+    if (platformOptions.audioDevice != nullptr && !platformOptions.stepped &&
+        !audioDeviceKnown(platformOptions.audioDevice)) {
+        std::fprintf(stderr, "Try 'glimmora --list-audio-devices' for their names.\n");
+        *exitCode = badUsage;
         return false;
     }
     return true;

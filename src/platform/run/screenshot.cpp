@@ -78,7 +78,8 @@ void takeScreenshot()
     }
     errno = 0;
     if (writePng(path, shotPicture, width, height))
-        std::snprintf(message, sizeof message, "saved %s", printableName(path));
+        std::snprintf(message, sizeof message, "saved %s (%d x %d, the show's own picture)", printableName(path),
+                      width, height);
     else {
         failed = true;
         std::snprintf(message, sizeof message, "cannot write %s: %s", printableName(path), std::strerror(errno));

@@ -33,7 +33,11 @@ bool start(int* exitCode)
     return true;
 }
 
-void tell(const char* text) { std::fprintf(stderr, "glimmora: %s\n", text); }
+void tell(const char* text)
+{
+    captureEndProgressLine();
+    std::fprintf(stderr, "glimmora: %s\n", text);
+}
 
 bool finish(int exitCode)
 {

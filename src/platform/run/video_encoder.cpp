@@ -271,7 +271,7 @@ bool videoCheckOutput(const char* outputPath)
     return written;
 }
 
-bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t ticksPerFrame)
+bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t ticksPerFrame, int32_t constantRateFactor)
 {
     // The picture stream and the video itself go into files of their own beside the output, never
     // one of the user's: the finished video is renamed over the name asked for, so a link of that
@@ -306,10 +306,12 @@ bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t t
     std::snprintf(size, sizeof size, "%dx%d", width, height);
     char rate[16];
     std::snprintf(rate, sizeof rate, "60/%d", ticksPerFrame);
+    char quality[16];
+    std::snprintf(quality, sizeof quality, "%d", constantRateFactor);
     const char* const arguments[] = {
         "ffmpeg",      "-hide_banner", "-loglevel",  "error", "-y", "-f",       "rawvideo", "-pixel_format", "bgr0",
         "-video_size", size,           "-framerate", rate,    "-i", "-",        "-vf",      scaling,         "-c:v",
-        "libx264",     "-preset",      "medium",     "-crf",  "18", "-pix_fmt", "yuv420p",  encoder.stream,  nullptr};
+        "libx264",     "-preset",      "medium",     "-crf",  quality, "-pix_fmt", "yuv420p",  encoder.stream,  nullptr};
     // A dead encoder shows up as a failed write (EPIPE: the show ignores SIGPIPE), not the end of
     // the process.
     if (startProcess(arguments, &encoder.pipe, &encoder.pid)) return true;

@@ -13,8 +13,10 @@ bool videoKindCarriesTheShow(const char* outputPath);
 // written, and ffmpeg can write it (a dry run with the same codecs and options on a blank input).
 // False after a message on stderr (then ffmpeg's own lines, if it said anything).
 bool videoCheckOutput(const char* outputPath);
-// Starts the picture encoder for pictures of this size, at 60 / ticksPerFrame pictures a second.
-bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t ticksPerFrame);
+// Starts the picture encoder for pictures of this size, at 60 / ticksPerFrame pictures a second,
+// in H.264 at x264's constant rate factor (0 lossless to 51; 18 looks the same as the pictures).
+bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t ticksPerFrame,
+                int32_t constantRateFactor);
 // One picture of width x height 0x00RRGGBB words; false when the encoder has gone away or a
 // signal arrived while the pipe was full.
 bool videoAddPicture(const uint32_t* picture);

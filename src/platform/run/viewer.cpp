@@ -2,6 +2,7 @@
 #include "platform/run/viewer.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/machine/audio_device.h"
 #include "platform/machine/platform_options.h"
@@ -10,24 +11,40 @@
 #include "platform/music/show_end.h"
 #include "platform/music/show_length.h"
 #include "platform/run/show_position.h"
+#include "platform/run/settings_file.h"
 #include "platform/run/show_steps.h"
 
 namespace {
 struct Viewer {
-    int32_t volumeTenths = 10;
-    bool muted = false;
+    ViewerSettings settings;
+    char settingsPath[4200] = {};  // empty: no file to keep them in (a stepped run, no home)
+    bool settingsProblemTold = false;
 };
 
 Viewer viewer;
 
+void applyGain() { audioDeviceSetGain(viewer.settings.muted ? 0 : viewer.settings.volumePercent); }
+
+// The volume as it is now is kept for the next run; a file that cannot be written is told once.
+void keepSettings()
+{
+    if (viewer.settingsPath[0] == '\0') return;
+    char problem[256];
+    if (writeSettings(viewer.settingsPath, viewer.settings, problem, sizeof problem) || viewer.settingsProblemTold)
+        return;
+    viewer.settingsProblemTold = true;
+    std::fprintf(stderr, "glimmora: cannot keep the volume in %s: %s\n", viewer.settingsPath, problem);
+}
+
 void applyVolume()
 {
-    audioDeviceSetGain(viewer.muted ? 0 : viewer.volumeTenths * 10);
+    applyGain();
+    keepSettings();
     char note[32];
-    if (viewer.muted)
+    if (viewer.settings.muted)
         std::snprintf(note, sizeof note, "muted");
     else
-        std::snprintf(note, sizeof note, "volume %d%%", viewer.volumeTenths * 10);
+        std::snprintf(note, sizeof note, "volume %d%%", viewer.settings.volumePercent);
     windowShowNote(note);
 }
 
@@ -39,17 +56,36 @@ void writeMinutes(char* text, size_t size, int64_t ticks)
 }
 }  // namespace
 
+void viewerLoadSettings()
+{
+    if (platformOptions.stepped) return;  // a capture is the same on every machine
+    if (settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), viewer.settingsPath,
+                     sizeof viewer.settingsPath)) {
+        char problem[256];
+        if (readSettings(viewer.settingsPath, &viewer.settings, problem, sizeof problem) == SettingsRead::damaged)
+            std::fprintf(stderr, "glimmora: %s is ignored (%s); the volume starts at 100%%\n", viewer.settingsPath,
+                         problem);
+    }
+    if (platformOptions.volumePercent >= 0) {
+        viewer.settings.volumePercent = platformOptions.volumePercent;
+        viewer.settings.muted = false;
+    }
+    applyGain();
+}
+
 void viewerChangeVolume(int32_t tenths)
 {
-    const int32_t volume = viewer.volumeTenths + tenths;
-    viewer.volumeTenths = volume < 0 ? 0 : volume > 10 ? 10 : volume;
-    viewer.muted = false;
+    // In steps of a tenth; a volume between them (from --volume) goes to the next step first.
+    const int32_t now = viewer.settings.volumePercent;
+    int32_t volume = tenths > 0 ? (now / 10 + tenths) * 10 : ((now + 9) / 10 + tenths) * 10;
+    viewer.settings.volumePercent = volume < 0 ? 0 : volume > 100 ? 100 : volume;
+    viewer.settings.muted = false;
     applyVolume();
 }
 
 void viewerToggleMute()
 {
-    viewer.muted = !viewer.muted;
+    viewer.settings.muted = !viewer.settings.muted;
     applyVolume();
 }
 
@@ -119,5 +155,11 @@ void viewerNoteStatus()
     status.position = viewerPosition();
     status.lastPosition = viewerLastPosition();
     status.jumpTarget = seekTargetPosition();
+    static_assert(platformPartCapacity <= 8, "the overlay's status holds eight parts");
+    status.partCount = platformPartCount;
+    for (int32_t i = 0; i < platformPartCount; ++i) {
+        status.partNames[i] = platformPartNames[i];
+        status.partStarts[i] = platformPartStarts[i];
+    }
     windowSetOverlayStatus(status);
 }

@@ -8,7 +8,11 @@
 #include "platform/run/show_steps.h"
 
 
-// Volume in tenths, 0 to 10 (default 10); mute keeps the volume for when it ends.
+// A run in a window: the volume and mute of the last run from the settings file, unless
+// --volume gives one; every change is kept there again. Nothing for a stepped run.
+void viewerLoadSettings();
+// Volume up or down by tenths of the full volume (0% to 100%); mute keeps the volume for when it
+// ends.
 void viewerChangeVolume(int32_t tenths);
 void viewerToggleMute();
 // Jumps to song position P (row 0): ahead by a fast-forward, back by starting again.

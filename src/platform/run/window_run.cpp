@@ -78,12 +78,19 @@ bool start(int* exitCode)
     // The display server's connection and libraries take tens of milliseconds: they are made
     // beside the show's own start-up, which needs no window until its first picture.
     windowStartVideoAhead();
+    viewerLoadSettings();
     return true;
 }
 
-void beginPart(const char* /*name*/) {}
+void beginPart(const char* name) { windowSetPartName(name); }
 
-void tell(const char* text) { windowShowTitleNote(text); }
+// A screenshot's line: on the overlay, in the title for a moment, and on stderr.
+void tell(const char* text)
+{
+    windowShowNote(text);
+    windowShowTitleNote(text);
+    std::fprintf(stderr, "glimmora: %s\n", text);
+}
 
 void reportSignal(const char* signalName) { std::fprintf(stderr, "glimmora: stopped by %s\n", signalName); }
 

@@ -1,7 +1,8 @@
 // The viewer's controls on the page, drawn by the page over the canvas (never into the show's
-// picture): the pause mark with the time, and the control bar a click or a tap shows (previous
-// and next position, pause or play, fullscreen, exit, and a position bar to tap), which hides
-// after 2 s without input. A double-click or a double tap toggles fullscreen. The viewer's keys
+// picture), in the window's font, sizes and places: the pause mark with the time in the middle,
+// the volume at the top right, the position line at the bottom left, and the control bar a click
+// or a tap shows (previous and next position, pause or play, fullscreen, exit, a position bar to
+// tap, marked and named by part, and the time), which hides after 2 s without input. A double-click or a double tap toggles fullscreen. The viewer's keys
 // (q, m, Up, Down, Home, End, i, o and the position keys) go to the program's key queue as the
 // run's codes. The program tells the page where it is at every picture (Module.viewerStatus).
 // The bar's pause, exit and fullscreen are the page's own Space, Escape and F, whatever the page
@@ -28,12 +29,17 @@
       <button data-act="fullscreen" title="Fullscreen (F)" aria-label="fullscreen">full</button>
       <button data-act="exit" title="End the show (Escape)" aria-label="end the show">exit</button>
       <div id="track" title="Tap a song position to jump there" aria-label="song positions"><div id="lit"></div></div>
-    </div>`;
+      <span id="time"></span>
+    </div>
+    <div id="volume" hidden></div>`;
   document.body.appendChild(layer);
   const mark = document.getElementById('pause-mark');
   const bar = document.getElementById('bar');
   const track = document.getElementById('track');
   const lit = document.getElementById('lit');
+  const time = document.getElementById('time');
+  const volume = document.getElementById('volume');
+  let partsShown = 0;
   const pauseButton = bar.querySelector('[data-act="pause"]');
   let hideTimer = 0;
   let lastTap = { at: -1e9, x: 0, y: 0 };
@@ -54,18 +60,59 @@
   let placedFor = '';
   let resizes = 0;
   window.addEventListener('resize', () => { ++resizes; });
+  // The volume note, at the top right for 2 s, as the window shows it.
+  function showVolume(text, ms) {
+    volume.textContent = text;
+    volume.hidden = false;
+    clearTimeout(volume.timer);
+    volume.timer = setTimeout(() => { volume.hidden = true; }, ms);
+  }
+
+  // The parts' names over the position bar, each at its first song position, and a mark between.
+  function markParts(last) {
+    const parts = (show() && show().viewerParts) || [];
+    if (parts.length === partsShown) return;
+    partsShown = parts.length;
+    track.querySelectorAll('.part').forEach(element => element.remove());
+    parts.forEach((part, i) => {
+      if (!part || part.first > last) return;
+      const label = document.createElement('span');
+      label.className = 'part';
+      label.dataset.first = part.first;
+      label.textContent = part.name;
+      label.style.left = (100 * part.first / (last + 1)) + '%';
+      const next = parts[i + 1] && parts[i + 1].first <= last ? parts[i + 1].first : last + 1;
+      label.style.width = (100 * (next - part.first) / (last + 1)) + '%';
+      track.appendChild(label);
+    });
+  }
+
   function place() {
     const canvasStyle = page.canvas.style;
+    const instance = show();
+    if (instance && instance.showVolume !== showVolume) instance.showVolume = showVolume;
     const now = status();
     const isPaused = paused();
+    const parts = (instance && instance.viewerParts) || [];
     const placing = [canvasStyle.left, canvasStyle.top, canvasStyle.width, canvasStyle.height, resizes, bar.hidden,
-                     now.position, now.last, isPaused ? now.time : ''].join(' ');
+                     now.position, now.last, isPaused, isPaused || !bar.hidden ? now.time : '', parts.length].join(' ');
     if (placing === placedFor) return;
     placedFor = placing;
     const box = page.canvas.getBoundingClientRect();
-    const fontSize = Math.max(12, box.height / 24) + 'px';
+    // The window's overlay pixel (the picture's height / 240) and its font's size for it: the face's
+    // em is 4 + 5 overlay pixels, at most that of six.
+    const pixel = Math.max(1, Math.floor(box.height / 240));
+    const fontSize = (4 + 5 * Math.min(6, pixel)) + 'px';
     Object.assign(layer.style, { left: box.left + 'px', top: box.top + 'px', width: box.width + 'px',
                                  height: box.height + 'px', fontSize });
+    layer.style.setProperty('--pixel', pixel + 'px');
+    markParts(now.last);
+    track.querySelectorAll('.part').forEach(label => {
+      const first = Number(label.dataset.first);
+      const next = label.nextElementSibling ? Number(label.nextElementSibling.dataset.first) : now.last + 1;
+      label.classList.toggle('current', now.position >= first && now.position < next);
+    });
+    time.textContent = now.time;
     const note = document.getElementById('note');
     if (note) {
       note.style.fontSize = fontSize;

@@ -141,6 +141,13 @@ int64_t pumpClock()
 }
 }  // namespace
 
+// The page plays through the browser's one output.
+bool audioDeviceNames(void (*)(const char*, void*), void*, char* problem, size_t size)
+{
+    std::snprintf(problem, size, "%s", "the page plays through the browser's own sound output");
+    return false;
+}
+
 bool audioDeviceOpen(const AudioFeed& feed)
 {
     audio = PageAudio{};

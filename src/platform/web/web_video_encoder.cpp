@@ -4,7 +4,7 @@
 
 bool videoFindEncoder() { return false; }
 bool videoCheckOutput(const char*) { return false; }
-bool videoBegin(const char*, int32_t, int32_t, int32_t) { return false; }
+bool videoBegin(const char*, int32_t, int32_t, int32_t, int32_t) { return false; }
 bool videoAddPicture(const uint32_t*) { return false; }
 bool videoFinish(const char*) { return false; }
 void videoAbandon() {}

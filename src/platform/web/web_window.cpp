@@ -5,6 +5,7 @@
 // handles itself.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +25,11 @@ namespace {
 struct PageWindow {
     bool open = false;
     bool hidden = false;
-    // How long the show takes to draw a frame between two presentations, over a second of
-    // frames: on a finer grid the page tells once when that is longer than the display's frame.
+    // The times between the show's presentations over a second of frames: their median (which a
+    // pause or a hidden tab does not move) tells once when the page misses the show's rate.
     double presentedAt = 0.0;
-    double drawingMs = 0.0;
+    float intervalsMs[60] = {};
+    double timingSince = 0.0;
     int32_t framesTimed = 0;
     bool slowTold = false;
     RefreshEstimate refresh;
@@ -121,20 +123,24 @@ void windowShowDisplay()
         width = height = 0;
     }
     if (width != 0 && !win.slowTold && win.presentedAt > 0.0) {
-        win.drawingMs += emscripten_get_now() - win.presentedAt;
-        if (++win.framesTimed == 60) {
-            const double average = win.drawingMs / 60.0;
-            if (average > 1000.0 / 60.0) {
-                char text[160];
-                std::snprintf(text, sizeof text,
-                              "%d x %d is too slow to keep up here: %.0f ms a frame, the display shows one every "
-                              "17 ms; a smaller ?resolution keeps up",
-                              width, height, average);
+        const double now = emscripten_get_now();
+        if (win.framesTimed == 0) win.timingSince = win.presentedAt;
+        win.intervalsMs[win.framesTimed] = static_cast<float>(now - win.presentedAt);
+        // Judged on a second of frames, or on nine once two seconds have passed (a page that
+        // draws a frame a second should not wait a minute to say so).
+        ++win.framesTimed;
+        if (win.framesTimed == 60 || (win.framesTimed >= 9 && now - win.timingSince >= 2000.0)) {
+            const int32_t count = win.framesTimed;
+            std::nth_element(win.intervalsMs, win.intervalsMs + count / 2, win.intervalsMs + count);
+            char text[256];
+            // A page too slow for its display slows its own animation frames: a rate measured under
+            // 50 Hz tells of the page more than of the display.
+            const int32_t rate = win.refresh.rate >= 50 ? win.refresh.rate : 0;
+            if (pageSpeedNote(width, height, win.intervalsMs[count / 2], rate, text, sizeof text)) {
                 pageShowSlowNote(text);
                 win.slowTold = true;
             }
             win.framesTimed = 0;
-            win.drawingMs = 0.0;
         }
     }
     webViewerNoteFrame();
@@ -171,6 +177,8 @@ EM_JS(void, pageShowLine, (const char* text), { if (Module.showNote) Module.show
 // clang-format on
 
 void windowShowTitleNote(const char* text) { pageShowTitleNote(text); }
+
+void windowSetPartName(const char* /*name*/) {}  // the page's title stays the show's line
 
 void windowShowLine(const char* text) { pageShowLine(text); }
 

@@ -20,6 +20,8 @@ TEST(ControlBar, EveryPartSitsInTheBarAndEveryButtonAnswersAClickOnIt)
         EXPECT_TRUE(within(layout.band, picture));
         EXPECT_LE(layout.band.height, picture.height / 5);
         EXPECT_TRUE(within(layout.track, layout.band));
+        EXPECT_TRUE(within(layout.time, layout.band));  // the time, right of the track
+        EXPECT_GE(layout.time.x, layout.track.x + layout.track.width);
         for (int i = 0; i < static_cast<int>(BarButton::count); ++i) {
             const PictureRect& button = layout.buttons[i];
             EXPECT_TRUE(within(button, layout.band)) << i;

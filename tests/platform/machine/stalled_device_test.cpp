@@ -79,7 +79,8 @@ protected:
 
     pid_t start(const std::string& environment)
     {
-        const std::string command = "cd '" + dir + "' && exec env " + environment +
+        const std::string command = "cd '" + dir + "' && exec env XDG_CONFIG_HOME='" + dir + "/.config' env " +
+                                    environment +
                                     " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=fifo GLIMMORA_PRESENT_LOG=present.txt '" +
                                     program + "' --module '" + module + "' > out.txt 2> err.txt";
         const char* const shell[] = {"sh", "-c", command.c_str(), nullptr};

@@ -58,6 +58,27 @@ TEST(WindowLayout, WholeMultiplesOfAFinerGridsPictureMapItsPixelsOneToOne)
         EXPECT_EQ(rect.height, c.rect.height);
     }
 }
+
+// Native fullscreen fills the screen's height: the picture is first enlarged by the smallest whole
+// factor that reaches the area, then scaled smoothly down to it; a whole multiple needs neither.
+TEST(WindowLayout, SharpPrescaleIsTheSmallestWholeFactorThatReachesTheArea)
+{
+    struct Case {
+        int32_t pictureHeight, areaHeight, factor;
+    };
+    const Case cases[] = {
+        {960, 1080, 2},   // 1280 x 960 on a 1920 x 1080 screen: 2560 x 1920, down to 1440 x 1080
+        {720, 1080, 2},   // 960 x 720 on 1080 rows: 1.5
+        {1440, 1600, 2},  // 1920 x 1440 on a 2560 x 1600 screen
+        {480, 1080, 3},   // 2.25
+        {960, 960, 1},    // 1:1
+        {720, 1440, 1},   // exactly twice: square pixels, no smoothing
+        {1440, 1080, 1},  // larger than the area: plain scaling down
+        {0, 1080, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sharpPrescale(c.pictureHeight, c.areaHeight), c.factor) << c.pictureHeight << " to " << c.areaHeight;
+}
 }  // namespace
 
 namespace {

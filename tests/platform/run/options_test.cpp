@@ -65,7 +65,8 @@ TEST(Options, WindowOptions)
 TEST(Options, SteppedRunOptions)
 {
     const Parsed parsed = parse({"--capture", "out/dir", "--every", "0", "--frames", "10-20", "--ticks-per-frame", "2",
-                                 "--stats", "--video", "show.mp4", "--key", "5:27", "--key=9:97", "--display", "15"});
+                                 "--stats", "--video", "show.mp4", "--key", "5:27", "--key=9:97", "--display", "15",
+                                 "--video-quality", "28", "--quiet"});
     ASSERT_TRUE(parsed.ok) << parsed.errors;
     const PlatformOptions& o = parsed.options;
     EXPECT_TRUE(o.stepped);
@@ -82,6 +83,11 @@ TEST(Options, SteppedRunOptions)
     EXPECT_EQ(o.scriptedKeyFrame[1], 9);
     EXPECT_EQ(o.scriptedKeyCode[1], 97);
     EXPECT_EQ(o.display, DisplayOffer::only15);
+    EXPECT_EQ(o.videoQuality, 28);
+    EXPECT_TRUE(o.quiet);
+    EXPECT_TRUE(o.captureGiven);
+    EXPECT_EQ(parse({"--video", "show.mp4"}).options.videoQuality, 18);  // the quality of before
+    EXPECT_FALSE(parse({"--stats"}).options.captureGiven);               // --stats alone shows no progress
 }
 
 TEST(Options, CaptureWithoutDirectoryIsASteppedRunWithoutFiles)
@@ -134,7 +140,7 @@ std::string helpText()
     return help;
 }
 
-// Each row of the three tables is one entry of --help (where the README block and the man page
+// Each row of the three tables is one entry of --help (where docs/options.md's block and the man page
 // come from), in its group, and no line runs past 96 columns.
 TEST(Options, HelpIsWrittenFromTheTables)
 {
@@ -235,6 +241,12 @@ TEST(Options, BadOptionsAreRefusedWithAMessageNamingThem)
         {{"--stats", "--key", "10:256"}, "--key"},
         {{"--stats", "--key", ":27"}, "--key"},
         {{"--video"}, "--video"},
+        {{"--video", "v.mp4", "--video-quality", "52"}, "--video-quality"},
+        {{"--video", "v.mp4", "--video-quality", "-1"}, "--video-quality"},
+        {{"--video", "v.mp4", "--video-quality"}, "--video-quality"},
+        {{"--video-quality", "20"}, "--video-quality"},  // only for stepped runs
+        {{"--quiet"}, "--quiet"},
+        {{"--capture", "--quiet=1"}, "--quiet"},
         {{"--capture="}, "--capture"},
         {{"--key", "3:27"}, "--key"},  // only for stepped runs
         {{"--every", "5"}, "--every"},
@@ -248,6 +260,13 @@ TEST(Options, BadOptionsAreRefusedWithAMessageNamingThem)
         {{"--module"}, "--module"},
         {{"--module="}, "--module"},
         {{"--shots"}, "--shots"},
+        {{"--volume", "101"}, "--volume"},
+        {{"--volume", "-1"}, "--volume"},
+        {{"--volume", "50%"}, "--volume"},
+        {{"--volume"}, "--volume"},
+        {{"--audio-device"}, "--audio-device"},
+        {{"--audio-device="}, "--audio-device"},
+        {{"--list-audio-devices=all"}, "--list-audio-devices"},
         {{"--loop=1"}, "--loop"},
         {{"--version=2"}, "--version"},
     };

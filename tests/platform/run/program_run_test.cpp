@@ -108,6 +108,39 @@ TEST_F(ProgramRun, HelpListsEveryOptionAndBadOptionsExitWith2)
     }
 }
 
+// The sound device options: a name the sound system does not know is a bad option (exit code 2,
+// the known names listed), the list itself ends the program at once.
+TEST_F(ProgramRun, SoundDeviceOptions)
+{
+    const Outcome unknown = run("--audio-device 'no such device'", "SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.err.find("--audio-device no such device is not a sound device here"), std::string::npos)
+        << unknown.err;
+    EXPECT_NE(unknown.err.find("--list-audio-devices"), std::string::npos) << unknown.err;
+    const Outcome list = run("--list-audio-devices", "SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_FALSE(exists(dir + "/frames.txt"));
+    // A stepped run plays on no device: the name is not looked up.
+    EXPECT_EQ(run("--capture --every 0 --audio-device 'no such device' --key 3:27").exitCode, 0);
+}
+
+// The settings file belongs to the window: a stepped run neither reads it (a damaged one is not
+// even named) nor writes it, whatever keys change the volume, so captures are the same anywhere.
+TEST_F(ProgramRun, SteppedRunsLeaveTheSettingsAlone)
+{
+    std::system(("mkdir -p '" + dir + "/cfg/glimmora'").c_str());
+    const std::string settings = dir + "/cfg/glimmora/settings";
+    std::ofstream(settings) << "volume=loud\n";
+    const Outcome capture =
+        run("--capture cap --every 0 --key 3:136 --key 5:135 --key 8:137 --key 12:27", "XDG_CONFIG_HOME='" + dir + "/cfg'");
+    EXPECT_EQ(capture.exitCode, 0) << capture.err;
+    EXPECT_EQ(capture.err.find("settings"), std::string::npos) << capture.err;
+    EXPECT_EQ(readWholeFile(settings), "volume=loud\n");
+    std::remove(settings.c_str());
+    EXPECT_EQ(run("--capture --every 0 --key 3:136 --key 5:27", "XDG_CONFIG_HOME='" + dir + "/cfg'").exitCode, 0);
+    EXPECT_FALSE(exists(settings));
+}
+
 TEST_F(ProgramRun, VersionNamesTheProgramAndItsVersion)
 {
     const Outcome version = run("--version");
@@ -688,6 +721,16 @@ TEST_F(ProgramRun, VideoIsEncodedWithPicturesAndMusic)
     const std::string probe = readWholeFile(dir + "/probe.txt");
     EXPECT_NE(probe.find("h264,960,720"), std::string::npos) << probe;
     EXPECT_NE(probe.find("aac"), std::string::npos) << probe;
+
+    // The last line names the file's size; a lower quality (a higher rate factor) makes it smaller.
+    struct stat finest {};
+    ASSERT_EQ(stat((dir + "/show.mp4").c_str(), &finest), 0);
+    const std::string size = std::to_string(finest.st_size / 1000) + " KB";
+    EXPECT_NE(video.err.find("video: wrote show.mp4 (20 frames), " + size + ", in "), std::string::npos) << video.err;
+    ASSERT_EQ(run("--video small.mp4 --video-quality 40 --key 20:27").exitCode, 0);
+    struct stat smaller {};
+    ASSERT_EQ(stat((dir + "/small.mp4").c_str(), &smaller), 0);
+    EXPECT_LT(smaller.st_size, finest.st_size);
 }
 }  // namespace
 
