@@ -64,7 +64,7 @@ void drawTexts(bool pixels)
 {
     for (const Text& text : texts) {
         const int32_t y = scaledLength(text.y + jitter(2));
-        const int32_t x = scaledLength(text.x + jitter(2));
+        const int32_t x = frameColumn(scaledLength(text.x + jitter(2)));
         if (pixels) drawText(text.text, &textFont, text.shift, x, y);
     }
 }
@@ -82,7 +82,7 @@ bool finaleBegin()
     finale = FinaleState{};
     render.renderMode = RenderMode::filled;
     setDefaultClipWindow(&render);
-    render.flareScale = screenWidth >> 2;
+    render.flareScale = fourThreeWidth() >> 2;
     // From here on faces that name texture 1 show what slot 2 held, and the other way round.
     applyTextureExchange(true);
     readClock(&showState.clock.previousElapsed);

@@ -27,7 +27,8 @@ void pulseWindow(FlightState* window, RenderSettings* render, float frameStep)
     const double a = window->pulsePhase * 0.125;
     const float x = static_cast<float>((32.0 + 32.0 * std::sin(a * pi)) * window->openAmount / 64.0);
     const float y = static_cast<float>((32.0 + 32.0 * std::cos(a * pi)) * window->openAmount / 64.0);
-    const double xInset = screenWidth * static_cast<double>(y) * sixth * sixtyFourth;
+    // The inset of the 4:3 picture, from each side of a wider one too.
+    const double xInset = fourThreeWidth() * static_cast<double>(y) * sixth * sixtyFourth;
     const double yInset = screenHeight * static_cast<double>(x) * sixth * sixtyFourth;
     window->openAmount = static_cast<float>(window->openAmount - frameStep * twoThirds);
     const int32_t margin = scaledLength(2);
@@ -56,7 +57,7 @@ bool flightBegin()
     FlightState& flight = showState.flight;
     flight = FlightState{};
     showState.render.renderMode = RenderMode::filled;
-    showState.render.flareScale = screenWidth >> 1;
+    showState.render.flareScale = fourThreeWidth() >> 1;
     clearFrame(trailBuffer);
     readClock(&showState.clock.previousElapsed);
     setDefaultClipWindow(&showState.render);

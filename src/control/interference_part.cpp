@@ -33,7 +33,7 @@ void drawWords(bool pixels)
         nextRandom();
         for (int32_t copy = 0; copy < word.copies; ++copy) {
             const int32_t y = scaledLength(word.y + jitter(word.jitter));
-            const int32_t x = scaledLength(word.x + jitter(word.jitter));
+            const int32_t x = frameColumn(scaledLength(word.x + jitter(word.jitter)));
             if (pixels) drawText(word.text, &textFont, word.shift, x, y);
         }
     }
@@ -44,7 +44,7 @@ bool interferenceBegin()
 {
     showState.interference = InterferenceState{};
     readClock(&showState.clock.previousElapsed);
-    showState.render.flareScale = screenWidth >> 2;
+    showState.render.flareScale = fourThreeWidth() >> 2;
     return songPosition < endPosition;
 }
 

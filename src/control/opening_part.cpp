@@ -31,7 +31,7 @@ void drawCredits(bool pixels)
 {
     for (uint32_t i = 0; i < 5; ++i) {
         const int32_t y = creditBaseY(i) + scaledLength(jitter(4));
-        const int32_t x = scaledLength(170 + jitter(4));
+        const int32_t x = frameColumn(scaledLength(170 + jitter(4)));
         if (pixels) drawText(credits[i], &textFont, 2, x, y);
     }
 }
@@ -44,7 +44,7 @@ bool openingBegin()
     OpeningState& opening = showState.opening;
     opening = OpeningState{};
     showState.render.renderMode = RenderMode::vertexGlowsAndEdges;
-    showState.render.flareScale = screenWidth >> 2;
+    showState.render.flareScale = fourThreeWidth() >> 2;
     readClock(&showState.clock.previousElapsed);
     clearFrame(backBuffer);
     clearFrame(depthBuffer);

@@ -76,7 +76,7 @@ void carveArena(uint8_t* block)
 void buildArena()
 {
     // Obtained once and held until the process ends; calloc hands it over zero-filled.
-    const uint64_t bytes = arenaBytes(showScale);
+    const uint64_t bytes = pixelCount > 320 * 240 ? arenaBytesFor(pixelCount, showScale) : arenaBytes(showScale);
     if (arenaBlock == nullptr || arenaBlockBytes != bytes) {
         std::free(arenaBlock);
         arenaBlock = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1));

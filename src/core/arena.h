@@ -7,18 +7,25 @@
 
 struct ScreenVertex;
 
-// The arena of the 320 x 240 show; a finer grid of scale S needs arenaBytes(S).
+// The arena of the 320 x 240 show; a finer grid of scale S needs arenaBytes(S), and a wider
+// picture of that grid arenaBytesFor(its pixels, S).
 constexpr uint32_t arenaSize = 0x1200000;
-// What grows with the grid: four frames and two screen tables (20 bytes a pixel) and the font's
-// pixels (a 598 x 50 sheet at S = 1), each S x S times as large.
-constexpr uint64_t arenaGrowthPerScaleSquare = 320u * 240u * 20u + 598u * 50u * 4u;
-// A finer grid also keeps the fractions of its screen tables (3 bytes a pixel).
+// What grows with the picture: four frames and two screen tables (20 bytes a pixel), and on a
+// finer or wider grid the fractions of its screen tables (3 bytes a pixel); what grows with the
+// grid: the font's pixels (a 598 x 50 sheet at S = 1), S x S times as large.
+constexpr uint64_t arenaBytesPerPixel = 20u;
 constexpr uint64_t screenFractionBytesPerPixel = 3;
+constexpr uint64_t fontSheetBytes = 598u * 50u * 4u;
+constexpr uint64_t arenaGrowthPerScaleSquare = 320u * 240u * arenaBytesPerPixel + fontSheetBytes;
+constexpr uint64_t arenaBytesFor(int64_t pixels, int32_t scale)
+{
+    return arenaSize + static_cast<uint64_t>(pixels - 320 * 240) * arenaBytesPerPixel +
+           (static_cast<uint64_t>(scale) * static_cast<uint64_t>(scale) - 1) * fontSheetBytes +
+           (scale > 1 ? static_cast<uint64_t>(pixels) * screenFractionBytesPerPixel : 0);
+}
 constexpr uint64_t arenaBytes(int32_t scale)
 {
-    const uint64_t square = static_cast<uint64_t>(scale) * static_cast<uint64_t>(scale);
-    return arenaSize + (square - 1) * arenaGrowthPerScaleSquare +
-           (scale > 1 ? square * 320u * 240u * screenFractionBytesPerPixel : 0);
+    return arenaBytesFor(static_cast<int64_t>(320 * 240) * scale * scale, scale);
 }
 
 extern uint8_t* arenaBlock;

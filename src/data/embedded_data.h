@@ -30,6 +30,11 @@ extern const uint8_t backgroundMaster[];
 extern const uint32_t backgroundMasterSize;
 extern const uint8_t fontMaster[];
 extern const uint32_t fontMasterSize;
+// The background drawn wider on the same grid, 16:9 (5120 x 2880), for the wider show: the
+// 320 x 240 picture's middle with more sheet at each side.
+constexpr int32_t wideMasterWidth = 5120;
+extern const uint8_t backgroundWideMaster[];
+extern const uint32_t backgroundWideMasterSize;
 
 // The two masters as the show reads them: natively the arrays above; the web build leaves those
 // out of its program (they would be two thirds of it) and points here at the copy the page
@@ -39,5 +44,7 @@ struct ImageMasters {
     uint32_t backgroundSize;
     const uint8_t* font;
     uint32_t fontSize;
+    const uint8_t* backgroundWide;
+    uint32_t backgroundWideSize;
 };
 extern ImageMasters imageMasters;

@@ -2,7 +2,8 @@
 #include "data/embedded_data.h"
 
 #ifdef GLIMMORA_MASTERS_FETCHED
-ImageMasters imageMasters = {nullptr, 0, nullptr, 0};
+ImageMasters imageMasters = {nullptr, 0, nullptr, 0, nullptr, 0};
 #else
-ImageMasters imageMasters = {backgroundMaster, backgroundMasterSize, fontMaster, fontMasterSize};
+ImageMasters imageMasters = {backgroundMaster, backgroundMasterSize, fontMaster,
+                             fontMasterSize,   backgroundWideMaster, backgroundWideMasterSize};
 #endif

@@ -66,24 +66,31 @@ struct InterferenceDraw {
     const uint32_t* texture;
 };
 
-// Per column of a finer grid: 6x / S, the finer step of the sine index along the row, and x / S in
-// 1/128 and in 1/256 of a pixel of the 320 x 240 grid the pattern is defined on. Filled by the show's
-// thread before the first pattern of a grid is queued, read only afterwards.
-uint32_t columnSineStep[baseWidth * largestShowScale];
-uint32_t columnIn128ths[baseWidth * largestShowScale];
-uint32_t columnIn256ths[baseWidth * largestShowScale];
-int32_t columnsFilledFor = 0;
+// Per column of a finer or wider grid: 6x / S, the finer step of the sine index along the row, and
+// x / S in 1/128 and in 1/256 of a pixel of the 320 x 240 grid the pattern is defined on. On a
+// wider picture x counts from the 4:3 picture's left edge, so the pattern keeps its centre; the
+// columns left of it take x + 512 S, the same pattern (every index the pattern takes from x / S
+// repeats every 512 columns of the 320 x 240 grid, and 6 x 512 is three sine periods). Filled by
+// the show's thread before the first pattern of a grid is queued, read only afterwards.
+uint32_t columnSineStep[largestScreenWidth];
+uint32_t columnIn128ths[largestScreenWidth];
+uint32_t columnIn256ths[largestScreenWidth];
+int32_t columnsFilledForWidth = 0;
+int32_t columnsFilledForScale = 0;
 
 void fillInterferenceColumns()
 {
-    if (columnsFilledFor == screenWidth) return;
+    if (columnsFilledForWidth == screenWidth && columnsFilledForScale == showScale) return;
     const uint32_t scale = static_cast<uint32_t>(showScale);
+    const uint32_t shift = 512u * scale - static_cast<uint32_t>(sideMargin);
     for (uint32_t x = 0; x < static_cast<uint32_t>(screenWidth); ++x) {
-        columnSineStep[x] = 6u * x / scale;
-        columnIn128ths[x] = 128u * x / scale;
-        columnIn256ths[x] = 256u * x / scale;
+        const uint32_t column = sideMargin == 0 ? x : x + shift;
+        columnSineStep[x] = 6u * column / scale;
+        columnIn128ths[x] = 128u * column / scale;
+        columnIn256ths[x] = 256u * column / scale;
     }
-    columnsFilledFor = screenWidth;
+    columnsFilledForWidth = screenWidth;
+    columnsFilledForScale = showScale;
 }
 
 // The pattern on the 320 x 240 grid, row by row.
@@ -117,8 +124,10 @@ void interferenceRowsOnBaseGrid(const InterferenceDraw& pattern, int32_t rowBegi
         uint32_t* outPixel = out;
         const uint16_t* tunnelPixel = tunnel;
         const uint16_t* ripplePixel = ripple;
-        uint32_t sineIndex = uBase;
-        uint32_t x = 0;
+        // A wider picture's columns count from the 4:3 picture's left edge, those left of it
+        // 512 further on (the same pattern, as on the finer grid).
+        uint32_t x = sideMargin == 0 ? 0u : 512u - static_cast<uint32_t>(sideMargin);
+        uint32_t sineIndex = uBase + 6u * x;
         for (uint32_t n = width; n > 0; --n) {
             const uint32_t u = sineTable[sineIndex & 1023];
             const uint32_t firstIndex =

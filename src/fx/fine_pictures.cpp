@@ -84,7 +84,7 @@ struct Reduction {
     int32_t sourceHeight;
     int32_t sourceStride;
     // Every destination pixel the mean of a whole box of side x side source pixels (the grid
-    // divides the master's); 0 otherwise.
+    // divides the master's, across the part reduced); 0 otherwise.
     int32_t side;
 };
 
@@ -100,7 +100,7 @@ bool planReduction(Reduction* reduction, uint16_t* out, int32_t destinationWidth
     *reduction = Reduction{out,          destinationWidth, destinationHeight,
                            sourcePixels, sourcePalette,    sourceWidth,
                            sourceHeight, sourceStride,     0};
-    if (sourceStride == sourceWidth && sourceWidth % destinationWidth == 0 && sourceHeight % destinationHeight == 0 &&
+    if (sourceWidth % destinationWidth == 0 && sourceHeight % destinationHeight == 0 &&
         sourceWidth / destinationWidth == sourceHeight / destinationHeight) {
         reduction->side = sourceWidth / destinationWidth;
         return true;
@@ -119,11 +119,11 @@ void reduceRows(const Reduction& reduction, int32_t rowBegin, int32_t rowEnd)
         const int32_t side = reduction.side;
         const uint32_t area = static_cast<uint32_t>(side * side);
         for (int32_t y = rowBegin; y < rowEnd; ++y) {
-            const uint8_t* top = reduction.sourcePixels + static_cast<int64_t>(y) * side * reduction.sourceWidth;
+            const uint8_t* top = reduction.sourcePixels + static_cast<int64_t>(y) * side * reduction.sourceStride;
             for (int32_t x = 0; x < width; ++x) {
                 uint32_t sum[3] = {0, 0, 0};
                 for (int32_t r = 0; r < side; ++r) {
-                    const uint8_t* cells = top + static_cast<int64_t>(r) * reduction.sourceWidth + x * side;
+                    const uint8_t* cells = top + static_cast<int64_t>(r) * reduction.sourceStride + x * side;
                     for (int32_t c = 0; c < side; ++c) {
                         const uint8_t* colour = palette + 3 * cells[c];
                         sum[0] += colour[0];
@@ -232,10 +232,18 @@ void reducePaletteImage(uint16_t* out, int32_t destinationWidth, int32_t destina
 
 bool prepareFineBackground(uint32_t* destination)
 {
+    // A wider picture reduces the middle of the wider master: as many of its columns as the
+    // picture's width stands for on the master's grid (to the nearest even number where that is
+    // not whole, so the part stays centred).
+    const bool wider = sideMargin != 0;
     ExpandedImage master;
-    if (!expandMaster(imageMasters.background, imageMasters.backgroundSize, baseWidth * masterGrid,
-                      baseHeight * masterGrid, &master))
+    if (!expandMaster(wider ? imageMasters.backgroundWide : imageMasters.background,
+                      wider ? imageMasters.backgroundWideSize : imageMasters.backgroundSize,
+                      wider ? wideMasterWidth : baseWidth * masterGrid, baseHeight * masterGrid, &master))
         return false;
+    const int64_t halfColumns = (static_cast<int64_t>(screenWidth) * masterGrid / 2 + showScale / 2) / showScale;
+    const int32_t partWidth = static_cast<int32_t>(halfColumns * 2 < master.width ? halfColumns * 2 : master.width);
+    const int32_t partLeft = (master.width - partWidth) / 2;
     uint16_t* picture = static_cast<uint16_t*>(std::malloc(static_cast<size_t>(pixelCount) * 3 * 2));
     const bool ok = picture != nullptr;
     if (ok) {
@@ -244,8 +252,8 @@ bool prepareFineBackground(uint32_t* destination)
         // counterparts of 319 / 320 and 239 / 240. Both in bands of rows: the rescaling reads
         // the rows below its own, so it starts once the whole picture is reduced.
         Reduction reduction;
-        if (planReduction(&reduction, picture, screenWidth, screenHeight, paletteImagePixels(master.bytes),
-                          paletteImagePalette(master.bytes), master.width, master.height, master.width))
+        if (planReduction(&reduction, picture, screenWidth, screenHeight, paletteImagePixels(master.bytes) + partLeft,
+                          paletteImagePalette(master.bytes), partWidth, master.height, master.width))
             reduceInBands(reduction);
         drawInBands<Rescaling, rescaleBackgroundRows>(Rescaling{destination, picture}, 0, screenHeight - 1);
         finishBands();

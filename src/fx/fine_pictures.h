@@ -12,7 +12,8 @@ struct BitmapFont;
 // Destinations wider than 8192 pixels are not reduced.
 void reducePaletteImage(uint16_t* out, int32_t destinationWidth, int32_t destinationHeight, const uint8_t* sourcePixels,
                         const uint8_t* sourcePalette, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceStride);
-// The background at screenWidth x screenHeight: its master reduced to the finer grid, then
+// The background at screenWidth x screenHeight: its master (the wider one's middle for a wider
+// picture) reduced to the grid, then
 // rescaled as the 320 x 240 picture is (bilinear, the 6-bit colours into 8-bit channels by the
 // weights' shift). False when the master is damaged.
 bool prepareFineBackground(uint32_t* destination);

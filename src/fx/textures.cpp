@@ -218,7 +218,7 @@ void prepareTextures()
 {
     rescaleImage(textureBank[pictureASlot], textureSize, textureSize, imageA);
     rescaleImage(textureBank[pictureBSlot], textureSize, textureSize, imageB);
-    if (showScale == 1) {
+    if (showScale == 1 && sideMargin == 0) {
         rescaleImage(backgroundBuffer, screenWidth, screenHeight, backgroundImage);
     } else if (!prepareFineBackground(backgroundBuffer)) {
         std::fputs("glimmora: the embedded background master is damaged\n", stderr);

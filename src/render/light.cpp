@@ -30,11 +30,14 @@ void measureLightGlow(float x, float y, float z, float size, MeasuredLight* ligh
     light->visible = z >= renderSettings.nearZ;
     light->measured = false;
     if (!light->visible) return;
-    const double hw = screenWidth * 0.5;
+    // The centre of the picture, and the 4:3 picture's half-width as the scale (the same on a
+    // wider picture, which sees more at the sides).
+    const double centreX = screenWidth * 0.5;
+    const double hw = fourThreeWidth() * 0.5;
     const double hh = screenHeight * 0.5;
     light->x = x;
     light->y = y;
-    light->sx = truncToInt(hw + x * hw / z);
+    light->sx = truncToInt(centreX + x * hw / z);
     light->sy = truncToInt(hh + y * hh / z);
     light->depth = truncToInt(z);
     light->radius = truncToInt(size * hw / z);

@@ -35,7 +35,7 @@ int32_t firstRecordOfVertex[maxMeshVertices];
 // glows of one object in any order: the result is the same to the bit, for a k-th of the work.
 void drawVertexGlows(const SceneObject* object, const ScreenVertex* vertices, int32_t count)
 {
-    const double glowScale = static_cast<double>(6u * static_cast<uint32_t>(screenWidth));
+    const double glowScale = static_cast<double>(6u * static_cast<uint32_t>(fourThreeWidth()));
     const uint32_t* texture = textureBank[vertexGlowSlot];
     auto draw = [&](const ScreenVertex& vertex, int32_t times) {
         drawStackedGlowSprites(truncToInt(vertex.x), truncToInt(vertex.y), truncToInt(vertex.z),
@@ -76,11 +76,12 @@ ScreenVertex vertexFromCorner(const float* position, const FaceCorner& corner)
 bool faceIsVisible(const float* p0, const float* p1, const float* p2, float hw, float hh)
 {
     const float* corners[3] = {p0, p1, p2};
+    const double margin = sideMargin;
     double sx[3];
     double sy[3];
     for (int k = 0; k < 3; ++k) {
         const double reciprocal = 1.0 / static_cast<double>(corners[k][2]);
-        sx[k] = static_cast<double>(hw) + static_cast<double>(corners[k][0]) * hw * reciprocal;
+        sx[k] = (static_cast<double>(hw) + static_cast<double>(corners[k][0]) * hw * reciprocal) + margin;
         sy[k] = static_cast<double>(hh) + static_cast<double>(corners[k][1]) * hh * reciprocal;
     }
     double minX = sx[0], maxX = sx[0], minY = sy[0], maxY = sy[0];
@@ -98,6 +99,12 @@ bool faceIsVisible(const float* p0, const float* p1, const float* p2, float hw, 
 }
 
 }  // namespace
+
+float projectionHalfWidth()
+{
+    return static_cast<float>(
+        (static_cast<double>(renderSettings.clipRight) - renderSettings.clipLeft - 2.0 * sideMargin) * 0.5);
+}
 
 void transformToWorld(const float* positions, float* out, const PlacementMatrix* matrix, int32_t count)
 {
@@ -147,8 +154,7 @@ ScreenVertex interpolateAtNearPlane(const ScreenVertex& a, const ScreenVertex& b
 int32_t clipFacesToNearPlane(const SceneObject* object, const float* cameraSpace, ScreenVertex* vertices,
                              uint32_t* triangles, int32_t* triangleCount)
 {
-    const float hw =
-        static_cast<float>((static_cast<double>(renderSettings.clipRight) - renderSettings.clipLeft) * 0.5);
+    const float hw = projectionHalfWidth();
     const float hh =
         static_cast<float>((static_cast<double>(renderSettings.clipBottom) - renderSettings.clipTop) * 0.5);
     int32_t vertexCount = 0;
@@ -196,15 +202,15 @@ int32_t clipFacesToNearPlane(const SceneObject* object, const float* cameraSpace
 
 void projectVertices(ScreenVertex* vertices, int32_t count)
 {
-    const float hw =
-        static_cast<float>((static_cast<double>(renderSettings.clipRight) - renderSettings.clipLeft) * 0.5);
+    const float hw = projectionHalfWidth();
     const float hh =
         static_cast<float>((static_cast<double>(renderSettings.clipBottom) - renderSettings.clipTop) * 0.5);
+    const double margin = sideMargin;
     for (int32_t i = 0; i < count; ++i) {
         ScreenVertex& vertex = vertices[i];
         if (vertex.z < 1.0f) vertex.z = 1.0f;
         const double r = 1.0 / static_cast<double>(vertex.z);
-        vertex.x = static_cast<float>(hw + (vertex.x * r) * hw);
+        vertex.x = static_cast<float>((hw + (vertex.x * r) * hw) + margin);
         vertex.y = static_cast<float>(hh + (vertex.y * r) * hh);
     }
 }

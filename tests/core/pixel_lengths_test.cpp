@@ -185,6 +185,67 @@ TEST(PixelLengths, InterferenceTablesAndPatternAlongTheAxesAreTheCoarseOnesOnThe
     for (int32_t x = 0; x < 320; ++x) EXPECT_EQ(backBuffer[360 * 960 + 3 * x], patternRow[x]) << x;
 }
 
+// A wider picture is the 4:3 one seen wider: around the same centre, its interference tables and
+// pattern, a light's glow and the clip window's insets are those of the 4:3 picture of its grid.
+TEST(PixelLengths, AWiderPictureHasThe4By3TablesPatternGlowAndInsetsAroundTheSameCentre)
+{
+    struct Case {
+        int32_t width, height, margin;
+    };
+    const Case cases[] = {{424, 240, 52}, {384, 240, 32}, {1280, 720, 160}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        const int32_t scale = c.height / 240;
+        const int32_t narrow = 320 * scale;
+        prepareGrid(scale);
+        prepareTextures();
+        const std::vector<uint16_t> tunnel(tunnelTable, tunnelTable + pixelCount);
+        const std::vector<uint16_t> ripple(rippleTable, rippleTable + pixelCount);
+        drawInterference(17, 33, 90, 190);
+        const std::vector<uint32_t> pattern(backBuffer, backBuffer + pixelCount);
+        for (int32_t k = 0; k < 65536; ++k) textureBank[lightGlowSlot][k] = 0x808080;
+        clearFrame();
+        std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
+        drawLightGlow(-7.0f, 3.0f, 50.0f, 10.0f);
+        const std::vector<uint32_t> glow(backBuffer, backBuffer + pixelCount);
+
+        describeScreen(c.width, c.height);
+        buildArena();
+        buildLookupTables();
+        setDefaultClipWindow();
+        prepareTextures();
+        ASSERT_EQ(showScale, scale);
+        ASSERT_EQ(sideMargin, c.margin);
+        EXPECT_EQ(renderSettings.clipLeft, 2.0f * scale);
+        EXPECT_EQ(renderSettings.clipRight, static_cast<float>(c.width - 2 * scale));
+        drawInterference(17, 33, 90, 190);
+        int32_t tableMismatches = 0, patternMismatches = 0;
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < narrow; ++x) {
+                const int32_t wide = y * c.width + x + c.margin, fourThree = y * narrow + x;
+                tableMismatches += tunnelTable[wide] != tunnel[fourThree] || rippleTable[wide] != ripple[fourThree];
+                patternMismatches += backBuffer[wide] != pattern[fourThree];
+            }
+        EXPECT_EQ(tableMismatches, 0);
+        EXPECT_EQ(patternMismatches, 0);
+        // The pattern goes on into the sides: no column of them is left as cleared.
+        for (int32_t x : {0, c.margin - 1, c.width - c.margin, c.width - 1}) EXPECT_NE(backBuffer[x], 0u) << x;
+
+        for (int32_t k = 0; k < 65536; ++k) textureBank[lightGlowSlot][k] = 0x808080;
+        clearFrame();
+        std::memset(depthBuffer, 0, static_cast<size_t>(frameBytes));
+        drawLightGlow(-7.0f, 3.0f, 50.0f, 10.0f);
+        int32_t glowMismatches = 0;
+        for (int32_t y = 0; y < c.height; ++y) {
+            for (int32_t x = 0; x < narrow; ++x)
+                glowMismatches += backBuffer[y * c.width + x + c.margin] != glow[y * narrow + x];
+            for (int32_t x = 0; x < c.margin; ++x)
+                glowMismatches += backBuffer[y * c.width + x] != 0 || backBuffer[y * c.width + c.width - 1 - x] != 0;
+        }
+        EXPECT_EQ(glowMismatches, 0);
+    }
+}
+
 // On a grid twice as fine, each texture coordinate is rounded down once from its parts at the fine
 // pixel's position. Rounding the offsets x / 2 and y / 2 down on their own instead puts every step
 // of them between an odd column and the next even one (and so for rows): a grid of 2 x 2 blocks,

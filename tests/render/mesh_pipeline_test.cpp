@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "render/mesh_pipeline.h"
@@ -124,6 +125,53 @@ TEST_F(PipelineTest, ProjectionUsesTheWindowHalfExtentsAndRaisesDepth)
     EXPECT_EQ(screenVertices[1].x, 316.0f);
     EXPECT_EQ(screenVertices[1].y, 236.0f);
     EXPECT_EQ(screenVertices[1].z, 1.0f);
+}
+
+// A wider picture sees more at the sides with the 4:3 picture's scales: every vertex keeps its
+// row and its distance from the picture's centre, in the start-up window and in a window inset
+// from every edge (as the flight's pulsing window is), on the grids of 1, 2 and 3.
+TEST_F(PipelineTest, AWiderPictureProjectsEveryVertexAtThe4By3OffsetFromItsCentre)
+{
+    const std::array<float, 3> vertices[] = {
+        {0.0f, 0.0f, 10.0f},    {10.0f, 20.0f, 2.0f}, {-37.5f, 11.25f, 40.0f}, {123.4f, -56.7f, 89.1f},
+        {-300.0f, 5.0f, 60.0f}, {2.5f, -1.5f, 0.25f}, {999.0f, 999.0f, 7.0f},  {-0.001f, 0.002f, 5.0f},
+    };
+    struct Screen {
+        int32_t width, height;
+    };
+    const Screen wider[] = {{424, 240}, {384, 240}, {848, 480}, {1280, 720}};
+    // Insets from the left, top, right and bottom edge in pixels of the 320 x 240 grid.
+    const float insets[][4] = {{2.0f, 2.0f, 2.0f, 2.0f}, {31.5f, 7.25f, 12.0f, 40.0f}};
+    auto project = [&](int32_t width, int32_t height, const float* inset, std::vector<ScreenVertex>* out) {
+        describeScreen(width, height);
+        const float s = static_cast<float>(showScale);
+        renderSettings.clipLeft = inset[0] * s;
+        renderSettings.clipTop = inset[1] * s;
+        renderSettings.clipRight = static_cast<float>(width) - inset[2] * s;
+        renderSettings.clipBottom = static_cast<float>(height) - inset[3] * s;
+        out->clear();
+        for (const auto& v : vertices) out->push_back(screenVertex(v[0], v[1], v[2]));
+        projectVertices(out->data(), static_cast<int32_t>(out->size()));
+    };
+    for (const Screen& screen : wider) {
+        const int32_t scale = screen.height / 240;
+        for (const float* inset : insets) {
+            SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height << " inset " << inset[0]);
+            std::vector<ScreenVertex> fourThree, wide;
+            project(320 * scale, screen.height, inset, &fourThree);
+            project(screen.width, screen.height, inset, &wide);
+            ASSERT_GT(sideMargin, 0);
+            for (size_t i = 0; i < wide.size(); ++i) {
+                EXPECT_EQ(wide[i].y, fourThree[i].y) << i;
+                EXPECT_EQ(wide[i].z, fourThree[i].z) << i;
+                const double offset = static_cast<double>(wide[i].x) - screen.width / 2.0;
+                const double fourThreeOffset = static_cast<double>(fourThree[i].x) - 160.0 * scale;
+                // Equal, up to the rounding of the larger x into a float.
+                EXPECT_NEAR(offset, fourThreeOffset, std::abs(wide[i].x) * 1e-7) << i;
+            }
+        }
+    }
+    describeScreen(320, 240);
 }
 
 TEST_F(PipelineTest, TransformsApplyPlacementThenCamera)

@@ -230,6 +230,14 @@ check('?stats&resolution=640x480: the stored digest of that grid', async (browse
   expect(digestOf(run.log) === stored, `digest ${digestOf(run.log)}, stored ${stored}\n${run.log}`);
 });
 
+// A wider picture on the page: the stored digest of the native show at 16:9 on the grid of 1.
+check('?stats&aspect=16:9: the stored digest of the 424 x 240 picture', async (browser, base) => {
+  const table = fs.readFileSync(path.join(sourceDir, 'tests/resolution_digests.cmake'), 'utf8');
+  const stored = /"424x240\|([0-9a-f]+)"/.exec(table)[1];
+  const run = await steppedRun(browser, base, 'stats&aspect=16:9');
+  expect(digestOf(run.log) === stored, `digest ${digestOf(run.log)}, stored ${stored}\n${run.log}`);
+});
+
 // The finer grid's pictures missing or not the page's own: the show does not start, and the page
 // says why (what the page could not fetch, and what the program found).
 const badMasters = [
@@ -580,17 +588,24 @@ const refusedModules = other => [
   { query: 'sub%2Fsonora.xm', shown: 'sub/sonora.xm' },
   { query: '%1b%5b2J.xm', shown: '\\x1B[2J.xm' },
 ];
-// A bad ?resolution= fetches nothing either, not even the masters of the finer grids.
+// A bad ?resolution= or ?aspect= fetches nothing either, not even the masters of the finer grids.
 const refusedResolutions = [
   { query: '', shown: '' },
   { query: '100x100', shown: '100x100' },
   { query: '640x480x', shown: '640x480x' },
   { query: '640x480%0a', shown: '640x480\\n' },
+  { query: '426x240', shown: '426x240' },   // 240 lines, but no aspect's width
+  { query: '1920x1080', shown: '1920x1080' },
 ];
-check('a refused ?module= or ?resolution=: named, nothing fetched, exit code 2', async (browser, base) => {
+const refusedAspects = [
+  { query: '5:4', shown: '5:4' },
+  { query: '16:9%0a', shown: '16:9\\n' },
+];
+check('a refused ?module=, ?resolution= or ?aspect=: named, nothing fetched, exit code 2', async (browser, base) => {
   const other = base.replace('127.0.0.1', 'localhost');
   const cases = [...refusedModules(other).map(c => ({ ...c, key: 'module' })),
-                 ...refusedResolutions.map(c => ({ ...c, key: 'resolution' }))];
+                 ...refusedResolutions.map(c => ({ ...c, key: 'resolution' })),
+                 ...refusedAspects.map(c => ({ ...c, key: 'aspect' }))];
   for (const c of cases) {
     requested.length = 0;
     const page = await browser.newPage();

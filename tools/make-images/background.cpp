@@ -16,13 +16,25 @@ constexpr Colour inkColour{0.09, 0.10, 0.17};
 constexpr Colour sunWashColour{0.99, 0.80, 0.45};
 constexpr Colour hillWashColour{0.62, 0.70, 0.82};
 
-constexpr double sunX = 160.0;
 constexpr double sunY = 122.0;
+
+// The sheet drawn on: the 320 x 240 picture, or a wider one with the same middle. Everything is
+// placed in the 320 x 240 picture's columns (x from 0 to 320 in the middle), which lie `shift`
+// columns into the wider sheet; the sheet runs from `left` to `right` of those columns.
+struct Sheet {
+    double shift = 0.0;
+    double left = 0.0;
+    double right = backgroundWidth;
+};
+Sheet sheet;
+
+double sunX() { return 160.0 + sheet.shift; }
 
 void drawFrame(InkCanvas* ink)
 {
-    const double outer[4] = {5.0, 5.0, backgroundWidth - 5.0, backgroundHeight - 5.0};
-    const double inner[4] = {9.0, 9.0, backgroundWidth - 9.0, backgroundHeight - 9.0};
+    const double width = sheet.right - sheet.left;
+    const double outer[4] = {5.0, 5.0, width - 5.0, backgroundHeight - 5.0};
+    const double inner[4] = {9.0, 9.0, width - 9.0, backgroundHeight - 9.0};
     for (const double* r : {outer, inner}) {
         const double w = r == outer ? 1.6 : 0.8;
         inkSegment(ink, r[0], r[1], r[2], r[1], w, 1.0f);
@@ -47,6 +59,7 @@ void drawRing(InkCanvas* ink, double cx, double cy, double radius, double width,
 
 void drawSun(InkCanvas* ink, InkCanvas* wash)
 {
+    const double sunX = ::sunX();
     inkDisc(wash, sunX, sunY, 40.0, 1.0f);
     drawRing(ink, sunX, sunY, 36.0, 2.2, 3);
     drawRing(ink, sunX, sunY, 29.0, 1.0, 5);
@@ -81,7 +94,7 @@ void hideBelowRidge(InkCanvas* canvas, int layer)
     const int samples = canvas->samples;
     const int wide = canvas->width * samples;
     for (int sx = 0; sx < wide; ++sx) {
-        const double ridge = ridgeHeight(layer, (sx + 0.5) / samples) * samples;
+        const double ridge = ridgeHeight(layer, (sx + 0.5) / samples - sheet.shift) * samples;
         for (int sy = std::max(0, static_cast<int>(std::ceil(ridge - 0.5))); sy < canvas->height * samples; ++sy)
             canvas->coverage[static_cast<size_t>(sy) * wide + sx] = 0.0f;
     }
@@ -91,39 +104,43 @@ void hideBelowRidge(InkCanvas* canvas, int layer)
 // carries a deeper wash.
 void drawHills(InkCanvas* ink, InkCanvas* wash)
 {
-    const double left = 10.0, right = backgroundWidth - 10.0;
+    const double left = sheet.left + 10.0, right = sheet.right - 10.0;
+    const double shift = sheet.shift;
     const float washStrength[3] = {0.45f, 0.65f, 0.85f};
     for (int layer = 0; layer < 3; ++layer) {
         hideBelowRidge(ink, layer);
         for (double x = left; x < right; x += 0.5) {
             const double y = ridgeHeight(layer, x);
-            inkSegment(wash, x, y, x, 176.0, 0.6, washStrength[layer]);
-            inkSegment(ink, x, y, x + 0.5, ridgeHeight(layer, x + 0.5), 1.5 - layer * 0.25, 1.0f);
+            inkSegment(wash, x + shift, y, x + shift, 176.0, 0.6, washStrength[layer]);
+            inkSegment(ink, x + shift, y, x + 0.5 + shift, ridgeHeight(layer, x + 0.5), 1.5 - layer * 0.25, 1.0f);
         }
         // Hatching under each ridge: short slanted strokes, denser towards the front.
         const double spacing = 5.0 - layer * 1.2;
         for (double x = left + 2.0; x < right - 2.0; x += spacing) {
             const double y = ridgeHeight(layer, x) + 3.0;
             const double length = 4.0 + 3.0 * hashUnit(static_cast<uint32_t>(x * 4), static_cast<uint32_t>(layer), 13);
-            inkSegment(ink, x, y, x - length * 0.35, y + length, 0.6, 0.85f);
+            inkSegment(ink, x + shift, y, x - length * 0.35 + shift, y + length, 0.6, 0.85f);
         }
     }
-    inkSegment(ink, left, 176.0, right, 176.0, 1.2, 1.0f);
+    inkSegment(ink, left + shift, 176.0, right + shift, 176.0, 1.2, 1.0f);
 }
 
 // Stippled shading that thickens away from the sun towards the upper corners, so the light
 // seems to clear the sky around it.
 void drawSkyStipple(InkCanvas* ink)
 {
+    // The cells of the 320 x 240 picture, and as many more of the same spacing at each side.
+    const int firstCell = 12 - 3 * static_cast<int>(std::ceil(-sheet.left / 3.0));
     for (int cellY = 12; cellY < 150; cellY += 3) {
-        for (int cellX = 12; cellX < backgroundWidth - 12; cellX += 3) {
+        for (int cellX = firstCell; cellX < sheet.right - 12; cellX += 3) {
             const uint32_t hx = static_cast<uint32_t>(cellX), hy = static_cast<uint32_t>(cellY);
             const double x = cellX + 3.0 * hashUnit(hx, hy, 29);
             const double y = cellY + 3.0 * hashUnit(hx, hy, 31);
-            const double dx = x - sunX, dy = (y - sunY) * 1.3;
+            const double dx = x - 160.0, dy = (y - sunY) * 1.3;
             const double distance = std::sqrt(dx * dx + dy * dy);
             const double density = std::min(1.0, std::max(0.0, (distance - 85.0) / 110.0)) * (1.0 - y / 190.0);
-            if (hashUnit(hx, hy, 37) < density * 0.75) inkDisc(ink, x, y, 0.45 + 0.2 * hashUnit(hx, hy, 41), 1.0f);
+            if (hashUnit(hx, hy, 37) < density * 0.75)
+                inkDisc(ink, x + sheet.shift, y, 0.45 + 0.2 * hashUnit(hx, hy, 41), 1.0f);
         }
     }
 }
@@ -131,10 +148,12 @@ void drawSkyStipple(InkCanvas* ink)
 // A few birds: two curved strokes each.
 void drawBirds(InkCanvas* ink)
 {
-    const double birds[][3] = {
-        {232.0, 50.0, 11.0}, {256.0, 36.0, 8.0}, {266.0, 60.0, 6.0}, {70.0, 42.0, 8.0}, {88.0, 56.0, 5.5}};
+    // The last two fly in the wider sheet's sides only.
+    const double birds[][3] = {{232.0, 50.0, 11.0}, {256.0, 36.0, 8.0}, {266.0, 60.0, 6.0}, {70.0, 42.0, 8.0},
+                               {88.0, 56.0, 5.5},   {-24.0, 62.0, 6.5}, {350.0, 30.0, 7.0}};
     for (const auto& bird : birds) {
-        const double x = bird[0], y = bird[1], span = bird[2];
+        if (bird[0] - bird[2] < sheet.left + 12.0 || bird[0] + bird[2] > sheet.right - 12.0) continue;
+        const double x = bird[0] + sheet.shift, y = bird[1], span = bird[2];
         for (int side = -1; side <= 1; side += 2) {
             double px = x, py = y;
             for (int step = 1; step <= 8; ++step) {
@@ -161,7 +180,7 @@ bool drawTitle(TypeFace* face, InkCanvas* ink)
         advance += face->face->glyph->advance.x / 64.0;
     }
     const double baseline = 216.0 * samples;
-    double penX = 160.0 * samples - advance / 2.0;
+    double penX = (160.0 + sheet.shift) * samples - advance / 2.0;
     for (const char* c = title; *c; ++c) {
         loadGlyphOutline(face, static_cast<uint32_t>(*c), size);
         FT_Outline* outline = &face->face->glyph->outline;
@@ -182,13 +201,21 @@ bool drawTitle(TypeFace* face, InkCanvas* ink)
 
 }  // namespace
 
-bool drawBackground(TypeFace* titleFace, ColourImage* picture, int grid)
+bool drawBackground(TypeFace* titleFace, ColourImage* picture, int grid, int fineWidth)
 {
     // On a finer grid the pen keeps two samples per pixel along each axis (four on the picture).
     const int samples = grid == 1 ? inkSamples : 2 * grid;
-    InkCanvas ink = makeInkCanvas(backgroundWidth, backgroundHeight, samples);
-    InkCanvas sunWash = makeInkCanvas(backgroundWidth, backgroundHeight, samples);
-    InkCanvas hillWash = makeInkCanvas(backgroundWidth, backgroundHeight, samples);
+    const int width = fineWidth > 0 ? fineWidth : backgroundWidth * grid;
+    const int height = backgroundHeight * grid;
+    // The wider sheet's extra columns, half at each side, in pixels of the 320 x 240 grid.
+    const int extraFine = width - backgroundWidth * grid;
+    sheet.shift = extraFine / 2.0 / grid;
+    sheet.left = -sheet.shift;
+    sheet.right = backgroundWidth + sheet.shift;
+    const int canvasWidth = (width + grid - 1) / grid;
+    InkCanvas ink = makeInkCanvas(canvasWidth, backgroundHeight, samples);
+    InkCanvas sunWash = makeInkCanvas(canvasWidth, backgroundHeight, samples);
+    InkCanvas hillWash = makeInkCanvas(canvasWidth, backgroundHeight, samples);
     // The sky (sun, stipple, birds) first; the hills then cover its lower part.
     drawSun(&ink, &sunWash);
     drawSkyStipple(&ink);
@@ -198,15 +225,21 @@ bool drawBackground(TypeFace* titleFace, ColourImage* picture, int grid)
     drawFrame(&ink);
     if (!drawTitle(titleFace, &ink)) return false;
 
-    const int width = backgroundWidth * grid;
-    const int height = backgroundHeight * grid;
+    // The paper's grain and blotches keep to the 320 x 240 picture's columns: its grains lie on
+    // the same cells, and the wider sheet's sides continue the tiling noise.
+    const int firstColumn = extraFine / 2;
+    const int gridsBefore = (firstColumn + backgroundWidth * grid - 1) / (backgroundWidth * grid);
+    const int lead = gridsBefore * backgroundWidth * grid;
     *picture = makeColourImage(width, height, paperColour);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             // Paper fibre: a faint grain, one grain a pixel of the 320 x 240 grid, and slow blotches.
-            const int baseX = x / grid, baseY = y / grid;
+            const int column = x - firstColumn + lead;  // >= 0; lead columns before the middle's first
+            const int baseX = column / grid - gridsBefore * backgroundWidth, baseY = y / grid;
             const double grain = hashUnit(static_cast<uint32_t>(baseX), static_cast<uint32_t>(baseY), 17) - 0.5;
-            const double blotch = tilingFractalNoise(x / (320.0 * grid), y / (240.0 * grid), 5, 4, 3, 0.5, 19) - 0.5;
+            const double along = static_cast<double>(column % (backgroundWidth * grid));
+            const double blotch = tilingFractalNoise(along / (320.0 * grid), y / (240.0 * grid), 5, 4, 3, 0.5, 19) -
+                                  0.5;
             Colour colour = paperColour;
             const double shade = 0.012 * grain + 0.03 * blotch;
             colour = {colour.red + shade, colour.green + shade, colour.blue + shade * 1.2};

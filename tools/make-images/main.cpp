@@ -1,7 +1,8 @@
 // make-images OUTPUT.cpp [--preview DIR] [--report] [--masters MASTERS.cpp] [--overlay-font FONT.cpp]
 // Draws the embedded pictures and writes them as a C++ source. The same bytes on every run.
 // --masters also draws the background picture and the font sheet on a grid 12 times finer, for
-// the show at S x 320 x 240, and writes them run-length encoded into a second source.
+// the show at S x 320 x 240, and the background drawn wider (16:9) on that grid, for the wider
+// show, and writes them run-length encoded into a second source.
 // --overlay-font writes the viewer's overlay font (not part of the show) into a source of its own.
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,8 @@ const char* usage = "usage: make-images OUTPUT.cpp [--preview DIR] [--report] [-
                     "  run-length encoded)\n";
 
 constexpr int masterGrid = 12;
+// The wider background's master: 16:9 at 2880 lines; the pictures of 16:10 are its middle.
+constexpr int wideMasterWidth = 5120;
 
 // Each colour of the finer draft takes the entry of the picture's own palette nearest to it
 // (in 6-bit steps), so the master and the picture share their 256 colours.
@@ -145,11 +148,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make-images: the font sheet's inked columns differ from the letter table\n");
         return 1;
     }
-    PalettePicture backgroundMaster, fontMaster;
+    PalettePicture backgroundMaster, backgroundWideMaster, fontMaster;
     if (mastersOutput) {
-        ColourImage fineDraft;
-        if (!drawBackground(&titleFace, &fineDraft, masterGrid)) return 1;
-        backgroundMaster = mapToPalette(fineDraft, background);
+        {
+            ColourImage fineDraft;
+            if (!drawBackground(&titleFace, &fineDraft, masterGrid)) return 1;
+            backgroundMaster = mapToPalette(fineDraft, background);
+        }
+        {
+            ColourImage wideDraft;
+            if (!drawBackground(&titleFace, &wideDraft, masterGrid, wideMasterWidth)) return 1;
+            backgroundWideMaster = mapToPalette(wideDraft, background);
+        }
         if (!drawFontSheet(&letterFace, &fontMaster, nullptr, masterGrid)) return 1;
         if (!fontSheetScansAsTable(fontMaster, masterGrid)) {
             std::fprintf(stderr, "make-images: the fine font sheet's inked columns differ from the letter table\n");
@@ -189,6 +199,9 @@ int main(int argc, char** argv)
             {"backgroundMaster",
              "backgroundMaster: 3840 x 2880 (12 x 320 x 240), runs of bytes, the background on a finer grid",
              runLengthEncoded(encodePaletteImage(backgroundMaster))},
+            {"backgroundWideMaster",
+             "backgroundWideMaster: 5120 x 2880 (16:9), runs of bytes, the background drawn wider on the finer grid",
+             runLengthEncoded(encodePaletteImage(backgroundWideMaster))},
             {"fontMaster", "fontMaster: 7176 x 600 (12 x 598 x 50), runs of bytes, the font sheet on a finer grid",
              runLengthEncoded(encodePaletteImage(fontMaster))},
         };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/display_description.h"
 #include "platform/machine/display_state.h"
 #include "platform/machine/display_test_hooks.h"
 #include "platform/machine/platform_options.h"
@@ -55,7 +56,10 @@ void finishList()
 // The modes of a finer grid, offered after the built-in ones when --resolution asks for one.
 constexpr uint16_t firstFineMode = 0x140;
 
-int32_t shownWidth() { return 320 * platformOptions.resolutionScale; }
+int32_t shownWidth()
+{
+    return aspectWidth(platformOptions.aspectAcross, platformOptions.aspectDown, platformOptions.resolutionScale);
+}
 int32_t shownHeight() { return 240 * platformOptions.resolutionScale; }
 
 bool offeredDepth(const DisplayModeInfo& info)
@@ -77,7 +81,7 @@ void buildDefaultCatalogue()
     catalogue.count = 0;
     for (const OfferedMode& mode : builtInModes)
         if (offeredDepth(mode.info)) catalogue.modes[catalogue.count++] = mode;
-    if (platformOptions.resolutionScale > 1) {
+    if (shownWidth() != 320 || shownHeight() != 240) {
         const uint16_t width = static_cast<uint16_t>(shownWidth());
         const uint16_t height = static_cast<uint16_t>(shownHeight());
         const OfferedMode fine[] = {

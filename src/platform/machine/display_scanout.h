@@ -2,9 +2,11 @@
 #pragma once
 #include <cstdint>
 
+#include "core/display_description.h"
+
 // Large enough for the planar form's 320 x 600 scan lines and every linear form up to the finest
-// grid, 3840 x 2880.
-constexpr int32_t displayPictureCapacity = 3840 * 2880;
+// grid's widest picture, 5120 x 2880 (16:9 at S = 12).
+constexpr int32_t displayPictureCapacity = largestScreenWidth * baseHeight * largestShowScale;
 
 // A picture store of the size the display shows, obtained on the first call and kept (the
 // display keeps its size for the whole run); null if there is no memory for it.

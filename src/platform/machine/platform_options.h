@@ -16,6 +16,16 @@ struct PlatformOptions {
     int32_t resolutionScale = 1;
     bool resolutionNative = false;
     const char* resolutionText = nullptr;  // as given, for messages
+    int32_t resolutionWidth = 0;           // --resolution WxH as given (0 for native or none)
+    int32_t resolutionHeight = 0;
+    // --aspect: the picture's shape, across:down (4:3, 16:10 or 16:9); 240 S lines high and
+    // aspectWidth(across, down, S) wide. aspectGiven when told (else --resolution's size or 4:3
+    // decides); native follows the display's shape, measured where --resolution native is.
+    int32_t aspectAcross = 4;
+    int32_t aspectDown = 3;
+    bool aspectGiven = false;
+    bool aspectNative = false;
+    const char* aspectText = nullptr;
     bool fullscreen = false;
     bool integerScale = false;
     bool vsync = true;
@@ -33,6 +43,10 @@ struct PlatformOptions {
     int32_t ticksPerFrame = 1;        // --ticks-per-frame K
     bool stats = false;               // --stats
     const char* videoFile = nullptr;  // --video FILE.mp4
+    // --resolution WxH of an aspect but off every grid (1920x1080) with --video: the show is drawn
+    // on the grid of the next 240 S lines up and the video's pictures scaled to this size.
+    int32_t videoWidth = 0;
+    int32_t videoHeight = 0;
     int32_t videoQuality = 18;        // --video-quality CRF: x264's constant rate factor, 0 (lossless) to 51
     bool captureGiven = false;        // --capture, with or without a directory
     bool quiet = false;               // --quiet: no progress on stderr

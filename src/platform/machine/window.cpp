@@ -1,6 +1,6 @@
 // The window: the display memory shown scaled with nearest-neighbour filtering into the largest
-// 4:3 area of the window, letterboxed, with the viewer's overlay drawn over it (never into the
-// show's frame): the pause mark, the position line, notes, the progress of a long jump and the
+// area of the picture's shape in the window (4:3, or the wider picture's), letterboxed, with the viewer's overlay drawn
+// over it (never into the show's frame): the pause mark, the position line, notes, the progress of a long jump and the
 // control bar. Alt+Enter, F11, f and double-clicks toggle fullscreen here; Space, P, F12, the
 // position and viewer keys and the bar's buttons go to the run's queue, so the show never sees
 // them; q and closing the window are Escape.
@@ -17,6 +17,7 @@
 #include <unistd.h>
 #endif
 
+#include "core/display_description.h"
 #include "platform/machine/audio_device.h"
 #include "platform/machine/control_bar.h"
 #include "platform/machine/display_scanout.h"
@@ -339,6 +340,15 @@ bool pictureRect(PictureRect* rect)
     // sharp scaling of presentPicture.
     const bool wholeMultiples =
         platformOptions.integerScale || (platformOptions.resolutionNative && !win.fullscreen);
+    // Scaled freely, a wider picture takes its aspect's own shape: its width is rounded down to a
+    // multiple of 8 (1704 x 960 at 16:9), and so would leave bars of a pixel or two on a screen of
+    // that aspect.
+    const bool widened = platformOptions.aspectAcross * 3 != platformOptions.aspectDown * 4;
+    if (!wholeMultiples && widened && activeDisplay.form != DisplayForm::planar) {
+        *rect =
+            letterboxRect(outputWidth, outputHeight, false, platformOptions.aspectAcross, platformOptions.aspectDown);
+        return true;
+    }
     *rect = letterboxRect(outputWidth, outputHeight, wholeMultiples, width, height);
     return true;
 }
@@ -574,14 +584,18 @@ void windowOpen()
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (win.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // With --resolution (and no --scale) the window opens at the picture's own size, or at the
-    // largest whole multiple of 320 x 240 below it that fits the desktop.
+    // largest whole multiple of 240 lines below it that fits the desktop.
+    // A wider picture's window is as much wider: N times the picture of the grid of 1.
     const bool ownSize = platformOptions.resolutionText != nullptr && !platformOptions.scaleGiven;
-    int32_t factor = ownSize ? platformOptions.resolutionScale : platformOptions.scale;
+    const int32_t scale = platformOptions.resolutionScale;
+    const int64_t pictureWidth = aspectWidth(platformOptions.aspectAcross, platformOptions.aspectDown, scale);
+    auto widthAt = [&](int32_t times) { return static_cast<int32_t>(pictureWidth * times / scale); };
+    int32_t factor = ownSize ? scale : platformOptions.scale;
     SDL_Rect usable{};
     if (ownSize && SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        while (factor > 1 && (320 * factor > usable.w || 240 * factor > usable.h)) --factor;
-    win.window =
-        SDL_CreateWindow("glimmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * factor, 240 * factor, flags);
+        while (factor > 1 && (widthAt(factor) > usable.w || 240 * factor > usable.h)) --factor;
+    win.window = SDL_CreateWindow("glimmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthAt(factor),
+                                  240 * factor, flags);
     if (win.window == nullptr) {
         std::fprintf(stderr, "glimmora: cannot open a window (%s); nothing is shown\n", SDL_GetError());
         return;

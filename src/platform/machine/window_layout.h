@@ -1,4 +1,5 @@
-// Where the picture goes inside the window: the largest 4:3 area, centred, never stretched.
+// Where the picture goes inside the window: the largest area of the picture's shape (4:3, or the
+// wider picture's), centred, never stretched.
 #pragma once
 #include <cstdint>
 

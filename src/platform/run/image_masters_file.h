@@ -1,7 +1,8 @@
 // The masters of the finer grids as one file (image-masters.bin beside the web page): eight bytes
-// of magic, the background's and the font's sizes (32 bits each, little-endian), then the
-// background's runs and the font's. tools/pack-masters writes it from the embedded masters; the
-// web build reads it in their place, since a 320 x 240 page never needs them.
+// of magic, the background's, the font's and the wider background's sizes (32 bits each,
+// little-endian), then the background's runs, the font's and the wider background's.
+// tools/pack-masters writes it from the embedded masters; the web build reads it in their place,
+// since a 320 x 240 page never needs them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include "data/embedded_data.h"
 
 constexpr char imageMastersFileName[] = "image-masters.bin";
-constexpr size_t imageMastersHeaderBytes = 16;
+constexpr size_t imageMastersHeaderBytes = 20;
 
 // The file's size for these masters.
 size_t imageMastersFileSize(const ImageMasters& masters);

@@ -4,10 +4,12 @@
 #include "platform/run/option_table.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/display_description.h"
 #include "platform/machine/platform_options.h"
 #include "platform/music/show_end.h"
 
@@ -69,18 +71,62 @@ bool parseFrom(const char* text, int32_t* position, int32_t* row)
     return colon == nullptr || parseWhole(colon + 1, 0, rowsPerPattern - 1, row);
 }
 
+// WxH of a grid at any aspect: H = 240 S and W the 4:3, 16:10 or 16:9 width at S. Whether the
+// width agrees with --aspect is decided once every option is read.
 bool parseResolution(const char* text, PlatformOptions* options)
 {
     if (text == nullptr) return false;
     options->resolutionText = text;
+    options->resolutionWidth = 0;
+    options->resolutionHeight = 0;
+    options->videoWidth = 0;
+    options->videoHeight = 0;
     if (std::strcmp(text, "native") == 0) {
         options->resolutionNative = true;
         options->resolutionScale = 1;
         return true;
     }
     options->resolutionNative = false;
-    options->resolutionScale = resolutionScaleOf(text);
-    return options->resolutionScale != 0;
+    int32_t width = 0, height = 0;
+    if (!parseSize(text, &width, &height)) return false;
+    const int32_t scale = height / 240;
+    if (scale >= 1 && scale <= 12 && height == 240 * scale) {
+        for (const PictureAspect& aspect : pictureAspects) {
+            if (width != aspectWidth(aspect.across, aspect.down, scale)) continue;
+            options->resolutionScale = scale;
+            options->resolutionWidth = width;
+            options->resolutionHeight = height;
+            return true;
+        }
+    }
+    // A size of an aspect exactly, off every grid (1920x1080, 2560x1600): for a video only, from
+    // the grid of the next 240 S lines up (settled once every option is read).
+    if (height > 240 * 12 || width % 2 != 0 || height % 2 != 0) return false;
+    for (const PictureAspect& aspect : pictureAspects) {
+        if (static_cast<int64_t>(width) * aspect.down != static_cast<int64_t>(height) * aspect.across) continue;
+        const int32_t grid = (height + 239) / 240;
+        options->resolutionScale = grid;
+        options->resolutionWidth = aspectWidth(aspect.across, aspect.down, grid);
+        options->resolutionHeight = 240 * grid;
+        options->videoWidth = width;
+        options->videoHeight = height;
+        return true;
+    }
+    return false;
+}
+
+bool parseAspect(const char* text, PlatformOptions* options)
+{
+    if (text == nullptr) return false;
+    options->aspectText = text;
+    options->aspectGiven = true;
+    options->aspectNative = std::strcmp(text, "native") == 0;
+    if (options->aspectNative) return true;
+    const PictureAspect* aspect = aspectNamed(text);
+    if (aspect == nullptr) return false;
+    options->aspectAcross = aspect->across;
+    options->aspectDown = aspect->down;
+    return true;
 }
 
 bool parseDisplay(const char* text, DisplayOffer* offer)
@@ -161,21 +207,31 @@ extern const OptionRow optionRows[] = {
      }},
     {"--resolution", nullptr, "WxH|native", OptionValue::required, OptionGroup::display, false,
      "draw the show natively at S x 320 x 240 for a whole S from 1 to 12 (640x480, 960x720, ..., 1920x1440, "
-     "2880x2160, 3840x2880; default 320x240); native: the largest that fits the display",
+     "2880x2160, 3840x2880; default 320x240), or 240 x S lines high at the 16:10 or 16:9 width (384x240, "
+     "1920x1200, 424x240, 1280x720, 3840x2160, ...); native: the largest that fits the display; with --video, "
+     "a size of an aspect off the grids (1920x1080) is drawn on the next grid up and scaled",
      [](const char* v, PlatformOptions* o) -> const char* {
          if (parseResolution(v, o)) return nullptr;
          return "needs WxH of 320 x S by 240 x S for a whole S from 1 to 12 (320x240, 640x480, 960x720, ..., "
-                "3840x2880) or native";
+                "3840x2880), the 16:10 or 16:9 width at 240 x S (384x240, 1920x1200, 424x240, 1280x720, ..., "
+                "3840x2160) or native";
+     }},
+    {"--aspect", nullptr, "4:3|16:10|16:9|native", OptionValue::required, OptionGroup::display, false,
+     "draw the show at this aspect, 240 x S lines high (default 4:3, or the aspect of --resolution's size): the "
+     "scenes see more at the sides, the pictures and texts cover the wider frame; native: the screen's aspect",
+     [](const char* v, PlatformOptions* o) -> const char* {
+         return parseAspect(v, o) ? nullptr : "needs 4:3, 16:10, 16:9 or native";
      }},
     {"--scale", nullptr, "N", OptionValue::required, OptionGroup::display, false,
-     "window of N x 320 x 240 pixels (default 3; with --resolution, the picture's own size)",
+     "window of N x 240 lines, as wide as the picture's aspect (default 3; with --resolution, the picture's own "
+     "size)",
      [](const char* v, PlatformOptions* o) -> const char* {
          if (!parseWhole(v, 1, 16, &o->scale)) return "needs a whole number from 1 to 16";
          o->scaleGiven = true;
          return nullptr;
      }},
     {"--fullscreen", nullptr, nullptr, OptionValue::none, OptionGroup::display, false,
-     "fill the desktop, keeping the picture 4:3",
+     "fill the desktop, keeping the picture's aspect",
      [](const char*, PlatformOptions* o) -> const char* {
          o->fullscreen = true;
          return nullptr;
@@ -240,7 +296,8 @@ extern const OptionRow optionRows[] = {
          return nullptr;
      }},
     {"--video", nullptr, "FILE.mp4", OptionValue::required, OptionGroup::stepped, false,
-     "encode the show with ffmpeg (H.264 and AAC, 960 x 720; from 960x720 on, the resolution itself)",
+     "encode the show with ffmpeg (H.264 and AAC, 960 x 720, or as wide as the picture's aspect; from 960 "
+     "pixels across on, the resolution itself)",
      [](const char* v, PlatformOptions* o) -> const char* {
          if (v == nullptr || *v == '\0') return "needs the name of the video file to write";
          o->videoFile = v;
@@ -290,15 +347,45 @@ extern const OptionRow optionRows[] = {
 };
 extern const int32_t optionRowCount = sizeof optionRows / sizeof optionRows[0];
 
-int32_t resolutionScaleOf(const char* text)
+bool parseSize(const char* text, int32_t* width, int32_t* height)
 {
     const char* cross = std::strchr(text, 'x');
-    if (cross == nullptr || cross == text || std::strlen(text) >= 32) return 0;
+    if (cross == nullptr || cross == text || std::strlen(text) >= 32) return false;
     char widthText[32];
     std::memcpy(widthText, text, static_cast<size_t>(cross - text));
     widthText[cross - text] = '\0';
+    return parseWhole(widthText, 1, 100000, width) && parseWhole(cross + 1, 1, 100000, height);
+}
+
+const PictureAspect pictureAspects[3] = {{4, 3, "4:3"}, {16, 10, "16:10"}, {16, 9, "16:9"}};
+
+const PictureAspect* aspectNamed(const char* text)
+{
+    for (const PictureAspect& aspect : pictureAspects)
+        if (std::strcmp(text, aspect.name) == 0) return &aspect;
+    return nullptr;
+}
+
+const PictureAspect& aspectNearest(int32_t width, int32_t height)
+{
+    // Nearest by the ratio's logarithm: the boundaries at the geometric means of neighbours.
+    const PictureAspect* best = &pictureAspects[0];
+    double bestDistance = 1e9;
+    for (const PictureAspect& aspect : pictureAspects) {
+        const double ratio = (static_cast<double>(width) * aspect.down) / (static_cast<double>(height) * aspect.across);
+        const double distance = std::fabs(std::log(ratio));
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = &aspect;
+        }
+    }
+    return *best;
+}
+
+int32_t resolutionScaleOf(const char* text)
+{
     int32_t width = 0, height = 0;
-    if (!parseWhole(widthText, 1, 100000, &width) || !parseWhole(cross + 1, 1, 100000, &height)) return 0;
+    if (!parseSize(text, &width, &height)) return 0;
     const int32_t scale = width / 320;
     if (scale < 1 || scale > 12 || width != 320 * scale || height != 240 * scale) return 0;
     return scale;
@@ -309,4 +396,11 @@ int32_t largestScaleWithin(int32_t width, int32_t height)
     int32_t scale = width / 320 < height / 240 ? width / 320 : height / 240;
     if (scale > 12) scale = 12;
     return scale < 1 ? 0 : scale;
+}
+
+int32_t largestScaleWithin(int32_t width, int32_t height, int32_t across, int32_t down)
+{
+    for (int32_t scale = 12; scale >= 1; --scale)
+        if (aspectWidth(across, down, scale) <= width && 240 * scale <= height) return scale;
+    return 0;
 }

@@ -32,3 +32,18 @@ constexpr int32_t rowsPerPattern = 64;
 int32_t resolutionScaleOf(const char* text);
 // The largest S (1 to 12) whose S x 320 x 240 picture fits width x height; 0 if not even S = 1.
 int32_t largestScaleWithin(int32_t width, int32_t height);
+// The same for a picture of aspect across:down (aspectWidth(across, down, S) x 240 S).
+int32_t largestScaleWithin(int32_t width, int32_t height, int32_t across, int32_t down);
+
+// The aspects the show is drawn at, 4:3 first.
+struct PictureAspect {
+    int32_t across, down;
+    const char* name;
+};
+extern const PictureAspect pictureAspects[3];
+// "4:3", "16:10" or "16:9": the aspect, else null.
+const PictureAspect* aspectNamed(const char* text);
+// The aspect of the three nearest a display of width x height.
+const PictureAspect& aspectNearest(int32_t width, int32_t height);
+// "WxH" as two whole numbers: false if it is not.
+bool parseSize(const char* text, int32_t* width, int32_t* height);

@@ -65,6 +65,71 @@ const OptionRow* findRow(const char* name)
     return nullptr;
 }
 
+// The picture's aspect from --aspect and --resolution: a size of 4:3 width names only the grid
+// when --aspect is given; a wider size names its aspect too, and must agree with --aspect.
+bool settleAspect(PlatformOptions* options)
+{
+    const bool widened = options->aspectNative || options->aspectAcross * 3 != options->aspectDown * 4;
+    if (options->display == DisplayOffer::planarOnly && widened) {
+        std::fprintf(stderr,
+                     "glimmora: --aspect %s cannot be used with --display planar: the planar form is 4:3 only\n",
+                     printableName(options->aspectText));
+        std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
+        return false;
+    }
+    const int32_t scale = options->resolutionScale;
+    if (options->videoWidth != 0) {
+        const int32_t below = scale - 1;
+        int32_t belowWidth = 0;
+        for (const PictureAspect& aspect : pictureAspects)
+            if (static_cast<int64_t>(options->videoWidth) * aspect.down ==
+                static_cast<int64_t>(options->videoHeight) * aspect.across)
+                belowWidth = aspectWidth(aspect.across, aspect.down, below);
+        if (options->videoFile == nullptr) {
+            std::fprintf(stderr,
+                         "glimmora: --resolution %s is not a grid of the show (240 x S lines, as wide as the aspect): "
+                         "the nearest are %dx%d and %dx%d; a --video of that size is drawn at %dx%d and scaled\n",
+                         printableName(options->resolutionText), below > 0 ? belowWidth : options->resolutionWidth,
+                         below > 0 ? 240 * below : options->resolutionHeight, options->resolutionWidth,
+                         options->resolutionHeight, options->resolutionWidth, options->resolutionHeight);
+            std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
+            return false;
+        }
+        std::fprintf(stderr,
+                     "glimmora: %s is not a grid of the show: the video is drawn at %dx%d (S = %d) and its "
+                     "pictures scaled to %s\n",
+                     printableName(options->resolutionText), options->resolutionWidth, options->resolutionHeight, scale,
+                     printableName(options->resolutionText));
+    }
+    const int32_t width = options->resolutionWidth;
+    if (width == 0 || width == aspectWidth(4, 3, scale)) return true;
+    const PictureAspect* named = nullptr;
+    for (const PictureAspect& aspect : pictureAspects)
+        if (width == aspectWidth(aspect.across, aspect.down, scale)) named = &aspect;
+    if (options->display == DisplayOffer::planarOnly) {
+        std::fprintf(stderr,
+                     "glimmora: --resolution %s cannot be used with --display planar: the planar form is "
+                     "4:3 only\n",
+                     printableName(options->resolutionText));
+        std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
+        return false;
+    }
+    if (options->aspectGiven && !options->aspectNative &&
+        (named->across != options->aspectAcross || named->down != options->aspectDown)) {
+        std::fprintf(stderr, "glimmora: --resolution %s is a %s picture, not %s: at %d lines --aspect %s is %dx%d\n",
+                     printableName(options->resolutionText), named->name, printableName(options->aspectText),
+                     240 * scale, printableName(options->aspectText),
+                     aspectWidth(options->aspectAcross, options->aspectDown, scale), 240 * scale);
+        std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
+        return false;
+    }
+    if (!options->aspectNative) {
+        options->aspectAcross = named->across;
+        options->aspectDown = named->down;
+    }
+    return true;
+}
+
 bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showHelp)
 {
     const char* steppedOnlyOption = nullptr;
@@ -98,6 +163,7 @@ bool parseArguments(int argc, char** argv, PlatformOptions* options, bool* showH
         std::fprintf(stderr, "Try 'glimmora --help' for the options.\n");
         return false;
     }
+    if (!settleAspect(options)) return false;
     if (steppedOnlyOption != nullptr && !options->stepped)
         return fail(steppedOnlyOption, "only applies to a stepped run (--capture, --stats or --video)", nullptr);
     return true;
@@ -160,8 +226,12 @@ bool audioDeviceKnown(const char* wanted)
 }
 }  // namespace
 
-
 int32_t platformShowScale() { return platformOptions.resolutionScale; }
+
+int32_t platformShowWidth()
+{
+    return aspectWidth(platformOptions.aspectAcross, platformOptions.aspectDown, platformOptions.resolutionScale);
+}
 
 bool parsePlatformOptions(int argc, char** argv, PlatformOptions* options, bool* showHelp)
 {

@@ -3,7 +3,10 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t pngMaxWidth = 4096;
+#include "core/display_description.h"
+
+// The widest picture the show draws (16:9 at S = 12, 5120 pixels).
+constexpr int32_t pngMaxWidth = largestScreenWidth;
 
 // 8-bit RGB, written into a temporary file beside path and renamed to path when complete. False (errno says
 // why, for the caller's message; nothing of the attempt is left) when the file cannot be written or

@@ -14,6 +14,8 @@ bool platformImageMastersReady(int* exitCode);
 void platformBeginPart(const char* name);
 // The grid the show is drawn on: S for S x 320 x 240 (--resolution; 1 unless told).
 int32_t platformShowScale();
+// The picture's width on that grid at the aspect asked for (--aspect; 320 S unless told).
+int32_t platformShowWidth();
 // Starts the threads that draw each frame in bands, once the frame's size is known: --threads, else
 // as many as the run needs (drawing_threads.cpp). A thread the system will not make leaves fewer,
 // with one line saying so.

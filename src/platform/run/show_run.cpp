@@ -98,18 +98,34 @@ bool platformConfigure(int argc, char** argv, int* exitCode)
     chooseRunBackend();
     vgaSetTextModeListener(windowHide);
     if (!optionsRead) return false;
-    if (platformOptions.resolutionNative) {
+    if (platformOptions.resolutionNative || platformOptions.aspectNative) {
         int32_t width = 0, height = 0;
         if (!windowMeasureDisplay(platformOptions.fullscreen, &width, &height)) {
-            std::fprintf(stderr, "glimmora: --resolution native needs a display to measure, and there is none; "
-                                 "give --resolution WxH instead\n");
+            std::fprintf(stderr,
+                         "glimmora: --%s native needs a display to measure, and there is none; give %s "
+                         "instead\n",
+                         platformOptions.resolutionNative ? "resolution" : "aspect",
+                         platformOptions.resolutionNative ? "--resolution WxH" : "--aspect 4:3, 16:10 or 16:9");
             *exitCode = 2;  // a usage error, as every refused option
             return false;
         }
-        const int32_t scale = largestScaleWithin(width, height);
-        platformOptions.resolutionScale = scale > 0 ? scale : 1;
+        if (platformOptions.aspectNative) {
+            // The shape of the whole screen, even for a window, whose usable area is the screen's less
+            // its bars.
+            int32_t screenWide = width, screenHigh = height;
+            if (!platformOptions.fullscreen) windowMeasureDisplay(true, &screenWide, &screenHigh);
+            const PictureAspect& aspect = aspectNearest(screenWide, screenHigh);
+            platformOptions.aspectAcross = aspect.across;
+            platformOptions.aspectDown = aspect.down;
+        }
+        if (platformOptions.resolutionNative) {
+            const int32_t scale =
+                largestScaleWithin(width, height, platformOptions.aspectAcross, platformOptions.aspectDown);
+            platformOptions.resolutionScale = scale > 0 ? scale : 1;
+        }
     }
-    if (platformOptions.resolutionScale > 1 && !platformImageMastersReady(exitCode)) return false;
+    const bool widened = platformShowWidth() != 320 * platformOptions.resolutionScale;
+    if ((platformOptions.resolutionScale > 1 || widened) && !platformImageMastersReady(exitCode)) return false;
     if (platformOptions.fromPosition != 0 || platformOptions.fromRow != 0)
         seekTo(platformOptions.fromPosition, platformOptions.fromRow);
     if (!runBackend().start(exitCode)) {

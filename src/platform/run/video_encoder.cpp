@@ -20,6 +20,7 @@
 #include <ctime>
 
 #include "platform/machine/interrupt.h"
+#include "platform/machine/platform_options.h"
 #include "platform/music/printable_name.h"
 #include "platform/run/temporary_file.h"
 
@@ -287,13 +288,20 @@ bool videoBegin(const char* outputPath, int32_t width, int32_t height, int32_t t
     ffmpegName(encoder.output, video, "");
     encoder.width = width;
     encoder.height = height;
-    // 4:3, at least 960 pixels wide, by a whole factor across: 960 x 720 for 320 x 240 (and for the
-    // planar form's 320 x 600 scan lines), 1280 x 960 for 640 x 480, the picture itself from
-    // 960 x 720 on (2880 x 2160 at 9x).
+    // At least 960 pixels wide, by a whole factor across: 960 x 720 for 320 x 240 (and for the
+    // planar form's 320 x 600 scan lines, shown 4:3), 1280 x 960 for 640 x 480, the picture itself
+    // from 960 x 720 on (2880 x 2160 at 9x); a wider picture keeps its shape (1272 x 720 for
+    // 424 x 240, 3840 x 2160 as it is).
     int32_t factor = 1;
     while (width * factor < 960) ++factor;
+    const int32_t shownHeight = static_cast<int64_t>(width) * 3 > static_cast<int64_t>(height) * 4 ? height
+                                                                                                   : width * 3 / 4;
     char scaling[64];
-    std::snprintf(scaling, sizeof scaling, "scale=%d:%d:flags=neighbor", width * factor, width * factor * 3 / 4);
+    std::snprintf(scaling, sizeof scaling, "scale=%d:%d:flags=neighbor", width * factor, shownHeight * factor);
+    // A size off the grids: the next grid up's pictures averaged down to it.
+    if (platformOptions.videoWidth != 0)
+        std::snprintf(scaling, sizeof scaling, "scale=%d:%d:flags=area", platformOptions.videoWidth,
+                      platformOptions.videoHeight);
     char size[32];
     std::snprintf(size, sizeof size, "%dx%d", width, height);
     char rate[16];

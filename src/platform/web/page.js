@@ -3,7 +3,8 @@
 // into the program's files, and the end.
 // Query: ?stats runs the stepped show as fast as it can and prints its lines; ?display=16|15|32|planar
 // offers only that form of the display; ?module=NAME plays another module file; ?resolution=WxH
-// draws the show at S x 320 x 240 (one thread; the page says so when it cannot keep up).
+// draws the show at S x 320 x 240 (one thread; the page says so when it cannot keep up), or at a
+// wider size; ?aspect=16:9|16:10 draws it wider (the page's own shape with ?aspect=native).
 'use strict';
 
 const query = new URLSearchParams(location.search);
@@ -31,6 +32,7 @@ function programArguments(module) {
   if (stepped) list.push('--stats');
   if (query.get('display')) list.push('--display', query.get('display'));
   if (query.get('resolution')) list.push('--resolution', query.get('resolution'));
+  if (query.get('aspect')) list.push('--aspect', query.get('aspect'));
   // The module is asked for by its own name (written under it when fetched), so the kit's line
   // names what was asked for.
   if (!module.bytes || module.name !== 'sonora.xm') list.push('--module', module.name);
@@ -182,13 +184,18 @@ function queryProblem() {
   if (query.has('resolution')) {
     const text = query.get('resolution');
     const grid = /^([0-9]{1,6})x([0-9]{1,6})$/.exec(text);
-    const scale = grid ? Number(grid[1]) / 320 : 0;
-    const whole = grid && Number.isInteger(scale) && scale >= 1 && scale <= 12 && Number(grid[2]) === 240 * scale;
+    const scale = grid ? Number(grid[2]) / 240 : 0;
+    // 240 S lines, as wide as 4:3, 16:10 or 16:9 (rounded down to a multiple of 8), as the program.
+    const widths = [[4, 3], [16, 10], [16, 9]].map(([across, down]) => Math.floor(240 * scale * across / down / 8) * 8);
+    const whole = grid && Number.isInteger(scale) && scale >= 1 && scale <= 12 && widths.includes(Number(grid[1]));
     if (text !== 'native' && !whole) {
       return 'glimmora: ?resolution= needs WxH of 320 x S by 240 x S for a whole S from 1 to 12 (320x240, 640x480, ' +
-             `960x720, ..., 3840x2880) or native, not "${printable(text)}"`;
+             `960x720, ..., 3840x2880), the 16:10 or 16:9 width at 240 x S (384x240, 1280x720, ...) or native, ` +
+             `not "${printable(text)}"`;
     }
   }
+  if (query.has('aspect') && !['4:3', '16:10', '16:9', 'native'].includes(query.get('aspect')))
+    return `glimmora: ?aspect= needs 4:3, 16:10, 16:9 or native, not "${printable(query.get('aspect'))}"`;
   return null;
 }
 
@@ -380,7 +387,9 @@ const program = badQuery ? null : compileProgram();
 const moduleFile = badQuery ? null : fetchModule(query.get('module') || 'sonora.xm');
 // The pictures of the finer grids (two thirds of the show's data) only for a finer grid; the
 // program checks the file and says what is wrong with it.
-const finerGrid = query.has('resolution') && query.get('resolution') !== '320x240';
+// A wider picture draws its background from the wider master in the same file.
+const finerGrid = (query.has('resolution') && query.get('resolution') !== '320x240') ||
+                  (query.has('aspect') && query.get('aspect') !== '4:3');
 const mastersFile = finerGrid && !badQuery ? fetchFile('image-masters.bin') : Promise.resolve(null);
 const settleMs = 400;
 const warmedUp = badQuery ? Promise.resolve()

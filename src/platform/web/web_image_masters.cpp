@@ -42,7 +42,7 @@ uint8_t* readWhole(const char* path, size_t* size)
 bool platformImageMastersReady(int* exitCode)
 {
     const int32_t scale = platformOptions.resolutionScale;
-    const int width = baseWidth * scale;
+    const int width = aspectWidth(platformOptions.aspectAcross, platformOptions.aspectDown, scale);
     const int height = baseHeight * scale;
     char path[64];
     std::snprintf(path, sizeof path, "/%s", imageMastersFileName);

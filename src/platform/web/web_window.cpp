@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/display_description.h"
 #include "platform/machine/display_scanout.h"
 #include "platform/machine/keyboard_queue.h"
 #include "platform/machine/platform_options.h"
@@ -107,7 +108,15 @@ void windowShowDisplay()
 {
     if (!win.open) windowOpen();
     int32_t width = 0, height = 0;
-    const PictureRect rect = letterboxRect(pageWidth(), pageHeight(), platformOptions.integerScale);
+    // A wider picture keeps its aspect's shape, and by whole multiples its own size.
+    const bool widened = platformOptions.aspectAcross * 3 != platformOptions.aspectDown * 4;
+    const int32_t scale = platformOptions.resolutionScale;
+    const PictureRect rect =
+        !widened ? letterboxRect(pageWidth(), pageHeight(), platformOptions.integerScale)
+        : platformOptions.integerScale
+            ? letterboxRect(pageWidth(), pageHeight(), true,
+                            aspectWidth(platformOptions.aspectAcross, platformOptions.aspectDown, scale), 240 * scale)
+            : letterboxRect(pageWidth(), pageHeight(), false, platformOptions.aspectAcross, platformOptions.aspectDown);
     picture = shownPictureStore();
     if (win.hidden || picture == nullptr || !scanOutDisplay(picture, &width, &height) ||
         (toRgba(width * height), rgba == nullptr)) {

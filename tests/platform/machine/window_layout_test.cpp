@@ -80,3 +80,34 @@ TEST(WindowLayout, SharpPrescaleIsTheSmallestWholeFactorThatReachesTheArea)
         EXPECT_EQ(sharpPrescale(c.pictureHeight, c.areaHeight), c.factor) << c.pictureHeight << " to " << c.areaHeight;
 }
 }  // namespace
+
+namespace {
+// A wider picture keeps its own shape: it fills a screen of that shape, and is letterboxed or
+// pillarboxed in another, never stretched to 4:3. Scaled freely, the window gives the aspect's
+// own shape (16 x 9: the 1704 x 960 of S = 4 fills 1920 x 1080); by whole multiples, the size.
+TEST(WindowLayout, AWiderPictureTakesTheLargestAreaOfItsOwnShape)
+{
+    struct Case {
+        int32_t width, height;
+        bool whole;
+        int32_t pictureWidth, pictureHeight;
+        PictureRect rect;
+    };
+    const Case cases[] = {
+        {1920, 1080, false, 16, 9, {0, 0, 1920, 1080}},      // 16:9 fills a 16:9 screen
+        {3840, 2160, true, 3840, 2160, {0, 0, 3840, 2160}},  // 16:9 at S = 9, pixel for pixel
+        {1920, 1200, false, 16, 9, {0, 60, 1920, 1080}},     // 16:9 letterboxed in 16:10
+        {1280, 1024, false, 16, 10, {0, 112, 1280, 800}},    // 16:10 letterboxed in 5:4
+        {1920, 1080, false, 16, 10, {96, 0, 1728, 1080}},    // 16:10 pillarboxed in 16:9
+        {1920, 1080, true, 424, 240, {112, 60, 1696, 960}},  // four times over
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " picture " << c.pictureWidth);
+        const PictureRect rect = letterboxRect(c.width, c.height, c.whole, c.pictureWidth, c.pictureHeight);
+        EXPECT_EQ(rect.x, c.rect.x);
+        EXPECT_EQ(rect.y, c.rect.y);
+        EXPECT_EQ(rect.width, c.rect.width);
+        EXPECT_EQ(rect.height, c.rect.height);
+    }
+}
+}  // namespace

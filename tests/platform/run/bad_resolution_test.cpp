@@ -48,6 +48,13 @@ TEST(Resolution, BadValuesEndWithAClearMessageAndExitCodeTwo)
          "--resolution native needs a display to measure", 1},
         {"--resolution 640x480 --display planar --stats", "", "the planar form is 320 x 200 only"},
         {"--display planar --resolution native", "", "cannot be used with --display planar"},
+        {"--aspect 5:4 --stats", "", "--aspect needs 4:3, 16:10, 16:9 or native, not \"5:4\""},
+        {"--aspect 16:9 --display planar --stats", "", "the planar form is 4:3 only"},
+        {"--display planar --resolution 424x240 --stats", "", "the planar form is 4:3 only"},
+        {"--aspect 16:10 --resolution 1280x720 --stats", "", "1280x720 is a 16:9 picture, not 16:10"},
+        {"--resolution 1920x1080 --stats", "", "the nearest are 1704x960 and 2128x1200"},
+        {"--aspect native --stats", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+         "--aspect native needs a display to measure", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

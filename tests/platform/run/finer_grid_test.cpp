@@ -54,6 +54,19 @@ Picture boxReduced(const Picture& fine, int scale)
     return out;
 }
 
+// The columns [left, left + width) of a picture.
+Picture middleOf(const Picture& wide, int left, int width)
+{
+    Picture out;
+    out.width = width;
+    out.height = wide.height;
+    for (int y = 0; y < wide.height; ++y) {
+        const uint8_t* row = wide.rgb.data() + (static_cast<size_t>(y) * wide.width + left) * 3;
+        out.rgb.insert(out.rgb.end(), row, row + static_cast<size_t>(width) * 3);
+    }
+    return out;
+}
+
 double meanDifference(const Picture& a, const Picture& b)
 {
     double sum = 0.0;
@@ -119,6 +132,72 @@ TEST(FinerGrid, BoxAveragedFramesOfEveryPartStayCloseToThe320By240Frames)
             // About 0.6 to 10 as drawn; credits placed for S = 1 at S = 2 give 34.
             EXPECT_LT(difference, 15.0);
         }
+    }
+    std::filesystem::remove_all(root);
+}
+
+// A wider picture is the 4:3 picture seen wider: its middle 320 S columns show what the 4:3 frame
+// shows, every part's credits, words and texts in their places relative to the centre and the
+// scenes at the same scale. (The middle differs only where the 4:3 clip window's margin or the
+// wider background's drawing does.) A text left at its 4:3 column moves by the margin and fails
+// the bound.
+TEST(FinerGrid, TheMiddleOfAWiderPictureIsThe4By3Picture)
+{
+    const std::string root = std::filesystem::temp_directory_path().string() + "/glimmora-wider-" +
+                             std::to_string(::getpid());
+    std::filesystem::remove_all(root);
+    const std::string base = capture(root, "320x240", "");
+    struct Case {
+        const char* resolution;
+        int margin;
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    const Case cases[] = {{"424x240", 52}};
+#else
+    const Case cases[] = {{"424x240", 52}, {"384x240", 32}};
+#endif
+    for (const Case& c : cases) {
+        const std::string wide = capture(root, c.resolution, "");
+        for (int frame = firstFrame; frame <= lastFrame; frame += frameStep) {
+            SCOPED_TRACE(testing::Message() << c.resolution << " frame " << frame);
+            const Picture fourThree = readPicture(framePath(base, frame));
+            const Picture picture = readPicture(framePath(wide, frame));
+            ASSERT_EQ(picture.width, 320 + 2 * c.margin);
+            ASSERT_EQ(picture.height, 240);
+            const double difference = meanDifference(middleOf(picture, c.margin, 320), fourThree);
+            std::printf("%s frame %d: mean difference %.2f\n", c.resolution, frame, difference);
+            // 0 to 1.3 as drawn, up to 6 in the background's flashes (the wider drawing has its frame
+            // rules at its own edges, not in its middle); the credits or the words at their 4:3
+            // columns give 11 to 21.
+            EXPECT_LT(difference, 8.0);
+        }
+    }
+    std::filesystem::remove_all(root);
+}
+
+// The finest grid's picture at every aspect is captured whole: the frame read back from display
+// memory and its PNG hold the widest picture (5120 x 2880 at 16:9) too.
+TEST(FinerGrid, TheFinestGridsPictureOfEveryAspectIsCaptured)
+{
+    const std::string root = std::filesystem::temp_directory_path().string() + "/glimmora-finest-" +
+                             std::to_string(::getpid());
+    std::filesystem::remove_all(root);
+    struct Case {
+        const char* resolution;
+        int width, height;
+    };
+    const Case cases[] = {{"3840x2880", 3840, 2880}, {"4608x2880", 4608, 2880}, {"5120x2880", 5120, 2880}};
+    for (const Case& c : cases) {
+        const std::string dir = root + "/" + c.resolution;
+        std::filesystem::create_directories(dir);
+        const ProgramRunResult run = runProgram(dir,
+                                                "--module '" GLIMMORA_BINARY_DIR "/sonora.xm' --capture '" + dir +
+                                                    "' --frames 0-0 --key 1:27 --resolution " + c.resolution,
+                                                "", 300);
+        EXPECT_EQ(run.exitCode, 0) << c.resolution << ": " << run.err;
+        const Picture picture = readPicture(framePath(dir, 0));
+        EXPECT_EQ(picture.width, c.width) << c.resolution;
+        EXPECT_EQ(picture.height, c.height) << c.resolution;
     }
     std::filesystem::remove_all(root);
 }

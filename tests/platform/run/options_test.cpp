@@ -283,3 +283,85 @@ TEST(Options, BadOptionsAreRefusedWithAMessageNamingThem)
     }
 }
 }  // namespace
+
+// The picture's grid and aspect from --resolution and --aspect: a wider size names its aspect,
+// a 4:3 size only the grid when --aspect is given; sizes off every aspect's width, aspects other
+// than the three and disagreeing pairs are refused.
+TEST(Options, AspectAndResolutionGiveTheGridAndTheWidth)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        bool ok;
+        int32_t scale, across, down;
+    };
+    const Case cases[] = {
+        {{}, true, 1, 4, 3},
+        {{"--aspect", "16:9"}, true, 1, 16, 9},
+        {{"--aspect=16:10"}, true, 1, 16, 10},
+        {{"--aspect", "4:3", "--resolution", "960x720"}, true, 3, 4, 3},
+        {{"--resolution", "3840x2160"}, true, 9, 16, 9},
+        {{"--resolution", "1920x1200"}, true, 5, 16, 10},
+        {{"--resolution", "424x240"}, true, 1, 16, 9},
+        {{"--aspect", "16:9", "--resolution", "1280x960"}, true, 4, 16, 9},
+        {{"--resolution", "1280x960", "--aspect", "16:9"}, true, 4, 16, 9},
+        {{"--aspect", "16:9", "--resolution", "1280x720"}, true, 3, 16, 9},
+        {{"--aspect", "16:10", "--resolution", "1280x720"}, false, 0, 0, 0},
+        {{"--aspect", "4:3", "--resolution", "1280x720"}, false, 0, 0, 0},
+        {{"--resolution", "1920x1080"}, false, 0, 0, 0},
+        {{"--resolution", "1920x1080", "--video", "show.mp4"}, true, 5, 16, 9},
+        {{"--video", "show.mp4", "--resolution", "2560x1600"}, true, 7, 16, 10},
+        {{"--resolution", "1920x1080", "--aspect", "16:10", "--video", "show.mp4"}, false, 0, 0, 0},
+        {{"--resolution", "1921x1080", "--video", "show.mp4"}, false, 0, 0, 0},
+        {{"--resolution", "426x240"}, false, 0, 0, 0},
+        {{"--resolution", "5120x2880"}, true, 12, 16, 9},
+        {{"--resolution", "5128x2880"}, false, 0, 0, 0},
+        {{"--aspect", "5:4"}, false, 0, 0, 0},
+        {{"--aspect", "16:9:1"}, false, 0, 0, 0},
+        {{"--aspect", ""}, false, 0, 0, 0},
+        {{"--aspect", "16:9", "--display", "planar"}, false, 0, 0, 0},
+        {{"--display", "planar", "--resolution", "424x240"}, false, 0, 0, 0},
+        {{"--display", "planar", "--aspect", "native"}, false, 0, 0, 0},
+        {{"--display", "planar", "--aspect", "4:3"}, true, 1, 4, 3},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const char* argument : c.arguments) line += std::string(argument) + " ";
+        SCOPED_TRACE(line);
+        const Parsed parsed = parse(c.arguments);
+        ASSERT_EQ(parsed.ok, c.ok) << parsed.errors;
+        if (!c.ok) {
+            EXPECT_NE(parsed.errors.find("glimmora: "), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(parsed.options.resolutionScale, c.scale);
+        EXPECT_EQ(parsed.options.aspectAcross, c.across);
+        EXPECT_EQ(parsed.options.aspectDown, c.down);
+    }
+    const Parsed video = parse({"--resolution", "1920x1080", "--video", "show.mp4"});
+    EXPECT_EQ(video.options.videoWidth, 1920);
+    EXPECT_EQ(video.options.videoHeight, 1080);
+    EXPECT_NE(video.errors.find("drawn at 2128x1200 (S = 5) and its pictures scaled to 1920x1080"), std::string::npos)
+        << video.errors;
+    const Parsed native = parse({"--aspect", "native", "--resolution", "native"});
+    ASSERT_TRUE(native.ok);
+    EXPECT_TRUE(native.options.aspectNative);
+    EXPECT_TRUE(native.options.resolutionNative);
+}
+
+TEST(Options, TheAspectNearestADisplayAndTheLargestGridOfAnAspectThatFits)
+{
+    struct Case {
+        int32_t width, height;
+        const char* aspect;
+    };
+    const Case cases[] = {{1920, 1080, "16:9"}, {2560, 1440, "16:9"}, {1920, 1200, "16:10"}, {1440, 900, "16:10"},
+                          {1024, 768, "4:3"},   {1280, 1024, "4:3"},  {3440, 1440, "16:9"},  {1366, 768, "16:9"}};
+    for (const Case& c : cases)
+        EXPECT_STREQ(aspectNearest(c.width, c.height).name, c.aspect) << c.width << "x" << c.height;
+    EXPECT_EQ(largestScaleWithin(1920, 1080, 16, 9), 4);   // 1704 x 960
+    EXPECT_EQ(largestScaleWithin(3840, 2160, 16, 9), 9);   // exactly
+    EXPECT_EQ(largestScaleWithin(1920, 1200, 16, 10), 5);  // exactly
+    EXPECT_EQ(largestScaleWithin(1920, 1032, 16, 9), 4);
+    EXPECT_EQ(largestScaleWithin(400, 240, 16, 9), 0);
+    EXPECT_EQ(largestScaleWithin(10000, 10000, 16, 9), 12);
+}

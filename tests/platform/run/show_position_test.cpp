@@ -317,3 +317,27 @@ TEST(ShowPosition, AJumpBackOnAFinerGridFastForwardsFromTheSnapshotBeforeIt)
     expectSameAsWhole(whole, Capture{{run.frames.begin() + 5, run.frames.end()}, run.wav.substr(5 * wavBytesPerFrame)},
                       static_cast<size_t>(10 * perPosition + 1), "six positions back from 16");
 }
+
+// A wider picture's jumps and starts: --from and a jump back (into the opening, the interference
+// and the finale) show the whole wider run's frames and music, as at 4:3.
+TEST(ShowPosition, AWiderPicturesFromAndJumpsShowTheWholeRunsFrames)
+{
+    const ShowDirectory show({.rows = 2});  // 12 frames per position
+    constexpr int32_t perPosition = 12;
+    const std::string wide = "--aspect 16:9 ";
+    const Capture whole = capture(show.path(), wide);
+    ASSERT_GT(whole.frames.size(), 28u * perPosition);
+    for (const int32_t target : {3, 16, 22}) {
+        const size_t first = static_cast<size_t>(target * perPosition + 1);
+        const Capture from = capture(show.path(), wide + "--from " + std::to_string(target));
+        ASSERT_FALSE(from.frames.empty()) << "--from " << target;
+        expectSameAsWhole(whole, from, first, "--from " + std::to_string(target));
+        const int32_t leftAt = (target + 1) * perPosition + 6;
+        const Capture back = capture(show.path(), wide + "--key " + std::to_string(leftAt) + ":130");
+        ASSERT_GT(back.frames.size(), static_cast<size_t>(leftAt)) << "back to " << target;
+        expectSameAsWhole(whole,
+                          Capture{{back.frames.begin() + leftAt, back.frames.end()},
+                                  back.wav.substr(static_cast<size_t>(leftAt) * wavBytesPerFrame)},
+                          first, "back to " + std::to_string(target));
+    }
+}

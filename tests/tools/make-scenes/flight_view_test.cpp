@@ -121,9 +121,11 @@ double areaInWindow(std::vector<Vec3> polygon, const Window& window)
 // projected as the show projects meshes, with the window's half-sizes about the point at those
 // half-sizes (not the window's middle: as the letterbox closes, the strip sees ever further below
 // the view's axis), and kept when it winds as the show draws it.
-double faceShare(const ObjectDesign& o, const View& v, const Window& window)
+double faceShare(const ObjectDesign& o, const View& v, const Window& window, double sideMargin = 0)
 {
-    const double hw = (window.right - window.left) / 2, hh = (window.bottom - window.top) / 2;
+    // A wider picture: the window runs sideMargin further at each side, projected with the 4:3
+    // window's half-sizes about the point sideMargin further right.
+    const double hw = (window.right - window.left) / 2 - sideMargin, hh = (window.bottom - window.top) / 2;
     const double nearZ = 5;
     double area = 0;
     for (const MeshFace& f : o.mesh.faces) {
@@ -140,7 +142,7 @@ double faceShare(const ObjectDesign& o, const View& v, const Window& window)
         }
         if (inFront.size() < 3) continue;
         std::vector<Vec3> projected;
-        for (Vec3 c : inFront) projected.push_back({hw + c.x * hw / c.z, hh + c.y * hh / c.z, 0});
+        for (Vec3 c : inFront) projected.push_back({hw + c.x * hw / c.z + sideMargin, hh + c.y * hh / c.z, 0});
         Vec3 p0 = projected[0], p1 = projected[1], p2 = projected[2];
         double winding = (p0.x - p2.x) * (p1.y - p2.y) - (p1.x - p2.x) * (p0.y - p2.y);
         if (winding >= 0) continue;  // facing away or edge-on
@@ -286,6 +288,27 @@ TEST(FlightView, ObjectsComeInFarOffUnlessAPhraseStarts)
             if (key <= flightStart || key >= flightEnd) continue;
             const bool phraseStarts = std::fmod(key - flightStart, 480.0) == 0;
             const double share = faceShare(o, viewAt(scene, key), {0, 0, 320, 240});
+            if (!phraseStarts) {
+                EXPECT_LE(share, 0.06) << o.name << " pops up at " << key;
+            }
+        }
+    }
+}
+
+// The same at 16:9 (424 x 240 at the grid of 1, 52 columns more at each side, projected at the
+// 4:3 scale): what comes in, also where only the wider picture shows it, comes in far off,
+// covering at most 6% of the (wider) picture, unless a phrase starts.
+TEST(FlightView, ObjectsComeInFarOffInTheWiderPictureToo)
+{
+    constexpr double margin = 52;
+    const Window wide{0, 0, 320 + 2 * margin, 240};
+    const SceneDesign scene = flightScene();
+    for (const ObjectDesign& o : scene.objects) {
+        for (size_t i = 1; i < o.hiddenToggles.size(); i += 2) {
+            const int32_t key = o.hiddenToggles[i];
+            if (key <= flightStart || key >= flightEnd) continue;
+            const bool phraseStarts = std::fmod(key - flightStart, 480.0) == 0;
+            const double share = faceShare(o, viewAt(scene, key), wide, margin);
             if (!phraseStarts) {
                 EXPECT_LE(share, 0.06) << o.name << " pops up at " << key;
             }
