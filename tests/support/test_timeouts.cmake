@@ -24,6 +24,9 @@ set(GLIMMORA_TEST_TIMEOUTS
   "resolution_digests_960x720_*|220"    # 55
   "resolution_digests_640x480_*|160"    # 39
   "resolution_digests_320x240_*|80"     # 19
+  "resolution_digests_848x480_*|160"    # as 640x480
+  "resolution_digests_424x240_*|80"     # as 320x240
+  "resolution_digests_384x240_*|80"     # as 320x240
   "web_page|390"                        # 96
   "show_end_to_end|180"                 # 45
   "show_threads_capture|90"             # 22
