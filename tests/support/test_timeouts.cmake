@@ -10,6 +10,7 @@ set(GLIMMORA_SCRIPT_TEST_TIMEOUT 60)
 set(GLIMMORA_TEST_TIMEOUTS
   # Test programs' tests (the longest time measured in seconds, then the limit).
   "FinerGrid.BoxAveragedFramesOfEveryPartStayCloseToThe320By240Frames|330"                # 81
+  "FinerGrid.TheMiddleOfAWiderPictureIsThe4By3Picture|120"                                 # 30 at -j 15 (6 alone)
   "ShowPosition.EveryPositionReachedByFromOrAJumpBackShowsTheWholeRunsFrames|130"          # 31.5
   "ShowPosition.FromGivesTheWholeRunsFramesFromThatPointOn|120"                           # 29.1
   "ShowPosition.AJumpBackOnAFinerGridFastForwardsFromTheSnapshotBeforeIt|100"              # 23.6
