@@ -10,10 +10,11 @@
 #include "platform/run/backend_choice.h"
 #include "platform/run/options.h"
 
-TemporaryDirectory::TemporaryDirectory()
+TemporaryDirectory::TemporaryDirectory(const char* name)
 {
     std::error_code error;
-    std::string pattern = (std::filesystem::temp_directory_path(error) / "glimmora-music-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path(error) / ("glimmora-" + std::string(name) + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) != nullptr) path = pattern;
 }
 

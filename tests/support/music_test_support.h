@@ -5,9 +5,10 @@
 #include "support/program_run.h"
 #include "support/xm_fixture.h"
 
-// A fresh directory under the system's temporary directory, removed by the destructor.
+// A fresh directory under the system's temporary directory ("glimmora-NAME-" and six random
+// characters; path empty when none could be made), removed with all it holds by the destructor.
 struct TemporaryDirectory {
-    TemporaryDirectory();
+    explicit TemporaryDirectory(const char* name = "music");
     ~TemporaryDirectory();
     std::string path;
 };

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/music_test_support.h"
 #include "support/program_run.h"
 
 extern char** environ;
@@ -164,14 +165,13 @@ const std::vector<uint8_t>& referenceMusic()
 {
     static std::vector<uint8_t> music;
     if (!music.empty()) return music;
-    char pattern[] = "/tmp/glimmora-reference-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return music;
-    const std::string dir = pattern;
+    const TemporaryDirectory folder("reference");
+    if (folder.path.empty()) return music;
+    const std::string& dir = folder.path;
     const ProgramRunResult run = runProgram(dir, "--module '" + module + "' --capture ref --every 0 --key 900:27");
     const std::string wav = readWholeFile(dir + "/ref/sonora.wav");
     const size_t data = wav.find("data");
     if (run.exitCode == 0 && data != std::string::npos) music.assign(wav.begin() + data + 8, wav.end());
-    std::system(("rm -rf '" + dir + "'").c_str());
     return music;
 }
 
@@ -222,13 +222,9 @@ class DeviceStart : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/glimmora-start-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
     // Starts the program offscreen with the sound going to environment's device.
     pid_t start(const std::string& environment)
     {
@@ -267,7 +263,8 @@ protected:
         return presents.empty() ? -1.0 : static_cast<double>(presents.front().timeNs - startNs) * 1e-9;
     }
 
-    std::string dir;
+    TemporaryDirectory folder{"start"};
+    const std::string dir = folder.path;
     int64_t startNs = 0;
 };
 

@@ -10,17 +10,17 @@
 #include <sstream>
 #include <string>
 
+#include "support/music_test_support.h"
+
 namespace {
 class SettingsFile : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/glimmora-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-    std::string dir;
+    TemporaryDirectory folder{"settings"};
+    const std::string dir = folder.path;
 };
 
 std::string contentsOf(const std::string& path)

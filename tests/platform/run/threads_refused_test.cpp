@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/music_test_support.h"
 #include "support/program_run.h"
 
 namespace {
@@ -15,14 +16,11 @@ class ThreadsRefused : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/glimmora-threads-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         std::filesystem::create_symlink(GLIMMORA_BINARY_DIR "/sonora.xm", dir + "/sonora.xm");
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
-    std::string dir;
+    TemporaryDirectory folder{"threads"};
+    const std::string dir = folder.path;
 };
 
 // The stand-in preloaded; a sanitized program is told that its runtime need not come first.
